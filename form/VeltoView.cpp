@@ -1,0 +1,280 @@
+#include "form/VeltoView.h"
+
+#include "codegen/MaterialCode.h"
+#include "platform/DataExchange.h"
+#include "platform/MessageBox.h"
+#include "platform/ScrollBar.h"
+#include "res/resource.h"
+
+#include <cmath>
+#include <limits>
+
+BEGIN_MESSAGE_MAP(CVeltoView, CFormView)
+    ON_WM_HSCROLL()
+    ON_EN_CHANGE(IDC_AMB_R, OnChangeAmbR)
+    ON_EN_CHANGE(IDC_AMB_G, OnChangeAmbG)
+    ON_EN_CHANGE(IDC_AMB_B, OnChangeAmbB)
+    ON_EN_CHANGE(IDC_DIFF_R, OnChangeDiffR)
+    ON_EN_CHANGE(IDC_DIFF_G, OnChangeDiffG)
+    ON_EN_CHANGE(IDC_DIFF_B, OnChangeDiffB)
+    ON_EN_CHANGE(IDC_SPEC_R, OnChangeSpecR)
+    ON_EN_CHANGE(IDC_SPEC_G, OnChangeSpecG)
+    ON_EN_CHANGE(IDC_SPEC_B, OnChangeSpecB)
+    ON_EN_CHANGE(IDC_SHINE, OnChangeShine)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Truncates toward zero; a value beyond int saturates at the limit instead of overflowing.
+int truncateToInt(double dValue)
+{
+    if (std::isnan(dValue))
+        return 0;
+    if (dValue >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (dValue <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(dValue);
+}
+
+} // namespace
+
+CVeltoView::CVeltoView()
+    : CFormView(IDD_VELTO_FORM)
+{
+    m_strAmbName = "amb";
+    m_strDiffName = "diff";
+    m_strSpecName = "spec";
+    m_strShineName = "shine";
+}
+
+CVeltoView::~CVeltoView() = default;
+
+int CVeltoView::ColourPosFromValue(float fValue)
+{
+    // The product is exact in double: 0.29f, just below 0.29, gives 28, not 29.
+    return truncateToInt(static_cast<double>(fValue) * 100.0);
+}
+
+int CVeltoView::ShinePosFromValue(float fValue)
+{
+    return truncateToInt(static_cast<double>(fValue));
+}
+
+float CVeltoView::ColourValueFromPos(int nPos)
+{
+    return static_cast<float>(static_cast<double>(nPos) * static_cast<double>(0.01f));
+}
+
+float CVeltoView::ShineValueFromPos(int nPos)
+{
+    return static_cast<float>(nPos);
+}
+
+void CVeltoView::DoDataExchange(CDataExchange *pDX)
+{
+    CFormView::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_AMB_B, m_fAmbB);
+    DDV_MinMaxFloat(pDX, m_fAmbB, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_AMB_G, m_fAmbG);
+    DDV_MinMaxFloat(pDX, m_fAmbG, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_AMB_R, m_fAmbR);
+    DDV_MinMaxFloat(pDX, m_fAmbR, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_DIFF_B, m_fDiffB);
+    DDV_MinMaxFloat(pDX, m_fDiffB, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_DIFF_G, m_fDiffG);
+    DDV_MinMaxFloat(pDX, m_fDiffG, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_DIFF_R, m_fDiffR);
+    DDV_MinMaxFloat(pDX, m_fDiffR, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_SPEC_B, m_fSpecB);
+    DDV_MinMaxFloat(pDX, m_fSpecB, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_SPEC_G, m_fSpecG);
+    DDV_MinMaxFloat(pDX, m_fSpecG, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_SPEC_R, m_fSpecR);
+    DDV_MinMaxFloat(pDX, m_fSpecR, 0.0f, 1.0f);
+    DDX_Text(pDX, IDC_SHINE, m_fShine);
+    DDV_MinMaxFloat(pDX, m_fShine, 0.0f, 128.0f);
+    DDX_Scroll(pDX, IDC_AMB_B_BAR, m_nAmbBPos);
+    DDX_Scroll(pDX, IDC_AMB_G_BAR, m_nAmbGPos);
+    DDX_Scroll(pDX, IDC_AMB_R_BAR, m_nAmbRPos);
+    DDX_Scroll(pDX, IDC_DIFF_B_BAR, m_nDiffBPos);
+    DDX_Scroll(pDX, IDC_DIFF_G_BAR, m_nDiffGPos);
+    DDX_Scroll(pDX, IDC_DIFF_R_BAR, m_nDiffRPos);
+    DDX_Scroll(pDX, IDC_SPEC_B_BAR, m_nSpecBPos);
+    DDX_Scroll(pDX, IDC_SPEC_G_BAR, m_nSpecGPos);
+    DDX_Scroll(pDX, IDC_SPEC_R_BAR, m_nSpecRPos);
+    DDX_Scroll(pDX, IDC_SHINE_BAR, m_nShinePos);
+}
+
+void CVeltoView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+
+    for (int nID : { IDC_AMB_R_BAR, IDC_AMB_G_BAR, IDC_AMB_B_BAR, IDC_DIFF_R_BAR, IDC_DIFF_G_BAR,
+                     IDC_DIFF_B_BAR, IDC_SPEC_R_BAR, IDC_SPEC_G_BAR, IDC_SPEC_B_BAR }) {
+        if (CWnd *pBar = GetDlgItem(nID))
+            pBar->SetScrollRange(SB_CTL, 0, 100, TRUE);
+    }
+    if (CWnd *pBar = GetDlgItem(IDC_SHINE_BAR))
+        pBar->SetScrollRange(SB_CTL, 0, 128, TRUE);
+
+    ApplyPreset(0);
+    UpdateData(FALSE);
+    Refresh();
+}
+
+void CVeltoView::ApplyPreset(int nIndex)
+{
+    m_dlgMaterial.GetAmbient(nIndex, m_fAmbR, m_fAmbG, m_fAmbB);
+    m_dlgMaterial.GetDiffuse(nIndex, m_fDiffR, m_fDiffG, m_fDiffB);
+    m_dlgMaterial.GetSpecular(nIndex, m_fSpecR, m_fSpecG, m_fSpecB);
+    m_dlgMaterial.GetShininess(nIndex, m_fShine);
+    m_fShine *= 128.0f;
+
+    m_nAmbRPos = ColourPosFromValue(m_fAmbR);
+    m_nAmbGPos = ColourPosFromValue(m_fAmbG);
+    m_nAmbBPos = ColourPosFromValue(m_fAmbB);
+    m_nDiffRPos = ColourPosFromValue(m_fDiffR);
+    m_nDiffGPos = ColourPosFromValue(m_fDiffG);
+    m_nDiffBPos = ColourPosFromValue(m_fDiffB);
+    m_nSpecRPos = ColourPosFromValue(m_fSpecR);
+    m_nSpecGPos = ColourPosFromValue(m_fSpecG);
+    m_nSpecBPos = ColourPosFromValue(m_fSpecB);
+    m_nShinePos = ShinePosFromValue(m_fShine);
+}
+
+void CVeltoView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
+{
+    if (!pScrollBar) {
+        CFormView::OnHScroll(nSBCode, nPos, nullptr);
+        return;
+    }
+
+    const int nCurrent = pScrollBar->GetScrollPos(SB_CTL);
+    int nMin = 0;
+    int nMax = 0;
+    pScrollBar->GetScrollRange(SB_CTL, &nMin, &nMax);
+
+    int nNew = nCurrent;
+    switch (nSBCode) {
+    case SB_LINELEFT:
+        nNew = nCurrent - 1 < nMin ? nMin : nCurrent - 1;
+        break;
+    case SB_LINERIGHT:
+        nNew = nCurrent + 1 > nMax ? nMax : nCurrent + 1;
+        break;
+    case SB_PAGELEFT:
+        nNew = nCurrent - 10 < nMin ? nMin : nCurrent - 10;
+        break;
+    case SB_PAGERIGHT:
+        nNew = nCurrent + 10 > nMax ? nMax : nCurrent + 10;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        nNew = static_cast<int>(nPos);
+        break;
+    case SB_LEFT:
+        nNew = nMin;
+        break;
+    case SB_RIGHT:
+        nNew = nMax;
+        break;
+    case SB_ENDSCROLL:
+        break;
+    default:
+        AfxMessageBox("What is this?", MB_OK);
+        nNew = static_cast<int>(nPos);
+        break;
+    }
+
+    struct Slider
+    {
+        int nID;
+        float *pValue;
+        int *pPos;
+    };
+    const Slider sliders[] = {
+        { IDC_AMB_R_BAR, &m_fAmbR, &m_nAmbRPos },    { IDC_AMB_G_BAR, &m_fAmbG, &m_nAmbGPos },
+        { IDC_AMB_B_BAR, &m_fAmbB, &m_nAmbBPos },    { IDC_DIFF_R_BAR, &m_fDiffR, &m_nDiffRPos },
+        { IDC_DIFF_G_BAR, &m_fDiffG, &m_nDiffGPos }, { IDC_DIFF_B_BAR, &m_fDiffB, &m_nDiffBPos },
+        { IDC_SPEC_R_BAR, &m_fSpecR, &m_nSpecRPos }, { IDC_SPEC_G_BAR, &m_fSpecG, &m_nSpecGPos },
+        { IDC_SPEC_B_BAR, &m_fSpecB, &m_nSpecBPos }, { IDC_SHINE_BAR, &m_fShine, &m_nShinePos },
+    };
+    const Slider *pMatch = nullptr;
+    for (const Slider &slider : sliders) {
+        if (GetDlgItem(slider.nID) == pScrollBar) {
+            pMatch = &slider;
+            break;
+        }
+    }
+    if (!pMatch) {
+        AfxMessageBox("What is this?", MB_OK);
+    } else {
+        *pMatch->pPos = nNew;
+        *pMatch->pValue = pMatch->nID == IDC_SHINE_BAR ? ShineValueFromPos(nNew)
+                                                       : ColourValueFromPos(nNew);
+    }
+
+    UpdateData(FALSE);
+    Refresh();
+}
+
+void CVeltoView::OnChangeColour(float &fValue, int &nPos)
+{
+    // A failed read has shown its message already; the write-back then restores or keeps
+    // what the read left.
+    UpdateData(TRUE);
+    nPos = ColourPosFromValue(fValue);
+    UpdateData(FALSE);
+    Refresh();
+}
+
+void CVeltoView::OnChangeAmbR() { OnChangeColour(m_fAmbR, m_nAmbRPos); }
+void CVeltoView::OnChangeAmbG() { OnChangeColour(m_fAmbG, m_nAmbGPos); }
+void CVeltoView::OnChangeAmbB() { OnChangeColour(m_fAmbB, m_nAmbBPos); }
+void CVeltoView::OnChangeDiffR() { OnChangeColour(m_fDiffR, m_nDiffRPos); }
+void CVeltoView::OnChangeDiffG() { OnChangeColour(m_fDiffG, m_nDiffGPos); }
+void CVeltoView::OnChangeDiffB() { OnChangeColour(m_fDiffB, m_nDiffBPos); }
+void CVeltoView::OnChangeSpecR() { OnChangeColour(m_fSpecR, m_nSpecRPos); }
+void CVeltoView::OnChangeSpecG() { OnChangeColour(m_fSpecG, m_nSpecGPos); }
+void CVeltoView::OnChangeSpecB() { OnChangeColour(m_fSpecB, m_nSpecBPos); }
+
+void CVeltoView::OnChangeShine()
+{
+    UpdateData(TRUE);
+    m_nShinePos = ShinePosFromValue(m_fShine);
+    UpdateData(FALSE);
+    Refresh();
+}
+
+void CVeltoView::Refresh()
+{
+    // The preview's repaint comes first once the form has a preview.
+    UpdateCodeText();
+}
+
+void CVeltoView::UpdateCodeText()
+{
+    MaterialCodeInput input;
+    const int colourBoxes[3][3] = {
+        { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B },
+        { IDC_DIFF_R, IDC_DIFF_G, IDC_DIFF_B },
+        { IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B },
+    };
+    CString *colourTexts[3] = { input.strAmbient, input.strDiffuse, input.strSpecular };
+    for (int nColour = 0; nColour < 3; ++nColour) {
+        for (int nComponent = 0; nComponent < 3; ++nComponent) {
+            if (CWnd *pBox = GetDlgItem(colourBoxes[nColour][nComponent]))
+                pBox->GetWindowText(colourTexts[nColour][nComponent]);
+        }
+    }
+    if (CWnd *pBox = GetDlgItem(IDC_SHINE))
+        pBox->GetWindowText(input.strShininess);
+    input.strAmbName = m_strAmbName;
+    input.strDiffName = m_strDiffName;
+    input.strSpecName = m_strSpecName;
+    input.strShineName = m_strShineName;
+
+    if (CWnd *pCode = GetDlgItem(IDC_CODE))
+        pCode->SetWindowText(MakeMaterialCode(input));
+}

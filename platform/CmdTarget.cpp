@@ -1,0 +1,34 @@
+#include "platform/CmdTarget.h"
+
+const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY messageEntries[] = { { 0, 0, 0, nullptr } };
+    static const AFX_MSGMAP messageMap = { nullptr, &messageEntries[0] };
+    return &messageMap;
+}
+
+const AFX_MSGMAP *CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const
+{
+    for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap;
+         pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY *pEntry = pMap->lpEntries; pEntry->nMessage != 0; ++pEntry) {
+            if (pEntry->nMessage == nMessage && pEntry->nCode == nCode && pEntry->nID == nID)
+                return pEntry;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
+{
+    const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
+    if (!pEntry)
+        return FALSE;
+    pEntry->pfn(this, 0, 0);
+    return TRUE;
+}

@@ -1,0 +1,39 @@
+#include "platform/FormView.h"
+
+#include "platform/DialogTemplate.h"
+#include "platform/QtHandle.h"
+
+#include <QMainWindow>
+#include <QScrollArea>
+
+BEGIN_MESSAGE_MAP(CFormView, CScrollView)
+END_MESSAGE_MAP()
+
+CFormView::CFormView(UINT nIDTemplate)
+    : m_nIDTemplate(nIDTemplate)
+{
+}
+
+BOOL CFormView::Create(CWnd *pParentWnd)
+{
+    QWidget *pParent = AfxClientWidget(pParentWnd);
+    auto *pArea = new QScrollArea(pParent);
+    pArea->setFrameShape(QFrame::NoFrame);
+    auto *pContent = new QWidget;
+    if (!AfxCreateDialogControls(pContent, m_nIDTemplate)) {
+        delete pContent;
+        delete pArea;
+        return FALSE;
+    }
+    pArea->setWidget(pContent);
+    AfxAttachWindow(this, pArea, 0, AfxOwnership::ObjectOwnsWindow);
+    if (auto *pFrame = qobject_cast<QMainWindow *>(pParent))
+        pFrame->setCentralWidget(pArea);
+    return TRUE;
+}
+
+void CFormView::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    CScrollView::OnInitialUpdate();
+}

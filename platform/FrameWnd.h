@@ -1,0 +1,38 @@
+#pragma once
+
+// CFrameWnd: the top-level window that holds a view; it deletes itself with its window.
+
+#include "platform/Wnd.h"
+
+class CView;
+
+struct CREATESTRUCT
+{
+    int x;
+    int y;
+    int cx; // outer width in pixels
+    int cy; // outer height in pixels
+    DWORD style;
+};
+
+class CFrameWnd : public CWnd
+{
+public:
+    // Creates the window, captioned pszTitle, at the size that PreCreateWindow settles.
+    BOOL Create(const char *pszTitle);
+
+    CView *GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView *pView) { m_pViewActive = pView; }
+
+    // Gives the active view its initial update.
+    void InitialUpdateFrame();
+
+protected:
+    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    void PostNcDestroy() override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CView *m_pViewActive = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// The Qt widget behind a window: for the seam's own files and for the tests, never for the
+// program above the seam.
+
+#include <QWidget>
+
+class CScrollBar;
+class CWnd;
+
+enum class AfxOwnership {
+    ObjectOwnsWindow, // deleting the object deletes the widget
+    WindowOwnsObject  // the object goes with its widget
+};
+
+// The widget of pWnd's window, or null when it has none.
+QWidget *AfxWidget(const CWnd *pWnd);
+// Where pWnd's child windows live: the content of a scrolling view, else the widget itself.
+QWidget *AfxClientWidget(const CWnd *pWnd);
+// Binds pWidget to pWnd until either goes.
+void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership);
+// The nearest window object at or above pWidget, for a control to send its messages to.
+CWnd *AfxOwnerWindow(QWidget *pWidget);
+
+// A horizontal scroll-bar control that reports its actions to its owner as WM_HSCROLL.
+CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
+
+inline HWND AfxHandleOf(QWidget *pWidget)
+{
+    return reinterpret_cast<HWND>(pWidget);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// CScrollView: a view whose content scrolls when its window is smaller than the content.
+
+#include "platform/View.h"
+
+class CScrollView : public CView
+{
+protected:
+    // Scrolls the content by the classic codes; the view's own bar is the one addressed.
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar);
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,59 @@
+#include "platform/WinApp.h"
+
+#include "platform/Resource.h"
+#include "platform/Wnd.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace {
+
+CWinApp *g_pApp = nullptr;
+
+} // namespace
+
+CWinApp::CWinApp()
+{
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::Run()
+{
+    return QApplication::exec();
+}
+
+CWinApp *AfxGetApp()
+{
+    return g_pApp;
+}
+
+int AfxWinMain(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    // Fusion's horizontal bars have the arrows and page areas that the line and page
+    // actions need.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
+
+    CWinApp *pApp = AfxGetApp();
+    if (!pApp || !pApp->InitInstance()) {
+        if (pApp && pApp->m_pMainWnd)
+            pApp->m_pMainWnd->DestroyWindow();
+        return 1;
+    }
+    const int nResult = pApp->Run();
+    if (pApp->m_pMainWnd)
+        pApp->m_pMainWnd->DestroyWindow();
+    return nResult;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// A frame holding a started-up form, as the application builds it, and typed access to the
+// Qt widgets behind the form's controls.
+
+#include "form/VeltoView.h"
+#include "app/MainFrame.h"
+
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+class QWidget;
+
+class FormFixture
+{
+public:
+    // Builds, initialises and shows the form; with bShow false it stays hidden.
+    explicit FormFixture(bool bShow = true);
+    ~FormFixture();
+    FormFixture(const FormFixture &) = delete;
+    FormFixture &operator=(const FormFixture &) = delete;
+
+    CMainFrame *frame() const { return m_pFrame; }
+    CVeltoView *view() const { return m_pView; }
+
+    QLineEdit *edit(int nID) const;
+    QScrollBar *bar(int nID) const;
+    QPlainTextEdit *codeBox() const;
+    QWidget *widget(int nID) const;
+    // The code box's window text, with its CR LF line ends.
+    QString codeText() const;
+
+private:
+    CMainFrame *m_pFrame = nullptr;
+    CVeltoView *m_pView = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "tests/support/MessageBoxCloser.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+MessageBoxCloser::MessageBoxCloser()
+{
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
+    m_timer.start();
+}
+
+void MessageBoxCloser::poll()
+{
+    auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!pBox || !pBox->isVisible())
+        return;
+    texts << pBox->text();
+    captions << pBox->windowTitle();
+    if (QAbstractButton *pOk = pBox->button(QMessageBox::Ok))
+        pOk->click();
+    else
+        pBox->reject();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Watches for the application's modal message boxes, notes what each said and closes it
+// with its OK button, so that a test can drive code that stops for the user.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class MessageBoxCloser : public QObject
+{
+    Q_OBJECT
+
+public:
+    MessageBoxCloser();
+
+    QStringList texts;
+    QStringList captions;
+
+private:
+    void poll();
+
+    QTimer m_timer;
+};
