@@ -3,6 +3,8 @@
 // The Qt widget behind a window: for the seam's own files and for the tests, never for the
 // program above the seam.
 
+#include "platform/WinTypes.h"
+
 #include <QWidget>
 
 class CScrollBar;
