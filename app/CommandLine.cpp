@@ -121,6 +121,12 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         nExitCode = 2;
         return true;
     }
+    if (strOption == "--help" || strOption == "-h" || strOption == "--version" || strOption == "--list") {
+        std::fprintf(stderr, "velto: %s takes no argument (velto --help shows the options)\n",
+                     argv[1]);
+        nExitCode = 2;
+        return true;
+    }
     if (!strOption.empty() && strOption[0] == '-') {
         std::fprintf(stderr, "velto: unknown option '%s' (velto --help shows the options)\n",
                      argv[1]);

@@ -19,6 +19,8 @@ BOOL CFormView::Create(CWnd *pParentWnd)
     QWidget *pParent = AfxClientWidget(pParentWnd);
     auto *pArea = new QScrollArea(pParent);
     pArea->setFrameShape(QFrame::NoFrame);
+    // Only the template's tab stops take the focus, not the scrolling window around them.
+    pArea->setFocusPolicy(Qt::NoFocus);
     auto *pContent = new QWidget;
     if (!AfxCreateDialogControls(pContent, m_nIDTemplate)) {
         delete pContent;
