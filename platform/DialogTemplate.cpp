@@ -72,6 +72,32 @@ QWidget *createStatic(QWidget *pClient, const DLGITEMDATA &item)
     return pLabel;
 }
 
+// The stand-in face is wider than the classic one: a label whose lines would not fit its
+// rectangle is set narrower, just enough, rather than wrapped past its bottom or clipped.
+void fitLabel(QLabel *pLabel)
+{
+    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
+    const int nRoom = pLabel->contentsRect().width() - 2;
+    auto widest = [&lines](const QFont &font) {
+        const QFontMetrics metrics(font);
+        int nWidest = 0;
+        for (const QString &strLine : lines)
+            nWidest = qMax(nWidest, metrics.horizontalAdvance(strLine));
+        return nWidest;
+    };
+    QFont font = pLabel->font();
+    const int nWidest = widest(font);
+    if (nWidest <= nRoom)
+        return;
+    // Narrower faces do not scale linearly: step down from the proportional guess.
+    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+        font.setStretch(nStretch);
+        if (widest(font) <= nRoom)
+            break;
+    }
+    pLabel->setFont(font);
+}
+
 QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pGroup = new QGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
@@ -146,6 +172,8 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
             AfxAttachWindow(pWnd, pWidget, item.nID, AfxOwnership::WindowOwnsObject);
         }
         pWidget->setGeometry(units.rect(item));
+        if (auto *pLabel = qobject_cast<QLabel *>(pWidget))
+            fitLabel(pLabel);
 
         if (item.dwStyle & WS_TABSTOP) {
             pWidget->setFocusPolicy(Qt::StrongFocus);
