@@ -19,5 +19,8 @@ int AfxMessageBox(const char *pszText, UINT nType)
                     QString::fromUtf8(pszText ? pszText : ""), QMessageBox::Ok, pParent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // A window manager gives the activation back to the owner; without one nobody would.
+    if (pParent)
+        pParent->activateWindow();
     return IDOK;
 }

@@ -1,0 +1,117 @@
+#include "tests/edits/EditInput.h"
+
+#include "res/resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+const QList<ValueBox> &valueBoxes()
+{
+    static const QList<ValueBox> boxes = {
+        { IDC_AMB_R, IDC_AMB_R_BAR, &CVeltoView::m_fAmbR, &CVeltoView::m_nAmbRPos },
+        { IDC_AMB_G, IDC_AMB_G_BAR, &CVeltoView::m_fAmbG, &CVeltoView::m_nAmbGPos },
+        { IDC_AMB_B, IDC_AMB_B_BAR, &CVeltoView::m_fAmbB, &CVeltoView::m_nAmbBPos },
+        { IDC_DIFF_R, IDC_DIFF_R_BAR, &CVeltoView::m_fDiffR, &CVeltoView::m_nDiffRPos },
+        { IDC_DIFF_G, IDC_DIFF_G_BAR, &CVeltoView::m_fDiffG, &CVeltoView::m_nDiffGPos },
+        { IDC_DIFF_B, IDC_DIFF_B_BAR, &CVeltoView::m_fDiffB, &CVeltoView::m_nDiffBPos },
+        { IDC_SPEC_R, IDC_SPEC_R_BAR, &CVeltoView::m_fSpecR, &CVeltoView::m_nSpecRPos },
+        { IDC_SPEC_G, IDC_SPEC_G_BAR, &CVeltoView::m_fSpecG, &CVeltoView::m_nSpecGPos },
+        { IDC_SPEC_B, IDC_SPEC_B_BAR, &CVeltoView::m_fSpecB, &CVeltoView::m_nSpecBPos },
+        { IDC_SHINE, IDC_SHINE_BAR, &CVeltoView::m_fShine, &CVeltoView::m_nShinePos },
+    };
+    return boxes;
+}
+
+const ValueBox &valueBox(int nBox)
+{
+    for (const ValueBox &box : valueBoxes()) {
+        if (box.nBox == nBox)
+            return box;
+    }
+    qFatal("no value box %d", nBox);
+}
+
+QList<double> materialMembers(const CVeltoView *pView)
+{
+    QList<double> members;
+    for (const ValueBox &box : valueBoxes())
+        members << static_cast<double>(pView->*box.pValue);
+    for (const ValueBox &box : valueBoxes())
+        members << pView->*box.pPos;
+    return members;
+}
+
+bool reactivate(QWidget *pWindow)
+{
+    if (!pWindow->isActiveWindow())
+        pWindow->activateWindow();
+    return QTest::qWaitFor([pWindow]() { return pWindow->isActiveWindow(); });
+}
+
+bool focusBox(QLineEdit *pEdit)
+{
+    if (!reactivate(pEdit->window()))
+        return false;
+    pEdit->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([pEdit]() { return QApplication::focusWidget() == pEdit; });
+}
+
+void selectByKeys(QLineEdit *pEdit, int nFrom, int nLength)
+{
+    QTest::keyClick(pEdit, Qt::Key_Home);
+    for (int i = 0; i < nFrom; ++i)
+        QTest::keyClick(pEdit, Qt::Key_Right);
+    for (int i = 0; i < nLength; ++i)
+        QTest::keyClick(pEdit, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+void typeKeys(QLineEdit *pEdit, const QString &strKeys)
+{
+    for (const QChar ch : strKeys) {
+        if (ch == QLatin1Char('\b'))
+            QTest::keyClick(pEdit, Qt::Key_Backspace);
+        else
+            QTest::keyClick(pEdit, ch.toLatin1());
+    }
+}
+
+bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem)
+{
+    bool bChosen = false;
+    bool bDone = false;
+    QTimer timer;
+    timer.setInterval(5);
+    // The menu may run its own loop or merely pop up; watching from a timer serves both.
+    QObject::connect(&timer, &QTimer::timeout, [&]() {
+        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        timer.stop();
+        bDone = true;
+        const QList<QAction *> actions = pMenu->actions();
+        for (QAction *pAction : actions) {
+            if (pAction->text().section(QLatin1Char('\t'), 0, 0) != strItem
+                || !pAction->isEnabled())
+                continue;
+            pMenu->setActiveAction(pAction);
+            bChosen = true;
+            QTest::keyClick(pMenu, Qt::Key_Return);
+            return;
+        }
+        pMenu->close();
+    });
+    timer.start();
+
+    const QPoint pos = pEdit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pEdit->mapToGlobal(pos));
+    QApplication::sendEvent(pEdit, &event);
+    if (!QTest::qWaitFor([&bDone]() { return bDone; }))
+        return false;
+    return bChosen;
+}

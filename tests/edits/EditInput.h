@@ -1,0 +1,45 @@
+#pragma once
+
+// The user's hand on the form's value boxes: keys typed into a box with the focus, and the
+// box's own context menu, plus the members that belong to each box.
+
+#include "form/VeltoView.h"
+
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+struct ValueBox
+{
+    int nBox;
+    int nBar;
+    float CVeltoView::*pValue;
+    int CVeltoView::*pPos;
+};
+
+// The ten value boxes in the order the form shows them, ambient red first.
+const QList<ValueBox> &valueBoxes();
+const ValueBox &valueBox(int nBox);
+
+// The twenty numbers of the material, values first, to see that nothing else moved.
+QList<double> materialMembers(const CVeltoView *pView);
+
+// Gives pEdit the keyboard focus in its active window; false when that did not happen.
+bool focusBox(QLineEdit *pEdit);
+
+// Moves the caret to nFrom by keys and selects nLength characters after it with Shift.
+void selectByKeys(QLineEdit *pEdit, int nFrom, int nLength);
+
+// Types strKeys one key at a time; '\b' stands for Backspace.
+void typeKeys(QLineEdit *pEdit, const QString &strKeys);
+
+// Opens pEdit's context menu as a right click would and chooses the item whose text, less
+// its shortcut, is strItem ("&Paste", "Cu&t", "&Undo", "Delete", ...). False when the menu
+// did not open or had no such item enabled.
+bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem);
+
+// Hands the activation back to pWindow, as a window manager does once a message box is
+// gone; the bare X server under test has none.
+bool reactivate(QWidget *pWindow);
