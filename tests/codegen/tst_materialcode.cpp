@@ -1,21 +1,12 @@
 #include "codegen/MaterialCode.h"
 #include "form/VeltoView.h"
 #include "platform/NumberText.h"
+#include "tests/support/Expected.h"
 
 #include <QByteArray>
 #include <QTest>
 
 namespace {
-
-const char kEmeraldCode[] = "/* comment the material*/\r\n"
-                            "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};\r\n"
-                            "GLfloat diff[]={0.07568f,0.61424f,0.07568f,1.0f};\r\n"
-                            "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};\r\n"
-                            "GLfloat shine=76.8f;\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
-                            "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);";
 
 const char kCalls[] = "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
                       "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"

@@ -1,4 +1,5 @@
 #include "tests/edits/EditInput.h"
+#include "tests/support/Expected.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestMain.h"
@@ -78,16 +79,7 @@ void TestLocale::startUpUsesPoint()
     QCOMPARE(form.edit(IDC_SHINE)->text(), QStringLiteral("76.8"));
     const QString strCode = form.codeText();
     QVERIFY(strCode.contains(QStringLiteral("0.0215f")));
-    QCOMPARE(strCode,
-             QStringLiteral("/* comment the material*/\r\n"
-                            "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};\r\n"
-                            "GLfloat diff[]={0.07568f,0.61424f,0.07568f,1.0f};\r\n"
-                            "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};\r\n"
-                            "GLfloat shine=76.8f;\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
-                            "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);"));
+    QCOMPARE(strCode, QString::fromLatin1(kEmeraldCode));
 }
 
 void TestLocale::enteredText_data()

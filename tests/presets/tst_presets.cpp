@@ -2,6 +2,7 @@
 #include "materials/MaterialDlg.h"
 #include "materials/MaterialPicker.h"
 #include "materials/MaterialTable.h"
+#include "tests/support/Expected.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,14 +13,6 @@
 #include <iterator>
 
 namespace {
-
-QByteArray exactFloat(float fValue)
-{
-    quint32 nBits = 0;
-    std::memcpy(&nBits, &fValue, sizeof(nBits));
-    return QByteArray::number(static_cast<double>(fValue), 'g', 9) + " (0x"
-           + QByteArray::number(nBits, 16) + ')';
-}
 
 struct ExpectedPreset
 {

@@ -1,5 +1,6 @@
 #include "platform/QtHandle.h"
 #include "res/resource.h"
+#include "tests/support/Expected.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -14,17 +15,6 @@
 #include <iterator>
 
 namespace {
-
-const char *const kEmeraldCode =
-        "/* comment the material*/\r\n"
-        "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};\r\n"
-        "GLfloat diff[]={0.07568f,0.61424f,0.07568f,1.0f};\r\n"
-        "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};\r\n"
-        "GLfloat shine=76.8f;\r\n"
-        "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
-        "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
-        "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
-        "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);";
 
 // A control's geometry in the form, in pixels.
 QRect rectOf(const FormFixture &fixture, int nID)

@@ -1,5 +1,6 @@
 #include "form/VeltoView.h"
 #include "platform/NumberText.h"
+#include "tests/support/Expected.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -9,14 +10,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray exactFloat(float fValue)
-{
-    quint32 nBits = 0;
-    std::memcpy(&nBits, &fValue, sizeof(nBits));
-    return QByteArray::number(static_cast<double>(fValue), 'g', 9) + " (0x"
-           + QByteArray::number(nBits, 16) + ')';
-}
 
 // The float one step below the one nearest to fValue, where scaling by the float 0.01 lands.
 float justBelow(float fValue)

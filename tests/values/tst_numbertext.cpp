@@ -1,4 +1,5 @@
 #include "platform/NumberText.h"
+#include "tests/support/Expected.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,15 +17,6 @@
 #include <string>
 
 namespace {
-
-// Every bit counts: -0 is not 0, and a float one step off is a different number.
-QByteArray exactFloat(float fValue)
-{
-    quint32 nBits = 0;
-    std::memcpy(&nBits, &fValue, sizeof(nBits));
-    return QByteArray::number(static_cast<double>(fValue), 'g', 9) + " (0x"
-           + QByteArray::number(nBits, 16) + ')';
-}
 
 const float kUntouched = 0.375f;
 
