@@ -1,16 +1,9 @@
 #include "platform/String.h"
 
-#include <cstring>
 
 CString::CString(const char *pszText)
     : m_str(pszText ? pszText : "")
 {
-}
-
-CString::CString(const char *pszText, int nLength)
-{
-    if (pszText && nLength > 0)
-        m_str.assign(pszText, static_cast<size_t>(nLength));
 }
 
 CString &CString::operator+=(const CString &strOther)
@@ -23,12 +16,6 @@ CString &CString::operator+=(const char *pszOther)
 {
     if (pszOther)
         m_str += pszOther;
-    return *this;
-}
-
-CString &CString::operator+=(char chOther)
-{
-    m_str += chOther;
     return *this;
 }
 

@@ -9,7 +9,6 @@ class CString
 public:
     CString() = default;
     CString(const char *pszText);
-    CString(const char *pszText, int nLength);
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
@@ -19,7 +18,6 @@ public:
 
     CString &operator+=(const CString &strOther);
     CString &operator+=(const char *pszOther);
-    CString &operator+=(char chOther);
 
     friend CString operator+(const CString &strLeft, const CString &strRight);
     friend CString operator+(const CString &strLeft, const char *pszRight);
