@@ -6,7 +6,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
+PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 \
             xvfb xauth locales fonts-dejavu-core
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -23,7 +23,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
 	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
 	fi
 
 build: deps
