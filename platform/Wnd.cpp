@@ -129,13 +129,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
 
-void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
-{
-    Q_UNUSED(nSBCode);
-    Q_UNUSED(nPos);
-    Q_UNUSED(pScrollBar);
-}
-
 void CWnd::DoDataExchange(CDataExchange *pDX)
 {
     Q_UNUSED(pDX);

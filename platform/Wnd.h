@@ -50,8 +50,6 @@ protected:
     // delete themselves here.
     virtual void PostNcDestroy() {}
 
-    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar);
-
     DECLARE_MESSAGE_MAP()
 
 private:
