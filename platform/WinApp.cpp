@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 CWinApp *g_pApp = nullptr;
@@ -40,6 +43,11 @@ CWinApp *AfxGetApp()
 
 int AfxWinMain(int argc, char **argv)
 {
+    // Qt aborts when it finds no window system; say so in one line instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     // Fusion's horizontal bars have the arrows and page areas that the line and page
     // actions need.

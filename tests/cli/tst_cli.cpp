@@ -176,6 +176,10 @@ void TestCli::badUsage_data()
     QTest::newRow("--code with two names")
         << QStringList { QStringLiteral("--code"), QStringLiteral("jade"), QStringLiteral("ruby") };
     QTest::newRow("unknown option") << QStringList { QStringLiteral("--frobnicate") };
+    QTest::newRow("--list with an argument")
+        << QStringList { QStringLiteral("--list"), QStringLiteral("jade") };
+    // Qt itself would abort when it finds no window system.
+    QTest::newRow("editor without a display") << QStringList {};
 }
 
 void TestCli::badUsage()
