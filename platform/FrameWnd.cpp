@@ -34,6 +34,16 @@ void CFrameWnd::InitialUpdateFrame()
         m_pViewActive->OnInitialUpdate();
 }
 
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode))
+        return TRUE;
+    CWinApp *pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID, nCode) ? TRUE : FALSE;
+}
+
 void CFrameWnd::PostNcDestroy()
 {
     // The view went with the window's children already.

@@ -27,6 +27,9 @@ public:
     // Gives the active view its initial update.
     void InitialUpdateFrame();
 
+    // A command goes to the active view first, then to the frame, then to the application.
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+
 protected:
     virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
     void PostNcDestroy() override;
