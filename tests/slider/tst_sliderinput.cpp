@@ -7,9 +7,13 @@
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +35,8 @@ class SliderInputTest : public QObject
 private slots:
     void userActionSendsClassicCodes_data();
     void userActionSendsClassicCodes();
+    void contextMenuSendsClassicCodes_data();
+    void contextMenuSendsClassicCodes();
     void thumbDragSendsTrackThenPositionThenEnd_data();
     void thumbDragSendsTrackThenPositionThenEnd();
     void formSliderFollowsClicks_data();
@@ -86,6 +92,70 @@ void SliderInputTest::userActionSendsClassicCodes()
     QCOMPARE(pBar->value(), expectedValue);
     QCOMPARE(pBar->sliderPosition(), expectedValue);
     QVERIFY(!pBar->isSliderDown());
+}
+
+void SliderInputTest::contextMenuSendsClassicCodes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<uint>>("expectedCodes");
+    QTest::addColumn<int>("expectedValue");
+
+    QTest::newRow("left edge") << QStringLiteral("Left Edge")
+                               << QList<uint>{ SB_LEFT, SB_ENDSCROLL } << 0;
+    QTest::newRow("right edge") << QStringLiteral("Right Edge")
+                                << QList<uint>{ SB_RIGHT, SB_ENDSCROLL } << 100;
+    QTest::newRow("page left") << QStringLiteral("Page Left")
+                               << QList<uint>{ SB_PAGELEFT, SB_ENDSCROLL } << 40;
+    QTest::newRow("page right") << QStringLiteral("Page Right")
+                                << QList<uint>{ SB_PAGERIGHT, SB_ENDSCROLL } << 60;
+    QTest::newRow("scroll left") << QStringLiteral("Scroll Left")
+                                 << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 49;
+    QTest::newRow("scroll right") << QStringLiteral("Scroll Right")
+                                  << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 51;
+    QTest::newRow("scroll here at the right end of the groove")
+        << QStringLiteral("Scroll Here") << QList<uint>{ SB_THUMBPOSITION, SB_ENDSCROLL } << 100;
+}
+
+void SliderInputTest::contextMenuSendsClassicCodes()
+{
+    QFETCH(QString, item);
+    QFETCH(QList<uint>, expectedCodes);
+    QFETCH(int, expectedValue);
+
+    ScrollRecorder recorder(true);
+    recorder.widget()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(recorder.widget()));
+    QScrollBar *pBar = recorder.bar();
+
+    // The menu runs its own loop: choose the item from a timer while it is open.
+    bool bChosen = false;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, this, [&]() {
+        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        timer.stop();
+        for (QAction *pAction : pMenu->actions()) {
+            if (pAction->text() == item) {
+                pMenu->setActiveAction(pAction);
+                bChosen = true;
+                QTest::keyClick(pMenu, Qt::Key_Return);
+                return;
+            }
+        }
+        pMenu->close();
+    });
+    timer.start();
+
+    const QRect groove = scrollBarPart(pBar, QStyle::SC_ScrollBarGroove);
+    const QPoint point(groove.right() - 1, groove.center().y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pBar->mapToGlobal(point));
+    QApplication::sendEvent(pBar, &event);
+
+    QVERIFY(bChosen);
+    QCOMPARE(recorder.codes, expectedCodes);
+    QCOMPARE(pBar->value(), expectedValue);
 }
 
 void SliderInputTest::thumbDragSendsTrackThenPositionThenEnd_data()
