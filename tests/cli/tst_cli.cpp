@@ -1,7 +1,7 @@
 #include "codegen/MaterialCode.h"
 #include "form/VeltoView.h"
 #include "materials/MaterialTable.h"
-#include "platform/NumberText.h"
+#include "tests/support/Expected.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -42,22 +42,7 @@ QByteArray expectedCode(int nIndex)
 {
     CVeltoView view;
     view.ApplyPreset(nIndex);
-    MaterialCodeInput input;
-    input.strAmbient[0] = AfxFloatToText(view.m_fAmbR);
-    input.strAmbient[1] = AfxFloatToText(view.m_fAmbG);
-    input.strAmbient[2] = AfxFloatToText(view.m_fAmbB);
-    input.strDiffuse[0] = AfxFloatToText(view.m_fDiffR);
-    input.strDiffuse[1] = AfxFloatToText(view.m_fDiffG);
-    input.strDiffuse[2] = AfxFloatToText(view.m_fDiffB);
-    input.strSpecular[0] = AfxFloatToText(view.m_fSpecR);
-    input.strSpecular[1] = AfxFloatToText(view.m_fSpecG);
-    input.strSpecular[2] = AfxFloatToText(view.m_fSpecB);
-    input.strShininess = AfxFloatToText(view.m_fShine);
-    input.strAmbName = view.m_strAmbName;
-    input.strDiffName = view.m_strDiffName;
-    input.strSpecName = view.m_strSpecName;
-    input.strShineName = view.m_strShineName;
-    return QByteArray(MakeMaterialCode(input)).replace("\r\n", "\n") + '\n';
+    return QByteArray(MakeMaterialCode(inputFromView(view))).replace("\r\n", "\n") + '\n';
 }
 
 // "Less_Bright_White" style: the name must be found whatever its case.

@@ -1,15 +1,12 @@
 #include "tests/edits/EditInput.h"
 
 #include "res/resource.h"
+#include "tests/support/ContextMenu.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 const QList<ValueBox> &valueBoxes()
 {
@@ -83,35 +80,5 @@ void typeKeys(QLineEdit *pEdit, const QString &strKeys)
 
 bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem)
 {
-    bool bChosen = false;
-    bool bDone = false;
-    QTimer timer;
-    timer.setInterval(5);
-    // The menu may run its own loop or merely pop up; watching from a timer serves both.
-    QObject::connect(&timer, &QTimer::timeout, [&]() {
-        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!pMenu || !pMenu->isVisible())
-            return;
-        timer.stop();
-        bDone = true;
-        const QList<QAction *> actions = pMenu->actions();
-        for (QAction *pAction : actions) {
-            if (pAction->text().section(QLatin1Char('\t'), 0, 0) != strItem
-                || !pAction->isEnabled())
-                continue;
-            pMenu->setActiveAction(pAction);
-            bChosen = true;
-            QTest::keyClick(pMenu, Qt::Key_Return);
-            return;
-        }
-        pMenu->close();
-    });
-    timer.start();
-
-    const QPoint pos = pEdit->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pEdit->mapToGlobal(pos));
-    QApplication::sendEvent(pEdit, &event);
-    if (!QTest::qWaitFor([&bDone]() { return bDone; }))
-        return false;
-    return bChosen;
+    return chooseFromContextMenu(pEdit, pEdit->rect().center(), strItem);
 }

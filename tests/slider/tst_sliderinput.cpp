@@ -3,17 +3,14 @@
 #include "SliderComponents.h"
 
 #include "res/resource.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestMain.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -127,33 +124,8 @@ void SliderInputTest::contextMenuSendsClassicCodes()
     QVERIFY(QTest::qWaitForWindowExposed(recorder.widget()));
     QScrollBar *pBar = recorder.bar();
 
-    // The menu runs its own loop: choose the item from a timer while it is open.
-    bool bChosen = false;
-    QTimer timer;
-    timer.setInterval(5);
-    connect(&timer, &QTimer::timeout, this, [&]() {
-        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!pMenu || !pMenu->isVisible())
-            return;
-        timer.stop();
-        for (QAction *pAction : pMenu->actions()) {
-            if (pAction->text() == item) {
-                pMenu->setActiveAction(pAction);
-                bChosen = true;
-                QTest::keyClick(pMenu, Qt::Key_Return);
-                return;
-            }
-        }
-        pMenu->close();
-    });
-    timer.start();
-
     const QRect groove = scrollBarPart(pBar, QStyle::SC_ScrollBarGroove);
-    const QPoint point(groove.right() - 1, groove.center().y());
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pBar->mapToGlobal(point));
-    QApplication::sendEvent(pBar, &event);
-
-    QVERIFY(bChosen);
+    QVERIFY(chooseFromContextMenu(pBar, QPoint(groove.right() - 1, groove.center().y()), item));
     QCOMPARE(recorder.codes, expectedCodes);
     QCOMPARE(pBar->value(), expectedValue);
 }
