@@ -81,6 +81,14 @@ std::string presetCode(int nIndex)
     return strCode + '\n';
 }
 
+// Prints the one line of a bad request and gives the exit code for it.
+bool refuse(int &nExitCode, const std::string &strMessage)
+{
+    std::fprintf(stderr, "velto: %s\n", strMessage.c_str());
+    nExitCode = 2;
+    return true;
+}
+
 } // namespace
 
 bool HandleCommandLine(int argc, char **argv, int &nExitCode)
@@ -90,53 +98,37 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         return false;
 
     const std::string strOption = argv[1];
-    const bool bOneArgument = argc == 2;
-    if ((strOption == "--help" || strOption == "-h") && bOneArgument) {
+    const bool bHelp = strOption == "--help" || strOption == "-h";
+    if ((bHelp || strOption == "--version" || strOption == "--list") && argc > 2)
+        return refuse(nExitCode, strOption + " takes no argument (velto --help shows the options)");
+    if (bHelp) {
         std::fputs(kUsage, stdout);
         return true;
     }
-    if (strOption == "--version" && bOneArgument) {
+    if (strOption == "--version") {
         std::puts("velto " VELTO_VERSION_TEXT);
         return true;
     }
-    if (strOption == "--list" && bOneArgument) {
+    if (strOption == "--list") {
         for (const CString &strName : g_materialNames)
             std::puts(strName);
         return true;
     }
-    if (strOption == "--code" && argc == 3) {
+    if (strOption == "--code") {
+        if (argc != 3)
+            return refuse(nExitCode,
+                          "--code takes one material name or index (velto --list shows the names)");
         const int nIndex = findPreset(argv[2]);
         if (nIndex < 0) {
-            std::fprintf(stderr, "velto: unknown material '%s' (velto --list shows the names)\n",
-                         argv[2]);
-            nExitCode = 2;
-            return true;
+            return refuse(nExitCode, "unknown material '" + std::string(argv[2])
+                                         + "' (velto --list shows the names)");
         }
         std::fputs(presetCode(nIndex).c_str(), stdout);
         return true;
     }
-    if (strOption == "--code") {
-        std::fputs("velto: --code takes one material name or index (velto --list shows the names)\n",
-                   stderr);
-        nExitCode = 2;
-        return true;
-    }
-    if (strOption == "--help" || strOption == "-h" || strOption == "--version" || strOption == "--list") {
-        std::fprintf(stderr, "velto: %s takes no argument (velto --help shows the options)\n",
-                     argv[1]);
-        nExitCode = 2;
-        return true;
-    }
-    if (!strOption.empty() && strOption[0] == '-') {
-        std::fprintf(stderr, "velto: unknown option '%s' (velto --help shows the options)\n",
-                     argv[1]);
-        nExitCode = 2;
-        return true;
-    }
-    if (argc > 2) {
-        std::fputs("velto: only one file can be opened (velto --help shows the options)\n", stderr);
-        nExitCode = 2;
-        return true;
-    }
+    if (strOption[0] == '-')
+        return refuse(nExitCode, "unknown option '" + strOption + "' (velto --help shows the options)");
+    if (argc > 2)
+        return refuse(nExitCode, "only one file can be opened (velto --help shows the options)");
     return false;
 }
