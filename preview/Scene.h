@@ -1,0 +1,37 @@
+#pragma once
+
+// The preview's picture as plain OpenGL 1.1: the one-time state of a context and one frame
+// drawn from exactly what is passed in. The preview window draws through it, and so does
+// anything that renders the scene without a window, so both show the same picture.
+
+// The material as the form holds it: colours in 0..1 (red, green, blue), shininess 0..128.
+struct PreviewMaterial
+{
+    float ambient[3];
+    float diffuse[3];
+    float specular[3];
+    float shininess;
+};
+
+// The display settings as the main frame holds them.
+struct PreviewSettings
+{
+    int nShape;      // 0 sphere, 1 box, 2 Bezier surface; any other value draws the sphere
+    int bSmooth;     // nonzero: smooth shading, else flat
+    int nBackground; // 0 black, 1 gray, 2 white; any other value clears to black
+};
+
+// The surface's 4 x 4 control points, row by row: point (i, j) begins at float 12j + 3i.
+extern const float g_ctrlPoints[48];
+
+// The six faces of the unit box with its corner at the origin, one normal each.
+void DrawBox();
+
+// The state that lasts for the context's life: depth test, light 0, lighting, the surface's
+// evaluator and grid. Call once, with the context current and the modelview the identity.
+void InitPreviewGL();
+
+// Draws one frame into the current context's back buffer, without swapping. The viewport is
+// the caller's: the window sets it when it is sized.
+void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &settings,
+                      float fAngleX, float fAngleY);
