@@ -8,6 +8,8 @@ function(velto_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
+    # Well under Qt Test's own 300 s watchdog, so that a hang fails fast and says where.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
     if(ARG_DISPLAY)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
     else()

@@ -25,7 +25,7 @@ void TestFragmentCompiles::everyFragmentCompiles()
 {
     const QString strCompiler = QStandardPaths::findExecutable(QStringLiteral("cc"));
     if (strCompiler.isEmpty())
-        QSKIP("no C compiler (cc) installed");
+        QFAIL("no C compiler (cc) installed");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

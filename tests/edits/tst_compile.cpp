@@ -79,7 +79,7 @@ void TestCompile::enteredValuesCompile()
 
     const QString strCompiler = QStandardPaths::findExecutable(QStringLiteral("cc"));
     if (strCompiler.isEmpty())
-        QSKIP("no C compiler (cc) on this machine");
+        QFAIL("no C compiler (cc) on this machine");
 
     FormFixture form;
     MessageBoxCloser closer;
