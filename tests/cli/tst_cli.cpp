@@ -1,8 +1,3 @@
-#include "codegen/MaterialCode.h"
-#include "form/VeltoView.h"
-#include "materials/MaterialTable.h"
-#include "tests/support/Expected.h"
-
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,12 +32,59 @@ Result runVelto(const QStringList &arguments)
     return result;
 }
 
-// The code box's text once preset nIndex has been chosen, with LF line ends and a final LF.
-QByteArray expectedCode(int nIndex)
+// Every preset's numbers as its code prints them, in table order, written out here rather
+// than taken from the program so that a fault in the table or the generator shows.
+struct PresetCode
 {
-    CVeltoView view;
-    view.ApplyPreset(nIndex);
-    return QByteArray(MakeMaterialCode(inputFromView(view))).replace("\r\n", "\n") + '\n';
+    const char *pszName;
+    const char *pszAmbient;
+    const char *pszDiffuse;
+    const char *pszSpecular;
+    const char *pszShininess;
+};
+
+const PresetCode kPresetCodes[] = {
+    { "EMERALD", "0.0215f,0.1745f,0.0215f", "0.07568f,0.61424f,0.07568f", "0.633f,0.727811f,0.633f", "76.8" },
+    { "JADE", "0.135f,0.2225f,0.1575f", "0.54f,0.89f,0.63f", "0.316228f,0.316228f,0.316228f", "12.8" },
+    { "OBSIDIAN", "0.05375f,0.05f,0.06625f", "0.18275f,0.17f,0.22525f", "0.332741f,0.328634f,0.346435f", "38.4" },
+    { "PEARL", "0.25f,0.20725f,0.20725f", "1.0f,0.829f,0.829f", "0.296648f,0.296648f,0.296648f", "11.264" },
+    { "RUBY", "0.1745f,0.01175f,0.01175f", "0.61424f,0.04136f,0.04136f", "0.727811f,0.626959f,0.626959f", "76.8" },
+    { "TURQUOISE", "0.1f,0.18725f,0.1745f", "0.396f,0.74151f,0.69102f", "0.297254f,0.30829f,0.306678f", "12.8" },
+    { "BRASS", "0.329412f,0.223529f,0.027451f", "0.780392f,0.568627f,0.113725f", "0.992157f,0.941176f,0.807843f", "27.8974" },
+    { "BRONZE", "0.2125f,0.1275f,0.054f", "0.714f,0.4284f,0.18144f", "0.393548f,0.271906f,0.166721f", "25.6" },
+    { "CHROME", "0.25f,0.25f,0.25f", "0.4f,0.4f,0.4f", "0.774597f,0.774597f,0.774597f", "76.8" },
+    { "COPPER", "0.19125f,0.0735f,0.0225f", "0.7038f,0.27048f,0.0828f", "0.256777f,0.137622f,0.086014f", "12.8" },
+    { "GOLD", "0.24725f,0.1995f,0.0745f", "0.75164f,0.60648f,0.22648f", "0.628281f,0.555802f,0.366065f", "51.2" },
+    { "SILVER", "0.19225f,0.19225f,0.19225f", "0.50754f,0.50754f,0.50754f", "0.508273f,0.508273f,0.508273f", "51.2" },
+    { "BLACK_PLASTIC", "0.0f,0.0f,0.0f", "0.01f,0.01f,0.01f", "0.5f,0.5f,0.5f", "32.0" },
+    { "CYAN_PLASTIC", "0.0f,0.1f,0.06f", "0.0f,0.509804f,0.509804f", "0.501961f,0.501961f,0.501961f", "32.0" },
+    { "GREEN_PLASTIC", "0.0f,0.0f,0.0f", "0.1f,0.35f,0.1f", "0.45f,0.55f,0.45f", "32.0" },
+    { "RED_PLASTIC", "0.0f,0.0f,0.0f", "0.5f,0.0f,0.0f", "0.7f,0.6f,0.6f", "32.0" },
+    { "WHITE_PLASTIC", "0.0f,0.0f,0.0f", "0.55f,0.55f,0.55f", "0.7f,0.7f,0.7f", "32.0" },
+    { "YELLOW_PLASTIC", "0.0f,0.0f,0.0f", "0.5f,0.5f,0.0f", "0.6f,0.6f,0.5f", "32.0" },
+    { "BLACK_RUBBER", "0.02f,0.02f,0.02f", "0.01f,0.01f,0.01f", "0.4f,0.4f,0.4f", "10.0" },
+    { "CYAN_RUBBER", "0.0f,0.05f,0.05f", "0.4f,0.5f,0.5f", "0.04f,0.7f,0.7f", "10.0" },
+    { "GREEN_RUBBER", "0.0f,0.05f,0.0f", "0.4f,0.5f,0.4f", "0.04f,0.7f,0.04f", "10.0" },
+    { "RED_RUBBER", "0.05f,0.0f,0.0f", "0.5f,0.4f,0.4f", "0.7f,0.04f,0.04f", "10.0" },
+    { "WHITE_RUBBER", "0.05f,0.05f,0.05f", "0.5f,0.5f,0.5f", "0.7f,0.7f,0.7f", "10.0" },
+    { "YELLOW_RUBBER", "0.05f,0.05f,0.0f", "0.5f,0.5f,0.4f", "0.7f,0.7f,0.04f", "10.0" },
+    { "BRIGHT_WHITE", "0.2f,0.2f,0.2f", "1.0f,1.0f,1.0f", "0.8f,0.8f,0.8f", "51.2" },
+    { "LESS_BRIGHT_WHITE", "0.2f,0.2f,0.2f", "0.8f,0.8f,0.8f", "0.5f,0.5f,0.5f", "44.8" },
+    { "WARM_WHITE", "0.3f,0.2f,0.2f", "1.0f,0.9f,0.8f", "0.4f,0.2f,0.2f", "44.8" },
+    { "COOL_WHITE", "0.2f,0.2f,0.3f", "0.8f,0.9f,1.0f", "0.2f,0.2f,0.4f", "44.8" },
+};
+
+QByteArray expectedCode(const PresetCode &preset)
+{
+    return QByteArray("/* comment the material*/\n")
+           + "GLfloat amb[]={" + preset.pszAmbient + ",1.0f};\n"
+           + "GLfloat diff[]={" + preset.pszDiffuse + ",1.0f};\n"
+           + "GLfloat spec[]={" + preset.pszSpecular + ",1.0f};\n"
+           + "GLfloat shine=" + preset.pszShininess + "f;\n"
+           + "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\n"
+             "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\n"
+             "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\n"
+             "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);\n";
 }
 
 // "Less_Bright_White" style: the name must be found whatever its case.
@@ -67,10 +109,9 @@ private slots:
     void codeOfEveryPreset_data();
     void codeOfEveryPreset();
     void codeOfEmerald();
-    void unknownPreset_data();
-    void unknownPreset();
-    void badUsage_data();
-    void badUsage();
+    void refused_data();
+    void refused();
+    void editorWithoutDisplay();
     void help();
     void version();
 };
@@ -80,8 +121,8 @@ void TestCli::listsTheNamesInTableOrder()
     const Result result = runVelto({ QStringLiteral("--list") });
 
     QByteArray expected;
-    for (const CString &strName : g_materialNames)
-        expected += QByteArray(strName) + '\n';
+    for (const PresetCode &preset : kPresetCodes)
+        expected += QByteArray(preset.pszName) + '\n';
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QByteArray());
@@ -92,11 +133,10 @@ void TestCli::codeOfEveryPreset_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
 
-    for (int i = 0; i < kMaterialCount; ++i) {
-        const QString strName = mixedCase(g_materialNames[i]);
+    for (int i = 0; i < static_cast<int>(std::size(kPresetCodes)); ++i) {
+        const QString strName = mixedCase(kPresetCodes[i].pszName);
         QTest::addRow("%s by name", qPrintable(strName)) << strName << i;
-        QTest::addRow("%s by index", static_cast<const char *>(g_materialNames[i]))
-            << QString::number(i) << i;
+        QTest::addRow("%s by index", kPresetCodes[i].pszName) << QString::number(i) << i;
     }
 }
 
@@ -108,7 +148,7 @@ void TestCli::codeOfEveryPreset()
     const Result result = runVelto({ QStringLiteral("--code"), name });
 
     QCOMPARE(result.nExitCode, 0);
-    QCOMPARE(result.out, expectedCode(index));
+    QCOMPARE(result.out, expectedCode(kPresetCodes[index]));
     QCOMPARE(result.err, QByteArray());
 }
 
@@ -128,55 +168,64 @@ void TestCli::codeOfEmerald()
                                     "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);\n"));
 }
 
-void TestCli::unknownPreset_data()
-{
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("unknown name") << QStringLiteral("nope");
-    QTest::newRow("name with extra letter") << QStringLiteral("EMERALDS");
-    QTest::newRow("index past the table") << QStringLiteral("28");
-    QTest::newRow("large index") << QStringLiteral("100");
-    QTest::newRow("negative index") << QStringLiteral("-1");
-    QTest::newRow("empty name") << QString();
-}
-
-void TestCli::unknownPreset()
-{
-    QFETCH(QString, name);
-
-    const Result result = runVelto({ QStringLiteral("--code"), name });
-
-    QCOMPARE(result.nExitCode, 2);
-    QCOMPARE(result.out, QByteArray());
-    QCOMPARE(result.err.count('\n'), 1);
-    QVERIFY2(result.err.endsWith('\n'), result.err.constData());
-    QVERIFY2(result.err.contains("--list"), result.err.constData());
-}
-
-void TestCli::badUsage_data()
+void TestCli::refused_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("--code without a name") << QStringList { QStringLiteral("--code") };
+    const QByteArray listHint = " (velto --list shows the names)\n";
+    const QByteArray helpHint = " (velto --help shows the options)\n";
+    QTest::newRow("unknown name") << QStringList { "--code", "nope" }
+                                  << "velto: unknown material 'nope'" + listHint;
+    QTest::newRow("name with extra letter") << QStringList { "--code", "EMERALDS" }
+                                            << "velto: unknown material 'EMERALDS'" + listHint;
+    QTest::newRow("index past the table") << QStringList { "--code", "28" }
+                                          << "velto: unknown material '28'" + listHint;
+    QTest::newRow("large index") << QStringList { "--code", "100" }
+                                 << "velto: unknown material '100'" + listHint;
+    QTest::newRow("negative index") << QStringList { "--code", "-1" }
+                                    << "velto: unknown material '-1'" + listHint;
+    QTest::newRow("empty name") << QStringList { "--code", "" }
+                                << "velto: unknown material ''" + listHint;
+    QTest::newRow("--code without a name")
+        << QStringList { "--code" } << "velto: --code takes one material name or index" + listHint;
     QTest::newRow("--code with two names")
-        << QStringList { QStringLiteral("--code"), QStringLiteral("jade"), QStringLiteral("ruby") };
-    QTest::newRow("unknown option") << QStringList { QStringLiteral("--frobnicate") };
-    QTest::newRow("--list with an argument")
-        << QStringList { QStringLiteral("--list"), QStringLiteral("jade") };
-    // Qt itself would abort when it finds no window system.
-    QTest::newRow("editor without a display") << QStringList {};
+        << QStringList { "--code", "jade", "ruby" }
+        << "velto: --code takes one material name or index" + listHint;
+    QTest::newRow("unknown option") << QStringList { "--frobnicate" }
+                                    << "velto: unknown option '--frobnicate'" + helpHint;
+    QTest::newRow("--list with an argument") << QStringList { "--list", "jade" }
+                                             << "velto: --list takes no argument" + helpHint;
+    QTest::newRow("--help with an argument") << QStringList { "--help", "x" }
+                                             << "velto: --help takes no argument" + helpHint;
+    QTest::newRow("--version with an argument")
+        << QStringList { "--version", "x" } << "velto: --version takes no argument" + helpHint;
+    QTest::newRow("two files") << QStringList { "a.mat", "b.mat" }
+                               << "velto: only one file can be opened" + helpHint;
 }
 
-void TestCli::badUsage()
+// A refused request exits with status 2 exactly, prints nothing on stdout and one line on
+// stderr.
+void TestCli::refused()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
 
     const Result result = runVelto(arguments);
 
-    QVERIFY(result.nExitCode > 0);
+    QCOMPARE(result.nExitCode, 2);
     QCOMPARE(result.out, QByteArray());
-    QCOMPARE(result.err.count('\n'), 1);
-    QVERIFY2(result.err.endsWith('\n'), result.err.constData());
+    QCOMPARE(result.err, message);
+}
+
+// Qt itself would abort when it finds no window system.
+void TestCli::editorWithoutDisplay()
+{
+    const Result result = runVelto({});
+
+    QCOMPARE(result.nExitCode, 1);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, QByteArray("velto: no display to show the editor on (DISPLAY is not set)\n"));
 }
 
 void TestCli::help()
@@ -184,8 +233,18 @@ void TestCli::help()
     const Result result = runVelto({ QStringLiteral("--help") });
 
     QCOMPARE(result.nExitCode, 0);
-    for (const char *pszOption : { "--list", "--code", "--help", "--version" })
-        QVERIFY2(result.out.contains(pszOption), pszOption);
+    QCOMPARE(result.out,
+             QByteArray("Usage: velto [FILE]\n"
+                        "       velto --list | --code NAME | --help | --version\n"
+                        "\n"
+                        "Edits OpenGL materials and shows the C code that applies them.\n"
+                        "\n"
+                        "  FILE         a document to open in the editor\n"
+                        "  --list       print the names of the 28 predefined materials, one a line\n"
+                        "  --code NAME  print the C code of a predefined material, given by its name\n"
+                        "               (any case) or its index 0..27\n"
+                        "  --help       print this text\n"
+                        "  --version    print the version\n"));
     QCOMPARE(result.err, QByteArray());
 }
 

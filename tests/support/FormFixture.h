@@ -1,10 +1,12 @@
 #pragma once
 
 // A frame holding a started-up form, as the application builds it, and typed access to the
-// Qt widgets behind the form's controls.
+// Qt widgets behind the form's controls. A message box that opens while no MessageBoxCloser
+// lives fails the test with the box's text (MessageBoxWatcher) instead of waiting for a user.
 
 #include "form/VeltoView.h"
 #include "app/MainFrame.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 #include <QString>
 
@@ -31,8 +33,12 @@ public:
     QWidget *widget(int nID) const;
     // The code box's window text, with its CR LF line ends.
     QString codeText() const;
+    // The texts of the boxes that opened while no closer was there to answer them.
+    const QStringList &unexpectedBoxes() const { return m_watcher.texts; }
 
 private:
+    // First, so that it watches the start-up too.
+    MessageBoxWatcher m_watcher;
     CMainFrame *m_pFrame = nullptr;
     CVeltoView *m_pView = nullptr;
 };

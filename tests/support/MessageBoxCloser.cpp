@@ -4,11 +4,28 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+int g_nLiveClosers = 0;
+
+} // namespace
+
 MessageBoxCloser::MessageBoxCloser()
 {
+    ++g_nLiveClosers;
     m_timer.setInterval(5);
     connect(&m_timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
     m_timer.start();
+}
+
+MessageBoxCloser::~MessageBoxCloser()
+{
+    --g_nLiveClosers;
+}
+
+int MessageBoxCloser::liveCount()
+{
+    return g_nLiveClosers;
 }
 
 void MessageBoxCloser::poll()

@@ -13,6 +13,10 @@ class MessageBoxCloser : public QObject
 
 public:
     MessageBoxCloser();
+    ~MessageBoxCloser() override;
+
+    // How many closers are answering boxes now.
+    static int liveCount();
 
     QStringList texts;
     QStringList captions;

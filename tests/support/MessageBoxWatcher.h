@@ -1,0 +1,25 @@
+#pragma once
+
+// Fails the running test at once when a message box opens that no MessageBoxCloser is there
+// to answer: it notes the box's text, closes the box and reports the text as the failure, so
+// that a box nobody expected cannot leave the test waiting for a user.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class MessageBoxWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    MessageBoxWatcher();
+
+    // The texts of the boxes that opened unexpected, in order.
+    QStringList texts;
+
+private:
+    void poll();
+
+    QTimer m_timer;
+};
