@@ -1,5 +1,6 @@
 #include "platform/DialogTemplate.h"
 
+#include "platform/EditTextValidator.h"
 #include "platform/QtHandle.h"
 #include "platform/Resource.h"
 #include "platform/ScrollBar.h"
@@ -125,6 +126,7 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
     }
     auto *pEdit = new QLineEdit(pClient);
     pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
+    pEdit->setValidator(new CEditTextValidator(pEdit));
     // Typing, the context menu's Cut, Paste, Undo and Delete, and text set from outside an
     // exchange all report a change, as an edit control does.
     QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,

@@ -46,6 +46,17 @@ void TestContextMenu::menuItemChangesBox_data()
     QTest::newRow("pasted 100.0 into shininess becomes 100")
             << IDC_SHINE << 76.8f << "" << 0 << 4 << "100.0" << "&Paste" << "100" << 100.0f << 100
             << 0 << "GLfloat shine=100.0f;";
+    // A classic edit control holds a text up to its NUL, and so does the box: it shows what
+    // the program reads from it.
+    QTest::newRow("pasted text ends at a NUL")
+            << IDC_AMB_R << 0.0215f << "" << 0 << 6 << QString::fromLatin1("0.5\0abc", 7)
+            << "&Paste" << "0.5" << 0.5f << 50 << 0 << "GLfloat amb[]={0.5f,0.1745f,0.0215f,1.0f};";
+    QTest::newRow("pasted NUL behind the digits leaves them")
+            << IDC_SPEC_G << 0.52f << "" << 4 << 0 << QString::fromLatin1("\0" "9", 2) << "&Paste"
+            << "0.52" << 0.52f << 51 << 0 << "GLfloat spec[]={0.633f,0.52f,0.633f,1.0f};";
+    QTest::newRow("pasted text that begins with a NUL is an empty box")
+            << IDC_SHINE << 76.8f << "" << 0 << 4 << QString::fromLatin1("\0" "64", 3) << "&Paste"
+            << "76.8" << 76.8f << 76 << 1 << "GLfloat shine=76.8f;";
     QTest::newRow("cut of the last digit")
             << IDC_SPEC_G << 0.52f << "" << 3 << 1 << QString() << "Cu&t" << "0.5" << 0.5f << 50
             << 0 << "GLfloat spec[]={0.633f,0.5f,0.633f,1.0f};";
