@@ -6,15 +6,6 @@
 
 class CView;
 
-struct CREATESTRUCT
-{
-    int x;
-    int y;
-    int cx; // outer width in pixels
-    int cy; // outer height in pixels
-    DWORD style;
-};
-
 class CFrameWnd : public CWnd
 {
 public:
@@ -31,7 +22,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode) override;
 
 protected:
-    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     void PostNcDestroy() override;
 
     DECLARE_MESSAGE_MAP()

@@ -8,6 +8,8 @@ using BOOL = int;
 using UINT = unsigned int;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT_PTR = std::uintptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -29,16 +31,68 @@ using HWND = HWND__ *;
 using HDC = HDC__ *;
 using HGLRC = HGLRC__ *;
 
+// A position and a rectangle in pixels; a rectangle's right and bottom lie just outside it.
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPPOINT = POINT *;
+using LPRECT = RECT *;
+
 constexpr WORD LOWORD(WPARAM wValue) { return static_cast<WORD>(wValue & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM wValue) { return static_cast<WORD>((wValue >> 16) & 0xFFFF); }
 constexpr WPARAM MAKEWPARAM(WORD wLow, WORD wHigh)
 {
     return static_cast<WPARAM>(wLow) | (static_cast<WPARAM>(wHigh) << 16);
 }
+// Mouse positions travel as two signed 16-bit halves, so that a captured mouse left or
+// above the window gives negative coordinates.
+constexpr LPARAM MAKELPARAM(int nLow, int nHigh)
+{
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<WORD>(nLow))
+                               | (static_cast<std::uint32_t>(static_cast<WORD>(nHigh)) << 16));
+}
+constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM lParam)
+{
+    return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 // Window messages
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+
+// Buttons and keys held, as mouse messages report them
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr UINT MK_MBUTTON = 0x0010;
+
+// WM_SIZE
+constexpr UINT SIZE_RESTORED = 0;
+
+// RedrawWindow
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_UPDATENOW = 0x0100;
 
 // Edit-box notification
 constexpr UINT EN_CHANGE = 0x0300;

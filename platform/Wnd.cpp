@@ -1,17 +1,24 @@
 #include "platform/Wnd.h"
 
+#include "platform/ChildWindow.h"
 #include "platform/DataExchange.h"
+#include "platform/PaintDC.h"
 #include "platform/QtHandle.h"
+#include "platform/Resource.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
+#include <QBasicTimer>
+#include <QPointer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimerEvent>
 
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -23,7 +30,77 @@ std::unordered_map<const QWidget *, CWnd *> &permanentMap()
     return map;
 }
 
+// A window's timers, by id; a child of its widget, so they end with the window.
+class TimerHost : public QObject
+{
+public:
+    static TimerHost *of(QWidget *pWidget, bool bCreate)
+    {
+        auto &hosts = allHosts();
+        const auto it = hosts.find(pWidget);
+        if (it != hosts.end())
+            return it->second;
+        return bCreate ? new TimerHost(pWidget) : nullptr;
+    }
+    ~TimerHost() override { allHosts().erase(m_pWidget); }
+
+    void start(UINT_PTR nIDEvent, UINT nElapse)
+    {
+        // Starting a running timer starts it afresh.
+        m_timers[nIDEvent].start(static_cast<int>(nElapse), this);
+    }
+    bool stop(UINT_PTR nIDEvent)
+    {
+        const auto it = m_timers.find(nIDEvent);
+        if (it == m_timers.end())
+            return false;
+        m_timers.erase(it);
+        return true;
+    }
+
+protected:
+    void timerEvent(QTimerEvent *pEvent) override
+    {
+        for (const auto &timer : m_timers) {
+            if (timer.second.timerId() == pEvent->timerId()) {
+                // The handler may stop timers or destroy the window: the loop ends first.
+                const UINT_PTR nIDEvent = timer.first;
+                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(m_pWidget)))
+                    pWnd->SendMessage(WM_TIMER, nIDEvent);
+                return;
+            }
+        }
+    }
+
+private:
+    explicit TimerHost(QWidget *pWidget)
+        : QObject(pWidget), m_pWidget(pWidget)
+    {
+        allHosts()[pWidget] = this;
+    }
+    static std::unordered_map<const QWidget *, TimerHost *> &allHosts()
+    {
+        static std::unordered_map<const QWidget *, TimerHost *> hosts;
+        return hosts;
+    }
+
+    QWidget *m_pWidget;
+    std::map<UINT_PTR, QBasicTimer> m_timers;
+};
+
+// The window that has the mouse capture.
+QPointer<QWidget> g_pCaptureWidget;
+
+QRect screenRect(const QWidget *pWidget)
+{
+    if (pWidget->isWindow())
+        return pWidget->frameGeometry();
+    return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+}
+
 } // namespace
+
+const CWnd CWnd::wndTop;
 
 struct CWndAccess
 {
@@ -116,9 +193,47 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND)
         return OnCommand(wParam, lParam);
-    if (const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(message, 0, 0))
-        return pEntry->pfn(this, wParam, lParam);
+    const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(message, 0, 0);
+    if (!pEntry)
+        return DefWindowProc(message, wParam, lParam);
+    // Handlers may send messages of their own; each Default answers its own message.
+    const UINT nOldMsg = m_nMsg;
+    const WPARAM wOldParam = m_wParam;
+    const LPARAM lOldParam = m_lParam;
+    m_nMsg = message;
+    m_wParam = wParam;
+    m_lParam = lParam;
+    // A handler that destroys the window may delete this object: touch nothing afterwards
+    // unless the window is still there.
+    const HWND hWnd = m_hWnd;
+    const LRESULT lResult = pEntry->pfn(this, wParam, lParam);
+    if (hWnd && FromHandle(hWnd) == this) {
+        m_nMsg = nOldMsg;
+        m_wParam = wOldParam;
+        m_lParam = lOldParam;
+    }
+    return lResult;
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_nMsg, m_wParam, m_lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Q_UNUSED(wParam);
+    Q_UNUSED(lParam);
+    if (message == WM_PAINT) {
+        // An unhandled paint still validates the window, or it would be asked again.
+        const CPaintDC dc(this);
+    }
     return 0;
+}
+
+void CWnd::OnDestroy()
+{
+    Default();
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -267,5 +382,178 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     // The destroyed hook detaches this object and may delete it: touch nothing afterwards.
     delete pWidget;
+    return TRUE;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT &cs)
+{
+    Q_UNUSED(cs);
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
+                  CWnd *pParentWnd, UINT nID, CCreateContext *pContext)
+{
+    Q_UNUSED(pszClassName);
+    Q_UNUSED(pContext);
+    QWidget *pParent = AfxClientWidget(pParentWnd);
+    if (m_hWnd || !pParent)
+        return FALSE;
+    CREATESTRUCT cs{ rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     dwStyle };
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    QWidget *pContainer =
+            AfxChildWindow::Create(pParent, pszWindowName, QRect(cs.x, cs.y, cs.cx, cs.cy));
+    AfxAttachWindow(this, pContainer, static_cast<int>(nID), AfxOwnership::ObjectOwnsWindow);
+    m_dwStyle = cs.style;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->ReportSize();
+    if (cs.style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    const QWidget *pClient = AfxClientWidget(this);
+    const QSize size = pClient ? pClient->size() : QSize(0, 0);
+    *lpRect = RECT{ 0, 0, size.width(), size.height() };
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    const QWidget *pWidget = AfxWidget(this);
+    const QRect rect = pWidget ? screenRect(pWidget) : QRect();
+    *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    const QWidget *pClient = AfxClientWidget(this);
+    if (!lpPoint || !pClient)
+        return;
+    const QPoint point = pClient->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{ point.x(), point.y() };
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    POINT topLeft{ lpRect->left, lpRect->top };
+    POINT bottomRight{ lpRect->right, lpRect->bottom };
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *lpRect = RECT{ topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    const QWidget *pClient = AfxClientWidget(this);
+    if (!lpPoint || !pClient)
+        return;
+    const QPoint point = pClient->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{ point.x(), point.y() };
+}
+
+BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    Q_UNUSED(nFlags);
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    pWidget->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
+    if (pWndInsertAfter == &wndTop)
+        pWidget->raise();
+    // The new size reaches the window before the call returns, as its first paint needs it.
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->ReportSize();
+    return TRUE;
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
+{
+    Q_UNUSED(lpRectUpdate);
+    Q_UNUSED(prgnUpdate);
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
+        if (nFlags & RDW_INVALIDATE) {
+            pWindow->m_bNeedsPaint = true;
+            if (nFlags & RDW_ERASE)
+                pWindow->m_bNeedsErase = true;
+        }
+        // A window that is not shown gets no paint, as on the screen nothing of it shows.
+        if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
+            SendMessage(WM_PAINT);
+    } else if (nFlags & RDW_INVALIDATE) {
+        if (nFlags & RDW_UPDATENOW)
+            pWidget->repaint();
+        else
+            pWidget->update();
+    }
+    if (!(m_dwStyle & WS_CLIPCHILDREN)) {
+        // Qt paints the widgets inside; the native children paint themselves.
+        const QPointer<QWidget> pGuard(pWidget);
+        for (QWidget *pContainer : AfxChildWindow::ContainersInside(pWidget)) {
+            const QPointer<QWidget> pChild(pContainer);
+            if (!pGuard)
+                break;
+            if (CWnd *pChildWnd = pChild ? CWnd::FromHandle(AfxHandleOf(pChild)) : nullptr)
+                pChildWnd->RedrawWindow(nullptr, nullptr, nFlags);
+        }
+    }
+    return TRUE;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    Q_UNUSED(lpfnTimer); // The program's timers all come as WM_TIMER.
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget || nIDEvent == 0)
+        return 0;
+    TimerHost::of(pWidget, true)->start(nIDEvent, nElapse);
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    QWidget *pWidget = AfxWidget(this);
+    TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
+    return pHost && pHost->stop(nIDEvent) ? TRUE : FALSE;
+}
+
+CWnd *CWnd::SetCapture()
+{
+    CWnd *pPrevious = g_pCaptureWidget ? FromHandle(AfxHandleOf(g_pCaptureWidget.data())) : nullptr;
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return pPrevious;
+    if (g_pCaptureWidget && g_pCaptureWidget != pWidget)
+        ReleaseCapture();
+    g_pCaptureWidget = pWidget;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->setMouseGrabEnabled(true);
+    else
+        pWidget->grabMouse();
+    return pPrevious;
+}
+
+BOOL ReleaseCapture()
+{
+    QWidget *pWidget = g_pCaptureWidget.data();
+    g_pCaptureWidget.clear();
+    if (!pWidget)
+        return TRUE;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(CWnd::FromHandle(AfxHandleOf(pWidget))))
+        pWindow->setMouseGrabEnabled(false);
+    else
+        pWidget->releaseMouse();
     return TRUE;
 }
