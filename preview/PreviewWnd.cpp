@@ -1,0 +1,129 @@
+#include "preview/PreviewWnd.h"
+
+#include "platform/FrameWnd.h"
+#include "platform/Rect.h"
+#include "platform/View.h"
+#include "platform/Wgl.h"
+#include "platform/WinApp.h"
+#include "preview/DisplaySource.h"
+#include "preview/MaterialSource.h"
+#include "preview/Scene.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr float kTurnPerClient = 60.0f;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPreviewWnd, COGLWindow)
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CPreviewWnd::CPreviewWnd(CWnd *pParent)
+    : COGLWindow(pParent)
+{
+    SetupPixelFormat();
+    InitGL();
+}
+
+void CPreviewWnd::InitGL()
+{
+    // A failed set-up leaves no context: then the OpenGL state has nowhere to go.
+    if (!m_hRC || wglGetCurrentContext() != m_hRC)
+        return;
+    InitPreviewGL();
+}
+
+void CPreviewWnd::DrawScene()
+{
+    CWinApp *pApp = AfxGetApp();
+    CWnd *pMainWnd = pApp ? pApp->m_pMainWnd : nullptr;
+    const auto *pDisplay = dynamic_cast<const CDisplaySource *>(pMainWnd);
+    const auto *pFrame = dynamic_cast<const CFrameWnd *>(pMainWnd);
+    const auto *pMaterial =
+            dynamic_cast<const CMaterialSource *>(pFrame ? pFrame->GetActiveView() : nullptr);
+    // Nothing to show without the frame's settings and the view's material.
+    if (!pDisplay || !pMaterial)
+        return;
+    DrawPreviewScene(pMaterial->GetPreviewMaterial(), pDisplay->GetDisplaySettings(), m_fAngleX,
+                     m_fAngleY);
+}
+
+void CPreviewWnd::OnSize(UINT nType, int cx, int cy)
+{
+    static_cast<void>(nType);
+    if (wglGetCurrentContext())
+        glViewport(0, 0, cx, cy);
+    Default();
+}
+
+void CPreviewWnd::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    static_cast<void>(nFlags);
+    m_ptLast = point;
+    SetCapture();
+    m_fSpinX = 0.0f;
+    m_fSpinY = 0.0f;
+    Default();
+}
+
+void CPreviewWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!(nFlags & MK_LBUTTON))
+        return;
+    if (std::abs(m_ptLast.x - point.x) <= 1 && std::abs(m_ptLast.y - point.y) <= 1) {
+        m_bMoved = FALSE;
+        return;
+    }
+    CRect rect;
+    GetClientRect(&rect);
+    // A window of no width or height cannot be dragged across; it turns as one of 1 pixel.
+    const double dWidth = rect.Width() > 0 ? rect.Width() : 1;
+    const double dHeight = rect.Height() > 0 ? rect.Height() : 1;
+    m_fSpinY = static_cast<float>(static_cast<double>(point.x - m_ptLast.x) / dWidth
+                                  * kTurnPerClient);
+    m_fSpinX = static_cast<float>(static_cast<double>(point.y - m_ptLast.y) / dHeight
+                                  * kTurnPerClient);
+    m_ptLast = point;
+    m_fAngleY += m_fSpinY;
+    m_fAngleX += m_fSpinX;
+    RepaintNow();
+    m_bMoved = TRUE;
+}
+
+void CPreviewWnd::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    static_cast<void>(nFlags);
+    static_cast<void>(point);
+    ReleaseCapture();
+    if (m_bMoved) {
+        SetTimer(kSpinTimer, kSpinInterval, nullptr);
+    } else {
+        KillTimer(kSpinTimer);
+        m_fSpinX = 0.0f;
+        m_fSpinY = 0.0f;
+    }
+    Default();
+}
+
+void CPreviewWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    static_cast<void>(nIDEvent);
+    m_fAngleY += m_fSpinY;
+    m_fAngleX += m_fSpinX;
+    RepaintNow();
+    Default();
+}
+
+void CPreviewWnd::RepaintNow()
+{
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
