@@ -3,7 +3,10 @@
 #include "codegen/MaterialCode.h"
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
+#include "platform/Rect.h"
 #include "platform/ScrollBar.h"
+#include "platform/Wgl.h"
+#include "preview/PreviewWnd.h"
 #include "res/resource.h"
 
 #include <cmath>
@@ -48,7 +51,16 @@ CVeltoView::CVeltoView()
     m_strShineName = "shine";
 }
 
-CVeltoView::~CVeltoView() = default;
+CVeltoView::~CVeltoView()
+{
+    if (m_pPreview) {
+        m_pPreview->DestroyWindow();
+        delete m_pPreview;
+        m_pPreview = nullptr;
+    }
+    if (m_hSavedRC && m_hSavedDC)
+        wglMakeCurrent(m_hSavedDC, m_hSavedRC);
+}
 
 int CVeltoView::ColourPosFromValue(float fValue)
 {
@@ -109,6 +121,22 @@ void CVeltoView::DoDataExchange(CDataExchange *pDX)
 void CVeltoView::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
+
+    // A repeated update keeps the preview it made the first time: a second one would cover
+    // it, and the context current now is the preview's own, not the one to give back.
+    if (!m_pPreview) {
+        m_hSavedRC = wglGetCurrentContext();
+        m_hSavedDC = wglGetCurrentDC();
+        wglMakeCurrent(nullptr, nullptr);
+        m_pPreview = new CPreviewWnd(this);
+    }
+    if (CWnd *pPlace = GetDlgItem(IDC_PREVIEW_PLACE)) {
+        CRect rect;
+        pPlace->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        m_pPreview->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(), 0);
+    }
+    m_pPreview->ShowWindow(SW_SHOW);
 
     for (int nID : { IDC_AMB_R_BAR, IDC_AMB_G_BAR, IDC_AMB_B_BAR, IDC_DIFF_R_BAR, IDC_DIFF_G_BAR,
                      IDC_DIFF_B_BAR, IDC_SPEC_R_BAR, IDC_SPEC_G_BAR, IDC_SPEC_B_BAR }) {
@@ -247,9 +275,18 @@ void CVeltoView::OnChangeShine()
     Refresh();
 }
 
+PreviewMaterial CVeltoView::GetPreviewMaterial() const
+{
+    return PreviewMaterial{ { m_fAmbR, m_fAmbG, m_fAmbB },
+                            { m_fDiffR, m_fDiffG, m_fDiffB },
+                            { m_fSpecR, m_fSpecG, m_fSpecB },
+                            m_fShine };
+}
+
 void CVeltoView::Refresh()
 {
-    // The preview's repaint comes first once the form has a preview.
+    if (m_pPreview)
+        m_pPreview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     UpdateCodeText();
 }
 

@@ -6,10 +6,11 @@
 #include "materials/MaterialPicker.h"
 #include "platform/FormView.h"
 #include "platform/String.h"
+#include "preview/MaterialSource.h"
 
 class CPreviewWnd;
 
-class CVeltoView : public CFormView
+class CVeltoView : public CFormView, public CMaterialSource
 {
 public:
     CVeltoView();
@@ -47,6 +48,7 @@ public:
     int m_nShinePos = 0;
 
     void OnInitialUpdate() override;
+    PreviewMaterial GetPreviewMaterial() const override;
 
     // Copies preset nIndex (clamped to 0..27) into the values and positions; touches no control.
     void ApplyPreset(int nIndex);

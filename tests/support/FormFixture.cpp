@@ -1,6 +1,7 @@
 #include "tests/support/FormFixture.h"
 
 #include "platform/QtHandle.h"
+#include "platform/WinApp.h"
 #include "res/resource.h"
 
 #include <QLineEdit>
@@ -10,8 +11,11 @@
 
 FormFixture::FormFixture(bool bShow)
 {
+    if (!AfxGetApp())
+        m_pOwnApp = std::make_unique<CWinApp>();
     m_pFrame = new CMainFrame;
     m_pFrame->Create("velto test");
+    AfxGetApp()->m_pMainWnd = m_pFrame;
     m_pView = new CVeltoView;
     m_pView->Create(m_pFrame);
     m_pFrame->SetActiveView(m_pView);
@@ -29,6 +33,8 @@ FormFixture::~FormFixture()
     // Destroying the frame's window takes the view with it; both objects delete themselves.
     if (m_pFrame)
         m_pFrame->DestroyWindow();
+    if (AfxGetApp() && AfxGetApp()->m_pMainWnd == m_pFrame)
+        AfxGetApp()->m_pMainWnd = nullptr;
 }
 
 QWidget *FormFixture::widget(int nID) const

@@ -3,6 +3,8 @@
 // A frame holding a started-up form, as the application builds it, and typed access to the
 // Qt widgets behind the form's controls. A message box that opens while no MessageBoxCloser
 // lives fails the test with the box's text (MessageBoxWatcher) instead of waiting for a user.
+// The frame is the application's main window, as the preview expects; without an application
+// object the fixture brings its own.
 
 #include "form/VeltoView.h"
 #include "app/MainFrame.h"
@@ -10,6 +12,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class CWinApp;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
@@ -39,6 +44,7 @@ public:
 private:
     // First, so that it watches the start-up too.
     MessageBoxWatcher m_watcher;
+    std::unique_ptr<CWinApp> m_pOwnApp;
     CMainFrame *m_pFrame = nullptr;
     CVeltoView *m_pView = nullptr;
 };
