@@ -2,16 +2,17 @@
 # make test: install what the build and the tests need, build, run every test
 # make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench: the benchmarks, each beside its baseline
+# make package: a Debian package of the editor and its desktop integration, in $(BUILD)
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
-            xvfb xauth locales fonts-dejavu-core
+            xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench package clean
 
 all: build
 
@@ -44,6 +45,9 @@ test-sanitize: deps
 
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -5,6 +5,9 @@
 
 BOOL CVeltoApp::InitInstance()
 {
+    EnableShellOpen();
+    RegisterShellFileTypes(TRUE);
+
     auto *pFrame = new CMainFrame;
     if (!pFrame->Create("Untitled - velto")) {
         delete pFrame;

@@ -10,9 +10,16 @@ function(velto_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     # Well under Qt Test's own 300 s watchdog, so that a hang fails fast and says where.
     set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+    # Each test has its own data and runtime folders: an editor it starts registers itself
+    # there, not in the user's desktop, and hands files only to editors of the same test.
+    set(runtime_dir ${CMAKE_BINARY_DIR}/rt/${name})
+    file(MAKE_DIRECTORY ${runtime_dir})
+    file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(environment XDG_DATA_HOME=${CMAKE_BINARY_DIR}/data/${name} XDG_RUNTIME_DIR=${runtime_dir})
     if(ARG_DISPLAY)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
     else()
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -1,6 +1,7 @@
 #include "platform/WinApp.h"
 
 #include "platform/Resource.h"
+#include "platform/ShellOpen.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ CWinApp::CWinApp()
 
 CWinApp::~CWinApp()
 {
+    delete m_pShellOpenServer;
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -29,6 +31,12 @@ CWinApp::~CWinApp()
 BOOL CWinApp::InitInstance()
 {
     return TRUE;
+}
+
+CDocument *CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
+{
+    (void)lpszFileName;
+    return nullptr;
 }
 
 int CWinApp::Run()
@@ -58,7 +66,8 @@ int AfxWinMain(int argc, char **argv)
     if (!pApp || !pApp->InitInstance()) {
         if (pApp && pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        return 1;
+        // The running editor took the file: this start's work is done.
+        return pApp && pApp->ShellOpenHandedOver() ? 0 : 1;
     }
     const int nResult = pApp->Run();
     if (pApp->m_pMainWnd)
