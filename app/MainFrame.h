@@ -1,18 +1,22 @@
 #pragma once
 
-// CMainFrame: the application's one top-level window, which holds the form.
+// CMainFrame: the application's one top-level window, which holds the form and owns the
+// preview's display settings, changed by the eight commands of the display menu.
 
+#include "platform/CmdUI.h"
 #include "platform/FrameWnd.h"
 #include "preview/DisplaySource.h"
 
 class CMainFrame : public CFrameWnd, public CDisplaySource
 {
 public:
-    CMainFrame() = default;
+    CMainFrame();
+    ~CMainFrame() override;
 
-    int m_nShape = 0;      // 0 sphere, 1 box, 2 surface
-    BOOL m_bSmooth = TRUE; // nonzero: smooth shading
-    int m_nBackground = 1; // 0 black, 1 gray, 2 white
+    // Read by the preview at every frame; only the display commands write them.
+    int m_nShape;      // 0 sphere, 1 box, 2 Bezier surface
+    int m_bSmooth;     // 1 smooth, 0 flat
+    int m_nBackground; // 0 black, 1 gray, 2 white
 
     PreviewSettings GetDisplaySettings() const override
     {
@@ -22,5 +26,28 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
 
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    void OnSphere();
+    void OnUpdateSphere(CCmdUI *pCmdUI);
+    void OnBox();
+    void OnUpdateBox(CCmdUI *pCmdUI);
+    void OnSurface();
+    void OnUpdateSurface(CCmdUI *pCmdUI);
+    void OnSmooth();
+    void OnUpdateSmooth(CCmdUI *pCmdUI);
+    void OnFlat();
+    void OnUpdateFlat(CCmdUI *pCmdUI);
+    void OnBlackBackg();
+    void OnUpdateBlackBackg(CCmdUI *pCmdUI);
+    void OnGrayBackg();
+    void OnUpdateGrayBackg(CCmdUI *pCmdUI);
+    void OnWhiteBackg();
+    void OnUpdateWhiteBackg(CCmdUI *pCmdUI);
+
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Stores nValue and repaints the whole frame, preview included, unless it is there already.
+    void ChangeSetting(int &nSetting, int nValue);
 };

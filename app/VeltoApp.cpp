@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "form/VeltoView.h"
+#include "res/resource.h"
 
 BOOL CVeltoApp::InitInstance()
 {
@@ -9,10 +10,10 @@ BOOL CVeltoApp::InitInstance()
     RegisterShellFileTypes(TRUE);
 
     auto *pFrame = new CMainFrame;
-    if (!pFrame->Create("Untitled - velto")) {
-        delete pFrame;
+    // A frame that cannot be made deletes itself.
+    if (!pFrame->LoadFrame(IDR_MAINFRAME))
         return FALSE;
-    }
+    pFrame->SetWindowText("Untitled - velto");
     m_pMainWnd = pFrame;
 
     auto *pView = new CVeltoView;

@@ -1,5 +1,12 @@
 #include "platform/CmdTarget.h"
 
+const CRuntimeClass CCmdTarget::classCCmdTarget = { "CCmdTarget", 0xFFFF, nullptr, nullptr };
+
+const CRuntimeClass *CCmdTarget::GetRuntimeClass() const
+{
+    return RUNTIME_CLASS(CCmdTarget);
+}
+
 const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
 {
     static const AFX_MSGMAP_ENTRY messageEntries[] = { { 0, 0, 0, nullptr } };
@@ -24,11 +31,15 @@ const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
     return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
 {
     const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
     if (!pEntry)
         return FALSE;
-    pEntry->pfn(this, 0, 0);
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    pEntry->pfn(this, 0, reinterpret_cast<LPARAM>(pExtra));
     return TRUE;
 }

@@ -1,10 +1,22 @@
 #pragma once
 
-// CCmdTarget and message maps: per-class tables of handlers, each chained to its base's.
+// CCmdTarget and message maps: per-class tables of handlers, each chained to its base's, and
+// the root of the run-time classes.
 
+#include "platform/RuntimeClass.h"
 #include "platform/WinTypes.h"
 
 class CCmdTarget;
+
+// Notification codes of a command: the command itself, or the question to its update handler.
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+
+// Passed to OnCmdMsg to ask whether a handler exists without running it.
+struct AFX_CMDHANDLERINFO
+{
+    CCmdTarget *pTarget;
+};
 
 // A handler thunk: unpacks the message and calls the member function it was made for.
 using AFX_PMSG = LRESULT (*)(CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam);
@@ -31,9 +43,14 @@ public:
     CCmdTarget &operator=(const CCmdTarget &) = delete;
     virtual ~CCmdTarget() = default;
 
-    // Looks nID with nCode up in this object's map chain and runs the handler.
-    // Returns TRUE when a handler ran.
-    virtual BOOL OnCmdMsg(UINT nID, int nCode);
+    static const CRuntimeClass classCCmdTarget;
+    virtual const CRuntimeClass *GetRuntimeClass() const;
+
+    // Looks nID with nCode up in this object's map chain and runs the handler with pExtra
+    // (the CCmdUI of an update). With pHandlerInfo it only reports the handler's object.
+    // Returns TRUE when a handler was found.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra = nullptr,
+                          AFX_CMDHANDLERINFO *pHandlerInfo = nullptr);
 
     static const AFX_MSGMAP *GetThisMessageMap();
     virtual const AFX_MSGMAP *GetMessageMap() const;

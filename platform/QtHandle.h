@@ -3,10 +3,13 @@
 // The Qt widget behind a window: for the seam's own files and for the tests, never for the
 // program above the seam.
 
+#include "platform/Menu.h"
 #include "platform/WinTypes.h"
 
 #include <QWidget>
 
+class QAction;
+class QMenu;
 class CScrollBar;
 class CWnd;
 
@@ -26,6 +29,12 @@ CWnd *AfxOwnerWindow(QWidget *pWidget);
 
 // A horizontal scroll-bar control that reports its actions to its owner as WM_HSCROLL.
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
+
+// The Qt menu of hMenu, or null when the handle is no menu (any more).
+QMenu *AfxMenu(HMENU hMenu);
+HMENU AfxMenuHandle(QMenu *pMenu);
+// The command of a menu's item: 0 for a separator, 0xFFFFFFFF for a pop-up or none.
+UINT AfxMenuItemID(const QAction *pAction);
 
 inline HWND AfxHandleOf(QWidget *pWidget)
 {

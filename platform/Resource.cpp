@@ -10,3 +10,28 @@ const char *AfxLoadString(UINT nID)
     }
     return "";
 }
+
+// The program's one module; only its address matters.
+struct HINSTANCE__
+{
+};
+
+namespace {
+
+HINSTANCE__ g_programModule;
+
+} // namespace
+
+HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType)
+{
+    (void)lpszName;
+    (void)lpszType;
+    return &g_programModule;
+}
+
+const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName)
+{
+    if (hInstance != &g_programModule || !IS_INTRESOURCE(lpszName))
+        return nullptr;
+    return AfxFindMenuTemplate(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpszName)));
+}

@@ -1,9 +1,27 @@
 #pragma once
 
-// Resources as data: dialog templates and the string table, which the program's res/
-// defines and the seam builds windows and messages from.
+// Resources as data: dialog templates, menus, accelerator tables and the string table, which
+// the program's res/ defines and the seam builds windows, menus, keys and messages from.
 
 #include "platform/WinTypes.h"
+
+#include <cstdint>
+
+// The module that holds resources; the program has one.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__ *;
+
+// A resource named by its number, and the resource types the program looks up.
+inline LPSTR MAKEINTRESOURCE(int nID)
+{
+    return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(nID)));
+}
+inline bool IS_INTRESOURCE(LPCSTR lpszName)
+{
+    return (reinterpret_cast<std::uintptr_t>(lpszName) >> 16) == 0;
+}
+#define RT_MENU MAKEINTRESOURCE(4)
+#define RT_GROUP_ICON MAKEINTRESOURCE(14)
 
 // Window styles
 constexpr DWORD WS_CHILD = 0x40000000;
@@ -52,6 +70,50 @@ struct DLGTEMPLATEDATA
     int nItems;
 };
 
+enum class MenuItemKind { Command, Separator, Popup };
+
+// A menu template's item; a pop-up holds its own items.
+struct MENUITEMDATA
+{
+    MenuItemKind kind;
+    const char *pszText; // '&' marks the mnemonic
+    UINT nID;            // command id, 0 for separators and pop-ups
+    const MENUITEMDATA *pItems;
+    int nItems;
+};
+
+struct MENUTEMPLATEDATA
+{
+    UINT nID;
+    const MENUITEMDATA *pItems;
+    int nItems;
+};
+
+// Accelerator flags and the virtual keys that the program's table uses; letter and digit
+// keys are their upper-case characters.
+constexpr unsigned char FVIRTKEY = 0x01;
+constexpr unsigned char FSHIFT = 0x04;
+constexpr unsigned char FCONTROL = 0x08;
+constexpr unsigned char FALT = 0x10;
+constexpr WORD VK_BACK = 0x08;
+constexpr WORD VK_INSERT = 0x2D;
+constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_F6 = 0x75;
+
+struct ACCEL
+{
+    unsigned char fVirt;
+    WORD key;
+    WORD cmd;
+};
+
+struct ACCELTABLEDATA
+{
+    UINT nID;
+    const ACCEL *pEntries;
+    int nEntries;
+};
+
 struct STRINGTABLEENTRY
 {
     UINT nID;
@@ -61,6 +123,15 @@ struct STRINGTABLEENTRY
 // Defined by the program's resources.
 const DLGTEMPLATEDATA *AfxFindDialogTemplate(UINT nID);
 const STRINGTABLEENTRY *AfxStringTable(int *pnCount);
+// Null when the resources hold no such menu or table.
+const MENUTEMPLATEDATA *AfxFindMenuTemplate(UINT nID);
+const ACCELTABLEDATA *AfxFindAcceleratorTable(UINT nID);
 
 // The text of string nID, or the empty text when the table has none.
 const char *AfxLoadString(UINT nID);
+
+// The module whose resources hold lpszName of type lpszType; the program's own module when
+// none does, as the resources are all in it.
+HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
+// The menu template that lpszName names in hInstance's resources, or null.
+const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName);

@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include "platform/ChildWindow.h"
+#include "platform/CmdUI.h"
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
 #include "platform/QtHandle.h"
@@ -238,10 +239,19 @@ void CWnd::OnDestroy()
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const bool bFromControl = lParam != 0;
-    if (bFromControl && m_bLockoutNotify)
+    const UINT nID = LOWORD(wParam);
+    if (lParam != 0) {
+        if (m_bLockoutNotify)
+            return TRUE;
+        return OnCmdMsg(nID, HIWORD(wParam));
+    }
+    // A menu item or a key: a command that its update handler disables does not run.
+    CCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled)
         return TRUE;
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+    return OnCmdMsg(nID, CN_COMMAND);
 }
 
 void CWnd::DoDataExchange(CDataExchange *pDX)

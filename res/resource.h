@@ -3,7 +3,19 @@
 // Symbolic ids of the program's resources and the form's controls.
 
 constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_DISPLAY_MENU = 131;
 constexpr int IDD_VELTO_FORM = 101;
+
+// The display menu's commands; 32775 is the main menu's "Select predefined...".
+constexpr int ID_SELECT_PREDEFINED = 32775;
+constexpr int ID_SPHERE = 32776;
+constexpr int ID_BOX = 32777;
+constexpr int ID_FLAT = 32778;
+constexpr int ID_SMOOTH = 32779;
+constexpr int ID_SURFACE = 32784;
+constexpr int ID_BLACK_BACKG = 32785;
+constexpr int ID_GRAY_BACKG = 32786;
+constexpr int ID_WHITE_BACKG = 32787;
 
 constexpr int IDC_STATIC = -1;
 constexpr int IDC_PREVIEW_PLACE = 1009;

@@ -1,0 +1,49 @@
+#include "tests/support/PopupMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strChoose)
+{
+    PopupSnapshot snapshot;
+    bool bDone = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&]() {
+        auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        timer.stop();
+        snapshot.bShown = true;
+        snapshot.topLeft = pMenu->geometry().topLeft();
+        QAction *pChoice = nullptr;
+        const QList<QAction *> actions = pMenu->actions();
+        for (QAction *pAction : actions) {
+            if (pAction->isSeparator())
+                continue;
+            const QString strText = pAction->text();
+            snapshot.items << strText;
+            if (pAction->isChecked())
+                snapshot.checked << strText;
+            if (pAction->isEnabled())
+                snapshot.enabled << strText;
+            if (pAction->isEnabled() && !strChoose.isEmpty() && strText == strChoose)
+                pChoice = pAction;
+        }
+        if (pChoice) {
+            pMenu->setActiveAction(pChoice);
+            snapshot.bChosen = true;
+            QTest::keyClick(pMenu, Qt::Key_Return);
+        } else {
+            pMenu->close();
+        }
+        bDone = true;
+    });
+    timer.start();
+    open();
+    (void)QTest::qWaitFor([&bDone]() { return bDone; });
+    return snapshot;
+}
