@@ -503,13 +503,20 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
         if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
             SendMessage(WM_PAINT);
     } else if (nFlags & RDW_INVALIDATE) {
+        // A repaint of a widget alone leaves the widgets inside it out; marked first, they
+        // come along in the same synchronous paint.
+        if (!(m_dwStyle & WS_CLIPCHILDREN)) {
+            const auto children = pWidget->findChildren<QWidget *>();
+            for (QWidget *pChild : children)
+                pChild->update();
+        }
         if (nFlags & RDW_UPDATENOW)
             pWidget->repaint();
         else
             pWidget->update();
     }
     if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-        // Qt paints the widgets inside; the native children paint themselves.
+        // The native children paint themselves.
         const QPointer<QWidget> pGuard(pWidget);
         for (QWidget *pContainer : AfxChildWindow::ContainersInside(pWidget)) {
             const QPointer<QWidget> pChild(pContainer);
