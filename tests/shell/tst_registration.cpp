@@ -156,7 +156,7 @@ void TestRegistration::desktopEntryIsValid()
     const QString strValidator = QStandardPaths::findExecutable("desktop-file-validate");
     if (strValidator.isEmpty())
         QSKIP("desktop-file-validate is not installed");
-    for (const char *pszExecutable : { "/opt/velto/bin/velto", "/home/a b/it's \"$x\" 100%\\/velto" }) {
+    for (const char *pszExecutable : { "velto", "/opt/velto/bin/velto", "/home/a b/it's \"$x\" 100%\\/velto" }) {
         QTemporaryDir dir;
         const CShellRegistration registration = makeRegistration(pszExecutable);
         QVERIFY(registration.Register(dir.path().toStdString(), {}));
