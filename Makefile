@@ -8,7 +8,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
-            xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev
+            xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
