@@ -89,10 +89,13 @@ void CShellOpenServer::Impl::Serve(QLocalSocket *pSocket, const std::shared_ptr<
     while ((nRead = pSocket->read(buffer, sizeof(buffer))) > 0) {
         pReader->Feed(buffer, static_cast<std::size_t>(nRead));
         std::string strPath;
+        // Acknowledged is what will be opened: a start whose request finds the queue full
+        // hears nothing and opens the file itself.
         while (pReader->TakeRequest(strPath)) {
+            if (pendingPaths.size() >= kMaxPendingRequests)
+                continue;
+            pendingPaths.push_back(strPath);
             pSocket->write(kOpenRequestAck, sizeof(kOpenRequestAck));
-            if (pendingPaths.size() < kMaxPendingRequests)
-                pendingPaths.push_back(strPath);
         }
     }
     pSocket->flush();

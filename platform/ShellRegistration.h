@@ -39,7 +39,8 @@ public:
     std::string DesktopEntry() const;
     std::string MimePackage(bool bWithGlob) const;
 
-    // Whether a type other than ours owns the extension's glob in one of strDataDirs.
+    // Whether a type other than ours owns the extension's glob in the globs2 of one of
+    // strDataDirs, or in a package of the first, the user's, which may not be compiled yet.
     bool GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const;
     // Writes the registration under strDataHome; TRUE when everything is in place.
     BOOL Register(const std::string &strDataHome, const std::vector<std::string> &strDataDirs) const;
