@@ -3,8 +3,8 @@
 // Pixel formats of a native child window's device context, and showing its back buffer.
 //
 // Offers:
-// - one pixel format, index 1: RGBA, 8 bits per colour channel, double-buffered, a 24-bit
-//   depth buffer, drawing to a window with OpenGL. ChoosePixelFormat gives it for every
+// - one pixel format, index 1: RGBA, 8 bits per colour channel, double-buffered, a depth
+//   buffer of at least 24 bits, drawing to a window with OpenGL. ChoosePixelFormat gives it for every
 //   request; SetPixelFormat fixes it on the window (once, as a window's format cannot change);
 //   DescribePixelFormat reports the format the window really got, with PFD_NEED_PALETTE when
 //   the window's X visual is neither TrueColor nor DirectColor.

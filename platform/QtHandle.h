@@ -27,6 +27,9 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
 // The nearest window object at or above pWidget, for a control to send its messages to.
 CWnd *AfxOwnerWindow(QWidget *pWidget);
 
+// Whether timer nIDEvent of pWnd runs: what no window message tells, for the tests.
+bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent);
+
 // A horizontal scroll-bar control that reports its actions to its owner as WM_HSCROLL.
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
 

@@ -50,6 +50,11 @@ public:
         // Starting a running timer starts it afresh.
         m_timers[nIDEvent].start(static_cast<int>(nElapse), this);
     }
+    bool running(UINT_PTR nIDEvent) const
+    {
+        const auto it = m_timers.find(nIDEvent);
+        return it != m_timers.end() && it->second.isActive();
+    }
     bool stop(UINT_PTR nIDEvent)
     {
         const auto it = m_timers.find(nIDEvent);
@@ -544,6 +549,13 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     QWidget *pWidget = AfxWidget(this);
     TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
     return pHost && pHost->stop(nIDEvent) ? TRUE : FALSE;
+}
+
+bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent)
+{
+    QWidget *pWidget = AfxWidget(pWnd);
+    const TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
+    return pHost && pHost->running(nIDEvent);
 }
 
 CWnd *CWnd::SetCapture()

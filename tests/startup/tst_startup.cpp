@@ -1,7 +1,13 @@
 #include "platform/QtHandle.h"
+#include "platform/ClientDC.h"
+#include "platform/Rect.h"
+#include "platform/Resource.h"
+#include "platform/Wgl.h"
+#include "preview/PreviewWnd.h"
 #include "res/resource.h"
 #include "tests/support/Expected.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
@@ -21,6 +27,26 @@ QRect rectOf(const FormFixture &fixture, int nID)
 {
     QWidget *pWidget = fixture.widget(nID);
     return pWidget ? pWidget->geometry() : QRect();
+}
+
+// The form's children that are preview windows.
+int previewWindowCount(const FormFixture &fixture)
+{
+    int nCount = 0;
+    const auto children =
+            AfxClientWidget(fixture.view())->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *pChild : children) {
+        const CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(pChild));
+        nCount += pWnd && pWnd->GetDlgCtrlID() == 17 ? 1 : 0;
+    }
+    return nCount;
+}
+
+QRgb centreOf(CPreviewWnd *pPreview)
+{
+    pPreview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage frame = PreviewFrame(pPreview);
+    return frame.pixel(frame.width() / 2, frame.height() / 2);
 }
 
 int idOf(QWidget *pWidget)
@@ -46,6 +72,12 @@ private slots:
     void staticTextsComeFromTheTemplate();
     void tabVisitsOnlyTheEditBoxesInTemplateOrder();
     void layoutFollowsDialogUnits();
+    void previewCoversThePlaceholder();
+    void previewStartsSetUp();
+    void secondInitialUpdateKeepsOnePreview();
+    void viewDestroyedBeforeItsInitialUpdate();
+    void destroyingThePreviewWindow();
+    void closingTheFormReleasesTheContext();
 };
 
 void StartupTest::newViewHoldsNothing()
@@ -279,6 +311,124 @@ void StartupTest::layoutFollowsDialogUnits()
         QVERIFY2(box.top() <= bar.center().y() && bar.center().y() <= box.bottom(),
                  qPrintable(QString::number(pair.second)));
     }
+}
+
+void StartupTest::previewCoversThePlaceholder()
+{
+    FormFixture fixture;
+    CVeltoView *pView = fixture.view();
+    CPreviewWnd *pPreview = pView->m_pPreview;
+    QVERIFY(pPreview);
+
+    CRect place;
+    pView->GetDlgItem(IDC_PREVIEW_PLACE)->GetWindowRect(&place);
+    pView->ScreenToClient(&place);
+    CRect preview;
+    pPreview->GetWindowRect(&preview);
+    pView->ScreenToClient(&preview);
+    QCOMPARE(QRect(QPoint(preview.left, preview.top), QPoint(preview.right, preview.bottom)),
+             QRect(QPoint(place.left, place.top), QPoint(place.right, place.bottom)));
+    QCOMPARE(AfxWidget(pPreview)->geometry(), fixture.widget(IDC_PREVIEW_PLACE)->geometry());
+    QVERIFY(pPreview->IsWindowVisible());
+    QVERIFY(fixture.widget(IDC_PREVIEW_PLACE)->isHidden());
+    // Above the form's other controls.
+    const auto children = AfxClientWidget(pView)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.last(), AfxWidget(pPreview));
+}
+
+void StartupTest::previewStartsSetUp()
+{
+    FormFixture fixture;
+    CVeltoView *pView = fixture.view();
+    CPreviewWnd *pPreview = pView->m_pPreview;
+    QVERIFY(pPreview->m_hRC);
+    QVERIFY(pPreview->m_pDC);
+    QCOMPARE(pPreview->m_hDC, pPreview->m_pDC->m_hDC);
+    QCOMPARE(wglGetCurrentContext(), pPreview->m_hRC);
+    QCOMPARE(wglGetCurrentDC(), pPreview->m_hDC);
+    QCOMPARE(pPreview->m_pParent, static_cast<CWnd *>(pView));
+    QCOMPARE(pPreview->GetDlgCtrlID(), 17);
+    QVERIFY(pPreview->GetStyle() & WS_CLIPCHILDREN);
+    QVERIFY(pPreview->GetStyle() & WS_CLIPSIBLINGS);
+    // At program start no context was current, so none is saved to give back.
+    QVERIFY(!pView->m_hSavedRC);
+    QVERIFY(!pView->m_hSavedDC);
+    // The chosen format, written back over the request.
+    QVERIFY(g_pfd.dwFlags & PFD_DOUBLEBUFFER);
+    QVERIFY(!(g_pfd.dwFlags & PFD_NEED_PALETTE));
+    QVERIFY(g_pfd.cDepthBits >= 24);
+    QCOMPARE(int(g_pfd.cColorBits), 24);
+    // A background erase does nothing and says it is done.
+    QCOMPARE(pPreview->SendMessage(WM_ERASEBKGND), LRESULT(TRUE));
+}
+
+void StartupTest::secondInitialUpdateKeepsOnePreview()
+{
+    FormFixture fixture;
+    CVeltoView *pView = fixture.view();
+    CPreviewWnd *pFirst = pView->m_pPreview;
+    QVERIFY(WaitForPreviewExposed(pFirst));
+    const QRgb emerald = centreOf(pFirst);
+
+    pView->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0),
+                       reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_DIFF_R_BAR)->m_hWnd));
+    QVERIFY(centreOf(pFirst) != emerald);
+
+    pView->OnInitialUpdate();
+    QCOMPARE(pView->m_pPreview, pFirst);
+    QCOMPARE(previewWindowCount(fixture), 1);
+    QVERIFY(!pView->m_hSavedRC);
+    QCOMPARE(wglGetCurrentContext(), pFirst->m_hRC);
+    QCOMPARE(fixture.edit(IDC_DIFF_R)->text(), QStringLiteral("0.07568"));
+    QCOMPARE(centreOf(pFirst), emerald);
+    QCOMPARE(AfxWidget(pFirst)->geometry(), fixture.widget(IDC_PREVIEW_PLACE)->geometry());
+}
+
+void StartupTest::viewDestroyedBeforeItsInitialUpdate()
+{
+    FormFixture fixture;
+    const HGLRC hCurrent = wglGetCurrentContext();
+    QVERIFY(hCurrent);
+
+    auto *pFrame = new CMainFrame;
+    QVERIFY(pFrame->Create("second"));
+    auto *pView = new CVeltoView;
+    QVERIFY(pView->Create(pFrame));
+    pFrame->SetActiveView(pView);
+    pFrame->DestroyWindow();
+
+    // The other form's context is still the current one: nothing was given back.
+    QCOMPARE(wglGetCurrentContext(), hCurrent);
+    QCOMPARE(previewWindowCount(fixture), 1);
+}
+
+void StartupTest::destroyingThePreviewWindow()
+{
+    FormFixture fixture;
+    CPreviewWnd *pPreview = fixture.view()->m_pPreview;
+    const HGLRC hRC = pPreview->m_hRC;
+    QVERIFY(pPreview->DestroyWindow());
+    QVERIFY(!pPreview->m_hWnd);
+    QVERIFY(!pPreview->m_pDC);
+    QVERIFY(!pPreview->m_hDC);
+    // The context outlives the window until the object goes.
+    QCOMPARE(pPreview->m_hRC, hRC);
+    QVERIFY(!wglGetCurrentContext());
+    // Messages to an object without a window draw nothing and break nothing.
+    QVERIFY(!pPreview->DestroyWindow());
+    fixture.view()->Refresh();
+    pPreview->SendMessage(WM_PAINT);
+    pPreview->SendMessage(WM_TIMER, CPreviewWnd::kSpinTimer);
+}
+
+void StartupTest::closingTheFormReleasesTheContext()
+{
+    {
+        FormFixture fixture;
+        QVERIFY(wglGetCurrentContext());
+    }
+    QVERIFY(!wglGetCurrentContext());
+    QVERIFY(!wglGetCurrentDC());
 }
 
 VELTO_TEST_MAIN(StartupTest)

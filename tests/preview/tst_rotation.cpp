@@ -1,0 +1,207 @@
+#include "PreviewSized.h"
+
+#include "platform/ChildWindow.h"
+#include "platform/QtHandle.h"
+#include "tests/support/PreviewFrame.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+
+namespace {
+
+// Plays a sequence such as "down 100 100; move 120 100; up; tick" on the preview as the
+// messages the window system would send: "move" with the left button held, "hover" without
+// it, "tick" one timer message.
+bool play(CPreviewWnd *pPreview, const QString &strSequence)
+{
+    for (const QString &strStep : strSequence.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList words = strStep.simplified().split(QLatin1Char(' '));
+        const QString strVerb = words.value(0);
+        const int x = words.value(1).toInt();
+        const int y = words.value(2).toInt();
+        const LPARAM lPoint = MAKELPARAM(x, y);
+        if (strVerb == QLatin1String("down"))
+            pPreview->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+        else if (strVerb == QLatin1String("move"))
+            pPreview->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, lPoint);
+        else if (strVerb == QLatin1String("hover"))
+            pPreview->SendMessage(WM_MOUSEMOVE, 0, lPoint);
+        else if (strVerb == QLatin1String("up"))
+            pPreview->SendMessage(WM_LBUTTONUP, 0, lPoint);
+        else if (strVerb == QLatin1String("tick"))
+            pPreview->SendMessage(WM_TIMER, CPreviewWnd::kSpinTimer);
+        else
+            return false;
+    }
+    return true;
+}
+
+bool spinning(const CPreviewWnd *pPreview)
+{
+    return AfxTimerRunning(pPreview, CPreviewWnd::kSpinTimer);
+}
+
+} // namespace
+
+class RotationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequences_data();
+    void sequences();
+    void constructionLeavesEverythingStill();
+    void dragWithTheRealMouse();
+    void spinTimerTurnsTheObject();
+};
+
+void RotationTest::sequences_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<float>("angleX");
+    QTest::addColumn<float>("angleY");
+    QTest::addColumn<float>("spinX");
+    QTest::addColumn<float>("spinY");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("spins");
+    QTest::addColumn<QPoint>("last");
+
+    // The client is 200 x 200: a pixel turns 0.3 degrees.
+    QTest::newRow("20 px right in one move turns 6 degrees about Y")
+            << "down 100 100; move 120 100" << 0.0f << 6.0f << 0.0f << 6.0f << true << false
+            << QPoint(120, 100);
+    QTest::newRow("20 px right in ten moves turns 6 degrees about Y")
+            << "down 100 100; move 102 100; move 104 100; move 106 100; move 108 100;"
+               "move 110 100; move 112 100; move 114 100; move 116 100; move 118 100;"
+               "move 120 100"
+            << 0.0f << 6.0f << 0.0f << 0.6f << true << false << QPoint(120, 100);
+    QTest::newRow("dragging down turns about X")
+            << "down 100 100; move 100 140" << 12.0f << 0.0f << 12.0f << 0.0f << true << false
+            << QPoint(100, 140);
+    QTest::newRow("1 px in both axes is inside the dead zone")
+            << "down 100 100; move 101 101" << 0.0f << 0.0f << 0.0f << 0.0f << false << false
+            << QPoint(100, 100);
+    QTest::newRow("2 px in one axis is a step")
+            << "down 100 100; move 100 98" << -0.6f << 0.0f << -0.6f << 0.0f << true << false
+            << QPoint(100, 98);
+    QTest::newRow("motion inside the dead zone counts in the next step")
+            << "down 100 100; move 101 100; move 103 100" << 0.0f << 0.9f << 0.0f << 0.9f << true
+            << false << QPoint(103, 100);
+    QTest::newRow("release after moving spins by the last step")
+            << "down 100 100; move 120 100; up; tick; tick" << 0.0f << 18.0f << 0.0f << 6.0f
+            << true << true << QPoint(120, 100);
+    QTest::newRow("holding still before the release keeps the spin")
+            << "down 100 100; move 110 100; move 120 100; up" << 0.0f << 6.0f << 0.0f << 3.0f
+            << true << true << QPoint(120, 100);
+    QTest::newRow("a last move inside the dead zone stops it")
+            << "down 100 100; move 120 100; move 121 100; up; tick" << 0.0f << 6.0f << 0.0f
+            << 0.0f << false << false << QPoint(120, 100);
+    QTest::newRow("a plain click while spinning keeps the timer but stops the turning")
+            << "down 100 100; move 120 100; up; down 120 100; up; tick; tick" << 0.0f << 6.0f
+            << 0.0f << 0.0f << true << true << QPoint(120, 100);
+    QTest::newRow("a click with a move inside the dead zone while spinning stops the timer")
+            << "down 100 100; move 120 100; up; down 120 100; move 121 101; up" << 0.0f << 6.0f
+            << 0.0f << 0.0f << false << false << QPoint(120, 100);
+    QTest::newRow("a drag while spinning: ticks add the latest step, also held still")
+            << "down 100 100; move 120 100; up; down 120 100; move 130 100; tick" << 0.0f
+            << 12.0f << 0.0f << 3.0f << true << true << QPoint(130, 100);
+    QTest::newRow("moves without the left button change nothing")
+            << "down 100 100; move 120 100; up; hover 180 150; hover 181 150" << 0.0f << 6.0f
+            << 0.0f << 6.0f << true << true << QPoint(120, 100);
+    QTest::newRow("a drag begun outside measures from the origin")
+            << "move 20 0" << 0.0f << 6.0f << 0.0f << 6.0f << true << false << QPoint(20, 0);
+    QTest::newRow("captured moves left of the window turn the other way")
+            << "down 10 100; move -10 100" << 0.0f << -6.0f << 0.0f << -6.0f << true << false
+            << QPoint(-10, 100);
+    QTest::newRow("angles are not wrapped")
+            << "down 0 100; move 200 100; up; tick; tick; tick; tick; tick; tick" << 0.0f
+            << 420.0f << 0.0f << 60.0f << true << true << QPoint(200, 100);
+}
+
+void RotationTest::sequences()
+{
+    QFETCH(QString, sequence);
+    QFETCH(float, angleX);
+    QFETCH(float, angleY);
+    QFETCH(float, spinX);
+    QFETCH(float, spinY);
+    QFETCH(bool, moved);
+    QFETCH(bool, spins);
+    QFETCH(QPoint, last);
+
+    FormFixture form;
+    CPreviewWnd *pPreview = form.view()->m_pPreview;
+    QVERIFY(pPreview);
+    pPreview->SetWindowPos(&CWnd::wndTop, 0, 0, 200, 200, 0);
+    QVERIFY(play(pPreview, sequence));
+
+    QCOMPARE(pPreview->m_fAngleX, angleX);
+    QCOMPARE(pPreview->m_fAngleY, angleY);
+    QCOMPARE(pPreview->m_fSpinX, spinX);
+    QCOMPARE(pPreview->m_fSpinY, spinY);
+    QCOMPARE(pPreview->m_bMoved != FALSE, moved);
+    QCOMPARE(spinning(pPreview), spins);
+    QCOMPARE(QPoint(pPreview->m_ptLast.x, pPreview->m_ptLast.y), last);
+}
+
+void RotationTest::constructionLeavesEverythingStill()
+{
+    FormFixture form;
+    const CPreviewWnd *pPreview = form.view()->m_pPreview;
+    QVERIFY(pPreview);
+    QCOMPARE(pPreview->m_fAngleX, 0.0f);
+    QCOMPARE(pPreview->m_fAngleY, 0.0f);
+    QCOMPARE(pPreview->m_fSpinX, 0.0f);
+    QCOMPARE(pPreview->m_fSpinY, 0.0f);
+    QCOMPARE(pPreview->m_bMoved, FALSE);
+    QCOMPARE(QPoint(pPreview->m_ptLast.x, pPreview->m_ptLast.y), QPoint(0, 0));
+    QVERIFY(!spinning(pPreview));
+}
+
+void RotationTest::dragWithTheRealMouse()
+{
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    CPreviewWnd *pPreview = sized.preview();
+    QWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
+    const QImage before = PreviewFrame(pPreview);
+
+    QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(pWindow, QPoint(110, 100));
+    QTest::mouseMove(pWindow, QPoint(120, 100));
+    QTest::mouseMove(pWindow, QPoint(120, 140));
+    // Each accepted step has drawn its frame before the move returned.
+    const QImage during = PreviewFrame(pPreview);
+    QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(120, 140));
+
+    QCOMPARE(pPreview->m_fAngleY, 6.0f);
+    QCOMPARE(pPreview->m_fAngleX, 12.0f);
+    QVERIFY(pPreview->m_bMoved);
+    QVERIFY(spinning(pPreview));
+    QVERIFY(during != before);
+
+    // A plain click stops the turning at once.
+    QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QCOMPARE(pPreview->m_fSpinX, 0.0f);
+    QCOMPARE(pPreview->m_fSpinY, 0.0f);
+}
+
+void RotationTest::spinTimerTurnsTheObject()
+{
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    CPreviewWnd *pPreview = sized.preview();
+    QVERIFY(play(pPreview, QStringLiteral("down 100 100; move 120 100; up")));
+    QVERIFY(spinning(pPreview));
+    const QImage before = PreviewFrame(pPreview);
+    // Every tick adds the last step once more and shows the new frame.
+    QTRY_VERIFY(pPreview->m_fAngleY >= 18.0f);
+    QTRY_VERIFY(PreviewFrame(pPreview) != before);
+
+    QVERIFY(play(pPreview, QStringLiteral("down 100 100; move 101 100; up")));
+    QVERIFY(!spinning(pPreview));
+}
+
+VELTO_TEST_MAIN(RotationTest)
+
+#include "tst_rotation.moc"
