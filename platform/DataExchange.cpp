@@ -78,6 +78,14 @@ void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float
     }
 }
 
+void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
+{
+    if (pDX->HasFailed() || rControl.m_hWnd)
+        return;
+    if (CWnd *pControl = pDX->PrepareCtrl(nIDC))
+        AfxSubclassWindow(&rControl, pControl->m_hWnd);
+}
+
 void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value)
 {
     if (pDX->HasFailed())

@@ -1,7 +1,8 @@
 #pragma once
 
-// Dialog data exchange: members to controls and back (DDX_Text for floats, DDX_Scroll) and
-// the range check DDV_MinMaxFloat; a failed read stops the exchange at that step.
+// Dialog data exchange: members to controls and back (DDX_Text for floats, DDX_Scroll), a
+// control's own object bound to it (DDX_Control) and the range check DDV_MinMaxFloat; a
+// failed read stops the exchange at that step.
 
 #include "platform/WinTypes.h"
 
@@ -32,3 +33,5 @@ private:
 void DDX_Text(CDataExchange *pDX, int nIDC, float &value);
 void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float maxVal);
 void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value);
+// Binds rControl to control nIDC on the first exchange with each new window, both ways.
+void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl);

@@ -12,10 +12,21 @@ class QAction;
 class QMenu;
 class CScrollBar;
 class CWnd;
+class QIcon;
 
 enum class AfxOwnership {
     ObjectOwnsWindow, // deleting the object deletes the widget
-    WindowOwnsObject  // the object goes with its widget
+    WindowOwnsObject, // the object goes with its widget
+    Borrowed          // a member object bound to a control that goes with its dialog
+};
+
+// What a control of a window class does with the messages of its class (a combo box's CB_
+// messages): the default processing of a message that no message map takes.
+class AfxControlClass
+{
+public:
+    virtual ~AfxControlClass() = default;
+    virtual LRESULT ClassProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 // The widget of pWnd's window, or null when it has none.
@@ -26,12 +37,20 @@ QWidget *AfxClientWidget(const CWnd *pWnd);
 void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership);
 // The nearest window object at or above pWidget, for a control to send its messages to.
 CWnd *AfxOwnerWindow(QWidget *pWidget);
+// Makes pWnd the object of the control hWnd in place of the one the dialog builder gave it;
+// false when hWnd is no window of ours.
+bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);
+
+// The picture behind an icon handle; the null icon for null.
+QIcon AfxIconOf(HICON hIcon);
 
 // Whether timer nIDEvent of pWnd runs: what no window message tells, for the tests.
 bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent);
 
 // A horizontal scroll-bar control that reports its actions to its owner as WM_HSCROLL.
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
+// A combo box of the simple kind, an edit field over a list that is always shown.
+QWidget *AfxCreateComboBoxControl(QWidget *pParent, DWORD dwStyle);
 
 // The Qt menu of hMenu, or null when the handle is no menu (any more).
 QMenu *AfxMenu(HMENU hMenu);

@@ -13,6 +13,7 @@ using UINT_PTR = std::uintptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using INT_PTR = std::intptr_t;
 using LPCSTR = const char *;
 using LPSTR = char *;
 
@@ -27,9 +28,11 @@ using LPSTR = char *;
 struct HWND__;
 struct HDC__;
 struct HGLRC__;
+struct HICON__;
 using HWND = HWND__ *;
 using HDC = HDC__ *;
 using HGLRC = HGLRC__ *;
+using HICON = HICON__ *;
 
 // A position and a rectangle in pixels; a rectangle's right and bottom lie just outside it.
 struct POINT
@@ -71,6 +74,7 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
@@ -94,8 +98,13 @@ constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 
-// Edit-box notification
+// Control notifications
+constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_CHANGE = 0x0300;
+
+// Which of a window's icons WM_SETICON sets
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
 
 // Scroll codes, in their classic numbering
 constexpr UINT SB_LINELEFT = 0;

@@ -12,12 +12,14 @@
 #include <QBasicTimer>
 #include <QPointer>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimerEvent>
+#include <QVariant>
 
 #include <map>
 #include <unordered_map>
@@ -126,6 +128,7 @@ struct CWndAccess
         pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
     }
     static bool ownsWindow(const CWnd *pWnd) { return pWnd->m_bOwnsWindow; }
+    static bool autoDelete(const CWnd *pWnd) { return pWnd->m_bAutoDelete; }
 };
 
 QWidget *AfxWidget(const CWnd *pWnd)
@@ -156,6 +159,23 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
         map.erase(it);
         CWndAccess::detach(pOwner);
     });
+}
+
+bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
+{
+    CWnd *pOld = CWnd::FromHandle(hWnd);
+    if (!pOld || !pWnd)
+        return false;
+    if (pOld == pWnd)
+        return true;
+    const int nDlgCtrlID = pOld->GetDlgCtrlID();
+    // The builder's object leaves the map as it goes; the widget stays.
+    if (CWndAccess::autoDelete(pOld) && !CWndAccess::ownsWindow(pOld))
+        delete pOld;
+    else
+        permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
+    AfxAttachWindow(pWnd, reinterpret_cast<QWidget *>(hWnd), nDlgCtrlID, AfxOwnership::Borrowed);
+    return true;
 }
 
 CWnd *AfxOwnerWindow(QWidget *pWidget)
@@ -228,12 +248,24 @@ LRESULT CWnd::Default()
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Q_UNUSED(wParam);
-    Q_UNUSED(lParam);
     if (message == WM_PAINT) {
         // An unhandled paint still validates the window, or it would be asked again.
         const CPaintDC dc(this);
+        return 0;
     }
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return 0;
+    if (message == WM_SETICON) {
+        if (!pWidget->isWindow())
+            return 0;
+        const LRESULT hOld = static_cast<LRESULT>(pWidget->property("afxIcon").value<qintptr>());
+        pWidget->setWindowIcon(AfxIconOf(reinterpret_cast<HICON>(lParam)));
+        pWidget->setProperty("afxIcon", QVariant::fromValue(static_cast<qintptr>(lParam)));
+        return hOld;
+    }
+    if (auto *pClass = dynamic_cast<AfxControlClass *>(pWidget))
+        return pClass->ClassProc(message, wParam, lParam);
     return 0;
 }
 

@@ -99,6 +99,9 @@ public:
 protected:
     // The default processing of the message being handled.
     LRESULT Default();
+    // What the window system does with a message no map takes: WM_SETICON sets the caption
+    // icon of a top-level window (either size: Qt keeps one icon with both images); a
+    // control's class handles its own messages (a combo box's CB_ messages).
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 

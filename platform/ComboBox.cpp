@@ -1,0 +1,156 @@
+#include "platform/ComboBox.h"
+
+#include "platform/QtHandle.h"
+#include "platform/Resource.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+class SimpleComboBox final : public QWidget, public AfxControlClass
+{
+public:
+    SimpleComboBox(QWidget *pParent, DWORD dwStyle)
+        : QWidget(pParent)
+        , m_pEdit(new QLineEdit(this))
+        , m_pList(new QListWidget(this))
+    {
+        m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_pList->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+        m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The field keeps the keyboard: a click into the list hands the focus to it.
+        m_pList->setFocusPolicy(Qt::ClickFocus);
+        m_pList->setFocusProxy(m_pEdit);
+        setFocusProxy(m_pEdit);
+        m_pEdit->installEventFilter(this);
+
+        connect(m_pList, &QListWidget::currentRowChanged, this, [this](int nRow) {
+            if (nRow >= 0)
+                showInField(nRow);
+        });
+        // A press on the entry that typing selected already changes no row, yet shows it.
+        connect(m_pList, &QListWidget::itemPressed, this,
+                [this](QListWidgetItem *pItem) { showInField(m_pList->row(pItem)); });
+        connect(m_pEdit, &QLineEdit::textEdited, this, &SimpleComboBox::selectMatch);
+    }
+
+    LRESULT ClassProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case CB_ADDSTRING:
+            m_pList->addItem(QString::fromUtf8(reinterpret_cast<LPCSTR>(lParam)));
+            return m_pList->count() - 1;
+        case CB_SETCURSEL: {
+            const int nSelect = static_cast<int>(static_cast<std::intptr_t>(wParam));
+            if (nSelect < 0 || nSelect >= m_pList->count()) {
+                selectRow(-1);
+                m_pEdit->clear();
+                return CB_ERR;
+            }
+            selectRow(nSelect);
+            m_pEdit->setText(m_pList->item(nSelect)->text());
+            return nSelect;
+        }
+        case CB_GETCURSEL: {
+            const int nRow = m_pList->currentRow();
+            return nRow >= 0 && m_pList->item(nRow)->isSelected() ? nRow : CB_ERR;
+        }
+        default:
+            return 0;
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *pEvent) override
+    {
+        QWidget::resizeEvent(pEvent);
+        const int nEditHeight = qMin(height(), m_pEdit->sizeHint().height());
+        m_pEdit->setGeometry(0, 0, width(), nEditHeight);
+        m_pList->setGeometry(0, nEditHeight, width(), qMax(0, height() - nEditHeight));
+    }
+
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pWatched == m_pEdit && pEvent->type() == QEvent::KeyPress) {
+            const auto *pKey = static_cast<QKeyEvent *>(pEvent);
+            const int nStep = pKey->key() == Qt::Key_Down ? 1 : pKey->key() == Qt::Key_Up ? -1 : 0;
+            if (nStep != 0 && m_pList->count() > 0) {
+                const int nRow = qBound(0, m_pList->currentRow() + nStep, m_pList->count() - 1);
+                selectRow(nRow);
+                showInField(nRow);
+                return true;
+            }
+        }
+        return QWidget::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void showInField(int nRow)
+    {
+        m_pEdit->setText(m_pList->item(nRow)->text());
+        m_pEdit->selectAll();
+    }
+
+    // Moves the selection without echoing it into the field.
+    void selectRow(int nRow)
+    {
+        const QSignalBlocker blocker(m_pList);
+        m_pList->clearSelection();
+        m_pList->setCurrentRow(nRow);
+        if (nRow >= 0) {
+            m_pList->item(nRow)->setSelected(true);
+            m_pList->scrollToItem(m_pList->item(nRow));
+        }
+    }
+
+    // Typing leaves the field as typed and moves the list to the first entry that begins so.
+    void selectMatch(const QString &strText)
+    {
+        int nMatch = -1;
+        for (int i = 0; i < m_pList->count() && !strText.isEmpty(); ++i) {
+            if (m_pList->item(i)->text().startsWith(strText, Qt::CaseInsensitive)) {
+                nMatch = i;
+                break;
+            }
+        }
+        selectRow(nMatch);
+    }
+
+    QLineEdit *m_pEdit;
+    QListWidget *m_pList;
+};
+
+} // namespace
+
+QWidget *AfxCreateComboBoxControl(QWidget *pParent, DWORD dwStyle)
+{
+    return new SimpleComboBox(pParent, dwStyle);
+}
+
+int CComboBox::AddString(LPCSTR lpszString)
+{
+    if (!m_hWnd)
+        return CB_ERR;
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
+}
+
+int CComboBox::SetCurSel(int nSelect)
+{
+    if (!m_hWnd)
+        return CB_ERR;
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect), 0));
+}
+
+int CComboBox::GetCurSel() const
+{
+    if (!m_hWnd)
+        return CB_ERR;
+    // Sending is no change to the object; the message only reads the control.
+    return static_cast<int>(const_cast<CComboBox *>(this)->SendMessage(CB_GETCURSEL, 0, 0));
+}
