@@ -4,6 +4,7 @@
 #include "form/VeltoView.h"
 #include "materials/MaterialTable.h"
 #include "platform/NumberText.h"
+#include "platform/Resource.h"
 #include "res/resource.h"
 
 #include <cctype>
@@ -106,7 +107,8 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         return true;
     }
     if (strOption == "--version") {
-        std::puts("velto " VELTO_VERSION_TEXT);
+        const WORD *pVersion = AfxVersionInfo().fileVersion;
+        std::printf("velto %u.%u.%u.%u\n", pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
         return true;
     }
     if (strOption == "--list") {

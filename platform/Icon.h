@@ -1,6 +1,6 @@
 #pragma once
 
-// Icons of the program's resources, as LoadIconA and AfxFindResourceHandle give them.
+// Icons of the program's resources, as LoadIconA gives them.
 // Offers: icons by number (MAKEINTRESOURCE) from the one module; an icon lives until the process
 // ends, as a shared system icon does, so the handle needs no release.
 // Leaves out: icons by name, the system's predefined icons (a null module), cursors.

@@ -1,8 +1,10 @@
-// The program's dialog templates and string table.
+// The program's dialog templates, string table, icons and version.
 
 #include "res/resource.h"
 
 #include "platform/Resource.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -53,9 +55,71 @@ const DLGITEMDATA g_formItems[] = {
     { DlgItemKind::GroupBox, IDC_STATIC, "Light specification is: ", 7, 206, 180, 54, kGroupBox },
 };
 
+constexpr DWORD kCentredText = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER;
+constexpr DWORD kModalDialog = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+const DLGITEMDATA g_aboutItems[] = {
+    { DlgItemKind::Static, IDC_STATIC, "#128", 11, 17, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON },
+    { DlgItemKind::Static, IDC_STATIC, "Material editor version 1.5", 41, 23, 119, 8,
+      kCentredText | SS_NOPREFIX },
+    { DlgItemKind::Static, IDC_STATIC,
+      "This simple editor is ment to be of help in\n"
+      "specifying materials in your OpenGL-code.\n"
+      "\n"
+      "OpenGL must be installed on your computer.",
+      40, 35, 148, 39, kCentredText },
+    { DlgItemKind::Static, IDC_STATIC,
+      "Velto, for fixed-function OpenGL\n"
+      "Written by the Velto developers\n"
+      "Presets: the classic material set",
+      43, 78, 133, 26, kCentredText },
+    { DlgItemKind::Button, IDOK, "OK", 174, 7, 32, 14,
+      WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON },
+};
+
+const DLGITEMDATA g_materialItems[] = {
+    { DlgItemKind::Button, IDOK, "OK", 101, 7, 50, 14,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON },
+    { DlgItemKind::Button, IDCANCEL, "Cancel", 101, 27, 50, 14,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON },
+    { DlgItemKind::ComboBox, IDC_MATERIAL_COMBO, nullptr, 7, 7, 90, 81,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_AUTOHSCROLL },
+};
+
+template <std::size_t N>
+constexpr int count(const DLGITEMDATA (&)[N])
+{
+    return static_cast<int>(N);
+}
+
 const DLGTEMPLATEDATA g_dialogs[] = {
+    { IDD_ABOUTBOX, "About velto", 213, 114, 8, "MS Sans Serif", kModalDialog, g_aboutItems,
+      count(g_aboutItems) },
     { IDD_VELTO_FORM, nullptr, 427, 278, 8, "MS Sans Serif", WS_CHILD | DS_SETFONT, g_formItems,
-      static_cast<int>(sizeof(g_formItems) / sizeof(g_formItems[0])) },
+      count(g_formItems) },
+    { IDD_MATERIAL, "Materialvalg", 165, 95, 8, "MS Sans Serif", kModalDialog, g_materialItems,
+      count(g_materialItems) },
+};
+
+const ICONRESOURCEDATA g_icons[] = {
+    { IDR_MAINFRAME, ":/icons/velto-16.png", ":/icons/velto-32.png" },
+    { IDR_VELTOTYPE, ":/icons/velto-document-16.png", ":/icons/velto-document-32.png" },
+};
+
+// U.S. English with the Unicode code page.
+const VERSIONINFODATA g_version = {
+    { 1, 0, 0, 1 },
+    { 1, 0, 0, 1 },
+    0x0409,
+    1200,
+    "",
+    "velto MFC Application",
+    "1, 0, 0, 1",
+    "velto",
+    "Copyright (C) the Velto developers",
+    "velto.EXE",
+    "velto Application",
+    "1, 0, 0, 1",
 };
 
 const STRINGTABLEENTRY g_strings[] = {
@@ -74,6 +138,20 @@ const DLGTEMPLATEDATA *AfxFindDialogTemplate(UINT nID)
             return &dialog;
     }
     return nullptr;
+}
+
+const ICONRESOURCEDATA *AfxFindIconResource(UINT nID)
+{
+    for (const ICONRESOURCEDATA &icon : g_icons) {
+        if (icon.nID == nID)
+            return &icon;
+    }
+    return nullptr;
+}
+
+const VERSIONINFODATA &AfxVersionInfo()
+{
+    return g_version;
 }
 
 const STRINGTABLEENTRY *AfxStringTable(int *pnCount)

@@ -3,8 +3,14 @@
 // Symbolic ids of the program's resources and the form's controls.
 
 constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_VELTOTYPE = 129;
 constexpr int IDR_DISPLAY_MENU = 131;
+constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_VELTO_FORM = 101;
+constexpr int IDD_MATERIAL = 130;
+
+// The material dialog's list of names.
+constexpr int IDC_MATERIAL_COMBO = 1001;
 
 // The display menu's commands; 32775 is the main menu's "Select predefined...".
 constexpr int ID_SELECT_PREDEFINED = 32775;
@@ -42,6 +48,3 @@ constexpr int IDC_SPEC_R = 1038;
 constexpr int IDC_SPEC_G = 1040;
 constexpr int IDC_SPEC_B = 1042;
 constexpr int IDC_SHINE = 1044;
-
-// The program's version, as the version resource gives it.
-#define VELTO_VERSION_TEXT "1.0.0.1"
