@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CVeltoView, CFormView)
     ON_EN_CHANGE(IDC_SPEC_G, OnChangeSpecG)
     ON_EN_CHANGE(IDC_SPEC_B, OnChangeSpecB)
     ON_EN_CHANGE(IDC_SHINE, OnChangeShine)
+    ON_COMMAND(ID_SELECT_PREDEFINED, OnSelectPredefined)
 END_MESSAGE_MAP()
 
 namespace {
@@ -281,6 +282,16 @@ PreviewMaterial CVeltoView::GetPreviewMaterial() const
                             { m_fDiffR, m_fDiffG, m_fDiffB },
                             { m_fSpecR, m_fSpecG, m_fSpecB },
                             m_fShine };
+}
+
+void CVeltoView::OnSelectPredefined()
+{
+    if (m_dlgMaterial.DoModal() != IDOK)
+        return;
+    // A stored -1 (OK with nothing selected) is clamped by the lookups and applies row 0.
+    ApplyPreset(m_dlgMaterial.GetSelected());
+    UpdateData(FALSE);
+    Refresh();
 }
 
 void CVeltoView::Refresh()

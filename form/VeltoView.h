@@ -76,6 +76,7 @@ protected:
     void OnChangeSpecG();
     void OnChangeSpecB();
     void OnChangeShine();
+    void OnSelectPredefined();
 
     DECLARE_MESSAGE_MAP()
 

@@ -22,6 +22,13 @@ void readColour(const float (&colour)[3], float &fRed, float &fGreen, float &fBl
 
 } // namespace
 
+CMaterialPicker::CMaterialPicker()
+    : CMaterialDlg(nullptr)
+{
+}
+
+CMaterialPicker::~CMaterialPicker() = default;
+
 void CMaterialPicker::GetAmbient(int &nIndex, float &fRed, float &fGreen, float &fBlue)
 {
     readColour(clampedRow(nIndex).ambient, fRed, fGreen, fBlue);

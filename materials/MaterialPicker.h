@@ -1,13 +1,17 @@
 #pragma once
 
-// CMaterialPicker: reads one part of a predefined material; every lookup first brings the
-// index into 0..27 and hands the clamped index back.
+// CMaterialPicker: the material dialog with no parent window, and the lookups that read one
+// part of a predefined material; every lookup first brings the index into 0..27 and hands the
+// clamped index back.
 
 #include "materials/MaterialDlg.h"
 
 class CMaterialPicker : public CMaterialDlg
 {
 public:
+    CMaterialPicker();
+    ~CMaterialPicker() override;
+
     static void GetAmbient(int &nIndex, float &fRed, float &fGreen, float &fBlue);
     static void GetDiffuse(int &nIndex, float &fRed, float &fGreen, float &fBlue);
     static void GetSpecular(int &nIndex, float &fRed, float &fGreen, float &fBlue);

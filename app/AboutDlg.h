@@ -1,0 +1,16 @@
+#pragma once
+
+// CAboutDlg: the About box, dialog 100, with the application icon and an OK button.
+
+#include "platform/Dialog.h"
+
+class CAboutDlg : public CDialog
+{
+public:
+    CAboutDlg();
+
+protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+    DECLARE_MESSAGE_MAP()
+};
