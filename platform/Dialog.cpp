@@ -25,6 +25,15 @@ public:
         if (CWnd *pDialog = CWnd::FromHandle(AfxHandleOf(this)))
             pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
+
+protected:
+    // A modal dialog takes the keyboard when it comes up; without a window manager nobody
+    // else would hand it over, and keys would go on reaching the blocked owner's focus.
+    void showEvent(QShowEvent *pEvent) override
+    {
+        QDialog::showEvent(pEvent);
+        activateWindow();
+    }
 };
 
 Qt::WindowFlags windowFlags(DWORD dwStyle)
@@ -61,7 +70,7 @@ INT_PTR CDialog::DoModal()
     CWnd *pParent = m_pParentWnd;
     if (!pParent && AfxGetApp())
         pParent = AfxGetApp()->m_pMainWnd;
-    QWidget *pOwner = AfxWidget(pParent) ? AfxWidget(pParent)->window() : nullptr;
+    QPointer<QWidget> pOwner = AfxWidget(pParent) ? AfxWidget(pParent)->window() : nullptr;
 
     QPointer<DialogWindow> pWindow = new DialogWindow(pOwner, windowFlags(pTemplate->dwStyle));
     pWindow->setWindowTitle(QString::fromUtf8(pTemplate->pszCaption ? pTemplate->pszCaption : ""));
@@ -88,6 +97,9 @@ INT_PTR CDialog::DoModal()
     const int nResult = pWindow && bEnded ? m_nModalResult : -1;
     // The window goes now, whatever ended the loop; deleting it detaches this object.
     delete pWindow;
+    // The owner takes the activation back, as a window manager would hand it.
+    if (pOwner)
+        pOwner->activateWindow();
     return nResult;
 }
 
