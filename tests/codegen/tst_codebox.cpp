@@ -67,7 +67,8 @@ void TestCodeBox::sliderReplacesTypedCode()
     pCode->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), pCode);
     QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(pCode, Qt::Key_Return);
+    // The box has no ES_WANTRETURN: Ctrl+Enter is the key that breaks its lines.
+    QTest::keyClick(pCode, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClicks(pCode, QStringLiteral("my own line"));
     QVERIFY2(form.codeText().endsWith(QStringLiteral("\r\nmy own line")),
              qPrintable(form.codeText()));
