@@ -1,7 +1,8 @@
 #pragma once
 
-// Resources as data: dialog templates, menus, accelerator tables and the string table, which
-// the program's res/ defines and the seam builds windows, menus, keys and messages from.
+// Resources as data: dialog templates, menus, accelerator tables, the string table, icons and
+// the version, which the program's res/ defines and the seam builds windows, menus, keys and
+// messages from.
 
 #include "platform/WinTypes.h"
 
