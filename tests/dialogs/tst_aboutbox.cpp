@@ -45,6 +45,7 @@ private slots:
     void closesAndLeavesTheMainWindowAsItWas();
     void showsItsTextsIconAndDefaultButton();
     void iconsLoadAndSetTheCaptionIcon();
+    void dialogWithoutTemplateDoesNotRun();
 
 private:
     CVeltoApp m_app;
@@ -192,6 +193,14 @@ void AboutBoxTest::iconsLoadAndSetTheCaptionIcon()
     // A control is no top-level window: it keeps no caption icon.
     CWnd *pBox = form.view()->GetDlgItem(IDC_AMB_R);
     QCOMPARE(pBox->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)), LRESULT(0));
+}
+
+void AboutBoxTest::dialogWithoutTemplateDoesNotRun()
+{
+    CDialog dialog(4711);
+    QCOMPARE(dialog.DoModal(), INT_PTR(-1));
+    QVERIFY(!dialog.m_hWnd);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 VELTO_TEST_MAIN(AboutBoxTest)
