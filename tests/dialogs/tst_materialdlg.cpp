@@ -176,6 +176,7 @@ void MaterialDialogTest::confirmedChoiceIsApplied_data()
     QTest::addColumn<QString>("clicked");     // a name clicked in the list, or none
     QTest::addColumn<QString>("doubleClicked");
     QTest::addColumn<QString>("typed");       // keys typed into the field
+    QTest::addColumn<int>("downKeys");        // Down pressed in the field
     QTest::addColumn<int>("confirm");
     QTest::addColumn<int>("applied");
     QTest::addColumn<int>("selectedAfter");
@@ -183,17 +184,19 @@ void MaterialDialogTest::confirmedChoiceIsApplied_data()
     QTest::addColumn<int>("shinePosition");
 
     QTest::newRow("GOLD clicked and OK applies row 10 and is selected next time")
-            << 0 << "GOLD" << "" << "" << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
+            << 0 << "GOLD" << "" << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
     QTest::newRow("BRASS shows 27.8974 at position 27")
-            << 0 << "BRASS" << "" << "" << int(Confirm::ClickOk) << 6 << 6 << "27.8974" << 27;
+            << 0 << "BRASS" << "" << "" << 0 << int(Confirm::ClickOk) << 6 << 6 << "27.8974" << 27;
     QTest::newRow("typing bra selects BRASS and Enter presses OK")
-            << 10 << "" << "" << "bra" << int(Confirm::PressEnter) << 6 << 6 << "27.8974" << 27;
+            << 10 << "" << "" << "bra" << 0 << int(Confirm::PressEnter) << 6 << 6 << "27.8974" << 27;
+    QTest::newRow("Down twice from EMERALD selects OBSIDIAN and Enter presses OK")
+            << 0 << "" << "" << "" << 2 << int(Confirm::PressEnter) << 2 << 2 << "38.4" << 38;
     QTest::newRow("a double-clicked name leaves the dialog open until OK")
-            << 0 << "" << "GOLD" << "" << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
+            << 0 << "" << "GOLD" << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
     QTest::newRow("OK with nothing selected applies EMERALD and keeps -1")
-            << 10 << "" << "" << "x" << int(Confirm::ClickOk) << 0 << -1 << "76.8" << 76;
+            << 10 << "" << "" << "x" << 0 << int(Confirm::ClickOk) << 0 << -1 << "76.8" << 76;
     QTest::newRow("Enter with nothing selected does the same")
-            << 10 << "" << "" << "x" << int(Confirm::PressEnter) << 0 << -1 << "76.8" << 76;
+            << 10 << "" << "" << "x" << 0 << int(Confirm::PressEnter) << 0 << -1 << "76.8" << 76;
 }
 
 void MaterialDialogTest::confirmedChoiceIsApplied()
@@ -202,6 +205,7 @@ void MaterialDialogTest::confirmedChoiceIsApplied()
     QFETCH(QString, clicked);
     QFETCH(QString, doubleClicked);
     QFETCH(QString, typed);
+    QFETCH(int, downKeys);
     QFETCH(int, confirm);
     QFETCH(int, applied);
     QFETCH(int, selectedAfter);
@@ -230,6 +234,10 @@ void MaterialDialogTest::confirmedChoiceIsApplied()
             QTest::keyClick(dialog.pField, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(dialog.pField, typed);
         }
+        if (downKeys > 0)
+            QTest::mouseClick(dialog.pField, Qt::LeftButton);
+        for (int i = 0; i < downKeys; ++i)
+            QTest::keyClick(dialog.pField, Qt::Key_Down);
         nSelectedBeforeConfirm = dialog.selectedRow();
         if (confirm == int(Confirm::ClickOk))
             QTest::mouseClick(dialog.pOk, Qt::LeftButton);
