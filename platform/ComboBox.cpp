@@ -45,6 +45,8 @@ public:
         switch (message) {
         case CB_ADDSTRING:
             m_pList->addItem(QString::fromUtf8(reinterpret_cast<LPCSTR>(lParam)));
+            if (m_pList->count() == 1)
+                layOut();
             return m_pList->count() - 1;
         case CB_SETCURSEL: {
             const int nSelect = static_cast<int>(static_cast<std::intptr_t>(wParam));
@@ -70,9 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *pEvent) override
     {
         QWidget::resizeEvent(pEvent);
-        const int nEditHeight = qMin(height(), m_pEdit->sizeHint().height());
-        m_pEdit->setGeometry(0, 0, width(), nEditHeight);
-        m_pList->setGeometry(0, nEditHeight, width(), qMax(0, height() - nEditHeight));
+        layOut();
     }
 
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override
@@ -91,6 +91,21 @@ protected:
     }
 
 private:
+    // The list shows whole entries only, as a list box without CBS_NOINTEGRALHEIGHT does; its
+    // entries' height is known once it has one.
+    void layOut()
+    {
+        const int nEditHeight = qMin(height(), m_pEdit->sizeHint().height());
+        m_pEdit->setGeometry(0, 0, width(), nEditHeight);
+        int nListHeight = qMax(0, height() - nEditHeight);
+        const int nRowHeight = m_pList->count() > 0 ? m_pList->sizeHintForRow(0) : 0;
+        if (nRowHeight > 0) {
+            const int nFrame = 2 * m_pList->frameWidth();
+            nListHeight = qMax(1, (nListHeight - nFrame) / nRowHeight) * nRowHeight + nFrame;
+        }
+        m_pList->setGeometry(0, nEditHeight, width(), nListHeight);
+    }
+
     void showInField(int nRow)
     {
         m_pEdit->setText(m_pList->item(nRow)->text());

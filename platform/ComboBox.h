@@ -3,7 +3,8 @@
 // CComboBox: the object of a combo-box control, bound to it with DDX_Control.
 // Offers: AddString, SetCurSel and GetCurSel as the messages CB_ADDSTRING, CB_SETCURSEL and
 // CB_GETCURSEL to the control's own window; the simple kind (CBS_SIMPLE): an edit field with
-// its list always shown beneath it, unsorted, the entries in the order they were added.
+// its list always shown beneath it in whole entries, unsorted, the entries in the order they
+// were added.
 // Choosing an entry puts its text into the field; typing selects the first entry that
 // begins with the typed text, or none; Up and Down in the field move through the list.
 // Leaves out: the drop-down kinds, sorting (CBS_SORT), notifications to the owner (CBN_),
