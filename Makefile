@@ -3,16 +3,21 @@
 # make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench: the benchmarks, each beside its baseline
 # make package: a Debian package of the editor and its desktop integration, in $(BUILD)
+# make fuzz: each libFuzzer target (clang, sanitizers) for FUZZ_TIME seconds on its corpus
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_TARGETS := $(notdir $(wildcard tests/fuzz/corpus/*))
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
-            xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool
+            xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool \
+            clang libfuzzer-14-dev
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench package clean
+.PHONY: all deps build run test test-sanitize bench package fuzz clean
 
 all: build
 
@@ -37,11 +42,16 @@ run: build
 test: build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Leaks are checked: the suppressions name only system libraries that keep what they
+# allocated until the process ends, so a leak in the program's own code fails the run.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1
+
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form
@@ -49,5 +59,22 @@ bench: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# New inputs go to $(FUZZ_BUILD)/corpus; the checked-in seeds stay as they are. An input that
+# breaks a property is left as $(FUZZ_BUILD)/fuzz_NAME-crash-*, the run's log beside it.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	    echo "fuzz_$$t for $(FUZZ_TIME) s"; \
+	    if ! $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -close_fd_mask=1 \
+	        -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t \
+	        > $(FUZZ_BUILD)/fuzz_$$t.log 2>&1; then \
+	        tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t failed"; exit 1; \
+	    fi; \
+	    grep '^Done' $(FUZZ_BUILD)/fuzz_$$t.log; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -82,10 +82,23 @@ std::string presetCode(int nIndex)
     return strCode + '\n';
 }
 
-// Prints the one line of a bad request and gives the exit code for it.
+// Prints the one line of a bad request and gives the exit code for it. The message quotes
+// the user's arguments: a line end or a terminal control in one is shown as \xNN, so that the
+// message stays one line and cannot drive the terminal.
 bool refuse(int &nExitCode, const std::string &strMessage)
 {
-    std::fprintf(stderr, "velto: %s\n", strMessage.c_str());
+    std::string strLine;
+    for (const char ch : strMessage) {
+        const auto nByte = static_cast<unsigned char>(ch);
+        if (nByte < 0x20 || nByte == 0x7f) {
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
+            strLine += szEscape;
+        } else {
+            strLine += ch;
+        }
+    }
+    std::fprintf(stderr, "velto: %s\n", strLine.c_str());
     nExitCode = 2;
     return true;
 }

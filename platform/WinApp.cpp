@@ -5,14 +5,77 @@
 #include "platform/Wnd.h"
 
 #include <QApplication>
+#include <QList>
 #include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
 CWinApp *g_pApp = nullptr;
+
+// Display faults end the editor with one line and status 1 instead of Qt's abort (a core
+// dump) or its exit() from inside the event loop, which runs destructors against a dead
+// connection. Until the connection stands, Qt's own start-up warnings are held back: when
+// the start fails they would only repeat the one line in more words.
+QtMessageHandler g_pPreviousHandler = nullptr;
+bool g_bStarting = false;
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString strText;
+};
+QList<HeldMessage> *g_pHeldMessages = nullptr;
+
+void passOn(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+{
+    if (g_pPreviousHandler) {
+        g_pPreviousHandler(type, context, strText);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
+}
+
+[[noreturn]] void endForDisplay(const char *pszLine)
+{
+    std::fputs(pszLine, stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+{
+    if (strText.startsWith(QLatin1String("The X11 connection broke")))
+        endForDisplay("velto: the connection to the display was lost\n");
+    if (g_bStarting) {
+        if (type == QtFatalMsg)
+            endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n");
+        if (g_pHeldMessages) {
+            g_pHeldMessages->append({ type, QByteArray(context.category ? context.category : ""),
+                                      strText });
+            return;
+        }
+    }
+    passOn(type, context, strText);
+}
+
+void releaseHeldMessages()
+{
+    g_bStarting = false;
+    if (!g_pHeldMessages)
+        return;
+    for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        passOn(message.type, context, message.strText);
+    }
+    delete g_pHeldMessages;
+    g_pHeldMessages = nullptr;
+}
 
 } // namespace
 
@@ -56,7 +119,11 @@ int AfxWinMain(int argc, char **argv)
         std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
+    g_pHeldMessages = new QList<HeldMessage>;
+    g_bStarting = true;
     QApplication application(argc, argv);
+    releaseHeldMessages();
     // Fusion's horizontal bars have the arrows and page areas that the line and page
     // actions need.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

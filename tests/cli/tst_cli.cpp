@@ -200,6 +200,9 @@ void TestCli::refused_data()
                                              << "velto: --help takes no argument" + helpHint;
     QTest::newRow("--version with an argument")
         << QStringList { "--version", "x" } << "velto: --version takes no argument" + helpHint;
+    QTest::newRow("line end and escape in a name are shown, not printed")
+        << QStringList { "--code", "a\nb\x1b[2J" }
+        << "velto: unknown material 'a\\x0ab\\x1b[2J'" + listHint;
     QTest::newRow("two files") << QStringList { "a.mat", "b.mat" }
                                << "velto: only one file can be opened" + helpHint;
 }

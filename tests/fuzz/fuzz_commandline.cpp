@@ -1,0 +1,108 @@
+// The command line's argument handling, as main() runs it before any window exists.
+//
+// The input is split at NUL bytes into at most eight arguments after the program's name.
+// Properties: never a crash; a request that the command line answers ends with status 0, 1
+// or 2; a refusal (2) prints exactly one line on stderr, "velto: ..." and nothing on stdout;
+// an answer (0) prints nothing on stderr.
+
+#include "tests/fuzz/FuzzCheck.h"
+
+#include "app/CommandLine.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the program printed on one stream, caught in memory.
+class CapturedStream
+{
+public:
+    explicit CapturedStream(FILE *&pStream)
+        : m_pStream(pStream)
+        , m_pSaved(pStream)
+    {
+        m_pMemory = open_memstream(&m_pszText, &m_nSize);
+        if (m_pMemory)
+            m_pStream = m_pMemory;
+    }
+    ~CapturedStream()
+    {
+        m_pStream = m_pSaved;
+        if (m_pMemory)
+            std::fclose(m_pMemory);
+        std::free(m_pszText);
+    }
+    CapturedStream(const CapturedStream &) = delete;
+    CapturedStream &operator=(const CapturedStream &) = delete;
+
+    std::string text()
+    {
+        if (!m_pMemory)
+            return std::string();
+        std::fflush(m_pMemory);
+        return std::string(m_pszText, m_nSize);
+    }
+
+private:
+    FILE *&m_pStream;
+    FILE *m_pSaved;
+    FILE *m_pMemory = nullptr;
+    char *m_pszText = nullptr;
+    std::size_t m_nSize = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
+{
+    std::vector<std::string> arguments = { "velto" };
+    std::string strCurrent;
+    for (std::size_t i = 0; i < nSize; ++i) {
+        if (pData[i] == 0) {
+            arguments.push_back(strCurrent);
+            strCurrent.clear();
+        } else {
+            strCurrent += static_cast<char>(pData[i]);
+        }
+    }
+    if (nSize > 0)
+        arguments.push_back(strCurrent);
+    if (arguments.size() > 9)
+        arguments.resize(9);
+
+    std::vector<char *> argv;
+    for (std::string &strArgument : arguments)
+        argv.push_back(strArgument.data());
+    argv.push_back(nullptr);
+
+    int nExitCode = -1;
+    bool bAnswered = false;
+    std::string strOut;
+    std::string strErr;
+    {
+        CapturedStream out(stdout);
+        CapturedStream err(stderr);
+        bAnswered = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), nExitCode);
+        strOut = out.text();
+        strErr = err.text();
+    }
+    if (!bAnswered) {
+        // The editor would start: nothing may have been printed yet.
+        FUZZ_CHECK(strOut.empty() && strErr.empty(), "printed before the editor starts");
+        return 0;
+    }
+    FUZZ_CHECK(nExitCode == 0 || nExitCode == 1 || nExitCode == 2, "exit status");
+    if (nExitCode == 2) {
+        FUZZ_CHECK(strOut.empty(), "a refusal printed on stdout");
+        FUZZ_CHECK(strErr.rfind("velto: ", 0) == 0, "a refusal's line starts with velto:");
+        FUZZ_CHECK(strErr.find('\n') == strErr.size() - 1, "a refusal is one line");
+    }
+    if (nExitCode == 0)
+        FUZZ_CHECK(strErr.empty(), "an answer printed on stderr");
+    return 0;
+}
