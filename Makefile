@@ -4,12 +4,16 @@
 # make bench: the benchmarks, each beside its baseline
 # make package: a Debian package of the editor and its desktop integration, in $(BUILD)
 # make fuzz: each libFuzzer target (clang, sanitizers) for FUZZ_TIME seconds on its corpus
+# make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS := $(notdir $(wildcard tests/fuzz/corpus/*))
+SOAK_ACTIONS ?= 20000
+# A new session each run; SOAK_SEED=N plays one again.
+SOAK_SEED ?= $(shell date +%s)
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool \
@@ -17,7 +21,7 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench package fuzz clean
+.PHONY: all deps build run test test-sanitize bench package fuzz soak clean
 
 all: build
 
@@ -52,6 +56,13 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Qt Test's own watchdog would end a session this long: it gets an hour.
+soak: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target soak
+	$(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
+	    QTEST_FUNCTION_TIMEOUT=3600000 $(XVFB) ./$(SANITIZE_BUILD)/tests/soak/soak
 
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form

@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 #include "tests/support/ContextMenu.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ bool reactivate(QWidget *pWindow)
 {
     if (!pWindow->isActiveWindow())
         pWindow->activateWindow();
-    return QTest::qWaitFor([pWindow]() { return pWindow->isActiveWindow(); });
+    return waitUntil([pWindow]() { return pWindow->isActiveWindow(); });
 }
 
 bool focusBox(QLineEdit *pEdit)
@@ -56,7 +57,7 @@ bool focusBox(QLineEdit *pEdit)
     if (!reactivate(pEdit->window()))
         return false;
     pEdit->setFocus(Qt::MouseFocusReason);
-    return QTest::qWaitFor([pEdit]() { return QApplication::focusWidget() == pEdit; });
+    return waitUntil([pEdit]() { return QApplication::focusWidget() == pEdit; });
 }
 
 void selectByKeys(QLineEdit *pEdit, int nFrom, int nLength)

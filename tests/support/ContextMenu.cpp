@@ -1,5 +1,7 @@
 #include "tests/support/ContextMenu.h"
 
+#include "tests/support/Wait.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -11,7 +13,7 @@ bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &s
     bool bChosen = false;
     bool bDone = false;
     QTimer timer;
-    timer.setInterval(5);
+    timer.setInterval(1);
     // The menu may run its own loop or merely pop up; watching from a timer serves both.
     QObject::connect(&timer, &QTimer::timeout, [&]() {
         auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -35,7 +37,7 @@ bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &s
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pWidget->mapToGlobal(pos));
     QApplication::sendEvent(pWidget, &event);
-    if (!QTest::qWaitFor([&bDone]() { return bDone; }))
+    if (!waitUntil([&bDone]() { return bDone; }))
         return false;
     return bChosen;
 }

@@ -13,7 +13,7 @@ int g_nLiveClosers = 0;
 MessageBoxCloser::MessageBoxCloser()
 {
     ++g_nLiveClosers;
-    m_timer.setInterval(5);
+    m_timer.setInterval(1);
     connect(&m_timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
     m_timer.start();
 }
@@ -30,6 +30,13 @@ int MessageBoxCloser::liveCount()
 
 void MessageBoxCloser::poll()
 {
+    int nOpen = 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *pWindow : windows) {
+        if (pWindow->isVisible() && qobject_cast<const QMessageBox *>(pWindow))
+            ++nOpen;
+    }
+    nMostOpen = qMax(nMostOpen, nOpen);
     auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!pBox || !pBox->isVisible())
         return;

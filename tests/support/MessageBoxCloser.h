@@ -20,6 +20,8 @@ public:
 
     QStringList texts;
     QStringList captions;
+    // The most message boxes seen open at one time.
+    int nMostOpen = 0;
 
 private:
     void poll();

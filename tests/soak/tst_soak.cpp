@@ -1,0 +1,641 @@
+#include "tests/edits/EditInput.h"
+#include "tests/slider/ScrollBarInput.h"
+#include "tests/support/ContextMenu.h"
+#include "tests/support/FormFixture.h"
+#include "tests/support/MessageBoxCloser.h"
+#include "tests/support/TestMain.h"
+
+#include "platform/NumberText.h"
+#include "platform/QtHandle.h"
+#include "res/resource.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes allocated and not yet freed; g++ ships no
+// header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// A long session of a user on the live editor: a seeded pseudo-random sequence of real
+// actions, with the form's invariants checked after each one. VELTO_SOAK_ACTIONS sets the
+// length (2,000 by default), VELTO_SOAK_SEED the seed (printed, so that a run can be
+// replayed). A broken invariant is reported with the shortest sequence found that still
+// breaks it.
+
+namespace {
+
+struct Control
+{
+    int nBox;
+    int nBar;
+    float CVeltoView::*pValue;
+    int CVeltoView::*pPos;
+    bool bShininess;
+};
+
+const Control kControls[] = {
+    { IDC_AMB_R, IDC_AMB_R_BAR, &CVeltoView::m_fAmbR, &CVeltoView::m_nAmbRPos, false },
+    { IDC_AMB_G, IDC_AMB_G_BAR, &CVeltoView::m_fAmbG, &CVeltoView::m_nAmbGPos, false },
+    { IDC_AMB_B, IDC_AMB_B_BAR, &CVeltoView::m_fAmbB, &CVeltoView::m_nAmbBPos, false },
+    { IDC_DIFF_R, IDC_DIFF_R_BAR, &CVeltoView::m_fDiffR, &CVeltoView::m_nDiffRPos, false },
+    { IDC_DIFF_G, IDC_DIFF_G_BAR, &CVeltoView::m_fDiffG, &CVeltoView::m_nDiffGPos, false },
+    { IDC_DIFF_B, IDC_DIFF_B_BAR, &CVeltoView::m_fDiffB, &CVeltoView::m_nDiffBPos, false },
+    { IDC_SPEC_R, IDC_SPEC_R_BAR, &CVeltoView::m_fSpecR, &CVeltoView::m_nSpecRPos, false },
+    { IDC_SPEC_G, IDC_SPEC_G_BAR, &CVeltoView::m_fSpecG, &CVeltoView::m_nSpecGPos, false },
+    { IDC_SPEC_B, IDC_SPEC_B_BAR, &CVeltoView::m_fSpecB, &CVeltoView::m_nSpecBPos, false },
+    { IDC_SHINE, IDC_SHINE_BAR, &CVeltoView::m_fShine, &CVeltoView::m_nShinePos, true },
+};
+constexpr int kControlCount = static_cast<int>(std::size(kControls));
+
+// The kinds of text a user puts into a box; all but the first two are bad input.
+enum class TextKind { Colour, Shininess, OutOfRange, Malformed, Long, Control, Foreign, Count };
+
+const char *const kTextKindNames[] = { "colour", "shininess", "out of range", "malformed",
+                                       "long", "control characters", "non-ASCII" };
+
+QString textOfKind(TextKind kind, QRandomGenerator &random)
+{
+    auto pick = [&random](const QStringList &choices) {
+        return choices.at(random.bounded(static_cast<int>(choices.size())));
+    };
+    switch (kind) {
+    case TextKind::Colour:
+        if (random.bounded(2))
+            return QString::number(random.bounded(1.0), 'g', 1 + random.bounded(7));
+        return pick({ "0", "1", "0.5", "0.29", "0.3", "0.7", "1e-3", "0.000001", " 0.25 ",
+                      "+0.75", "-0", "1.", ".5", "0.999999" });
+    case TextKind::Shininess:
+        if (random.bounded(2))
+            return QString::number(random.bounded(129));
+        return pick({ "0", "128", "76.8", "12.5", "1e2", "64.0", "127.999" });
+    case TextKind::OutOfRange:
+        return pick({ "2", "-1", "129", "1e5", "3e38", "-0.5", "1.0000001", "128.1", "100",
+                      "-3e38", "1e-50" });
+    case TextKind::Malformed:
+        return pick({ "", "abc", "1e", "..", "--1", "0x10", "1,5", "nan", "inf", " ", "1e+",
+                      "1.2.3", "+", "-", ".", "e5", "0.5f", "1/2", "%s%n", "\\", "'", "1 2" });
+    case TextKind::Long:
+        return pick({ QString(300, QLatin1Char('9')), "0." + QString(200, QLatin1Char('1')),
+                      QString(10000, QLatin1Char('x')), "1e" + QString(50, QLatin1Char('9')),
+                      "0." + QString(60, QLatin1Char('0')) + "1",
+                      QString(40, QLatin1Char('0')) + "0.5" });
+    case TextKind::Control:
+        return pick({ QString::fromLatin1("0.5\0abc", 7), QString::fromLatin1("\0" "1", 2),
+                      "0.5\nabc", "0.5\r\n", "\t0.5\t", QString(QChar(0x1b)) + "[2J",
+                      "0.5\x7f", QString(QChar(0x85)) });
+    case TextKind::Foreign:
+        return pick({ QString::fromUtf8("０.５"), QString::fromUtf8("½"), QString::fromUtf8("٠٫٥"),
+                      QString::fromUtf8("0,5 €"), QString::fromUtf8("😀"), QString::fromUtf8("\u202e0.5"),
+                      QString::fromUtf8("ｅ"), QString(QChar(0xfffd)) });
+    case TextKind::Count:
+        break;
+    }
+    return QString();
+}
+
+enum class ActionKind {
+    ScrollPart,   // an arrow, a page area or the wheel
+    SliderMenu,   // an item of a slider's own context menu
+    ThumbDrag,    // press the thumb, move it through some places, let go
+    TypeIntoBox,  // select by keys, then type
+    PasteIntoBox, // select by keys, then the box's context menu's Paste
+    EditMenu,     // Cut, Delete or Undo from the box's context menu
+    TypeIntoCode, // the user's own text in the code box
+    Resize,       // the main window to another size
+    Correct,      // a good number typed into the box that has the focus, as after a message
+    Count
+};
+
+const char *const kActionKindNames[] = { "scroll part", "slider menu", "thumb drag",
+                                         "type into box", "paste into box", "edit menu",
+                                         "type into code box", "resize window",
+                                         "correct focused box" };
+
+const char *const kSliderMenuItems[] = { "Left Edge", "Right Edge", "Page Left", "Page Right",
+                                         "Scroll Left", "Scroll Right", "Scroll Here" };
+const char *const kEditMenuItems[] = { "Cu&t", "Delete", "&Undo" };
+
+// One user action, with everything it needs, so that a sequence can be played again.
+struct Action
+{
+    ActionKind kind = ActionKind::ScrollPart;
+    int nControl = 0;   // index into kControls
+    int nChoice = 0;    // which part, item or menu entry
+    int nFrom = 0;      // selection start, or the window width
+    int nLength = 0;    // selection length, or the window height
+    QList<int> targets; // thumb positions of a drag, in 0..1000 of the range
+    TextKind textKind = TextKind::Colour;
+    QString strText;
+
+    QString describe() const
+    {
+        QString strTarget = QString::number(kControls[nControl].nBox);
+        QString strWhat;
+        switch (kind) {
+        case ActionKind::ScrollPart:
+            strWhat = QStringLiteral("part %1 of slider %2").arg(nChoice).arg(kControls[nControl].nBar);
+            break;
+        case ActionKind::SliderMenu:
+            strWhat = QStringLiteral("'%1' on slider %2").arg(kSliderMenuItems[nChoice]).arg(kControls[nControl].nBar);
+            break;
+        case ActionKind::ThumbDrag: {
+            QStringList places;
+            for (int n : targets)
+                places << QString::number(n);
+            strWhat = QStringLiteral("drag slider %1 through %2").arg(kControls[nControl].nBar).arg(places.join(','));
+            break;
+        }
+        case ActionKind::TypeIntoBox:
+        case ActionKind::PasteIntoBox:
+            strWhat = QStringLiteral("select %1+%2 of box %3, %4 %5 text \"%6\"")
+                          .arg(nFrom).arg(nLength).arg(strTarget)
+                          .arg(kind == ActionKind::TypeIntoBox ? "type" : "paste")
+                          .arg(kTextKindNames[static_cast<int>(textKind)])
+                          .arg(strText.size() > 40 ? strText.left(20) + QStringLiteral("...(%1 chars)").arg(strText.size())
+                                                   : QString(strText).toHtmlEscaped());
+            break;
+        case ActionKind::EditMenu:
+            strWhat = QStringLiteral("select %1+%2 of box %3, '%4'").arg(nFrom).arg(nLength).arg(strTarget).arg(kEditMenuItems[nChoice]);
+            break;
+        case ActionKind::TypeIntoCode:
+            strWhat = QStringLiteral("type \"%1\" into the code box").arg(strText);
+            break;
+        case ActionKind::Resize:
+            strWhat = QStringLiteral("resize the window to %1 x %2").arg(nFrom).arg(nLength);
+            break;
+        case ActionKind::Correct:
+            strWhat = QStringLiteral("type \"%1\" into the focused box").arg(strText);
+            break;
+        case ActionKind::Count:
+            break;
+        }
+        return strWhat;
+    }
+};
+
+Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
+{
+    Action action;
+    // Weights: the boxes and sliders are where the user spends the session.
+    static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8 };
+    int nRoll = random.bounded(105);
+    int nKind = 0;
+    while (nRoll >= kWeights[nKind]) {
+        nRoll -= kWeights[nKind];
+        ++nKind;
+    }
+    action.kind = static_cast<ActionKind>(nKind);
+    action.nControl = random.bounded(kControlCount);
+    switch (action.kind) {
+    case ActionKind::ScrollPart:
+        action.nChoice = random.bounded(6);
+        break;
+    case ActionKind::SliderMenu:
+        action.nChoice = random.bounded(static_cast<int>(std::size(kSliderMenuItems)));
+        action.nFrom = random.bounded(1000);
+        break;
+    case ActionKind::ThumbDrag:
+        for (int i = random.bounded(1, 5); i > 0; --i)
+            action.targets << random.bounded(-100, 1100);
+        break;
+    case ActionKind::TypeIntoBox:
+    case ActionKind::PasteIntoBox: {
+        action.nFrom = random.bounded(4) == 0 ? random.bounded(8) : 0;
+        action.nLength = random.bounded(4) == 0 ? random.bounded(8) : 100;
+        action.textKind = static_cast<TextKind>(random.bounded(static_cast<int>(TextKind::Count)));
+        if (action.kind == ActionKind::TypeIntoBox && action.textKind == TextKind::Long)
+            action.textKind = TextKind::Malformed; // ten thousand keys would be a session of its own
+        action.strText = textOfKind(action.textKind, random);
+        if (action.kind == ActionKind::TypeIntoBox && random.bounded(5) == 0)
+            action.strText += QLatin1Char('\b');
+        ++texts[action.textKind];
+        break;
+    }
+    case ActionKind::EditMenu:
+        action.nChoice = random.bounded(static_cast<int>(std::size(kEditMenuItems)));
+        action.nFrom = random.bounded(6);
+        action.nLength = random.bounded(1, 6);
+        break;
+    case ActionKind::TypeIntoCode:
+        action.strText = QStringLiteral("x = 1;");
+        break;
+    case ActionKind::Resize:
+        action.nFrom = random.bounded(250, 1200);
+        action.nLength = random.bounded(150, 950);
+        break;
+    case ActionKind::Correct:
+        action.strText = QString::number(random.bounded(100));
+        break;
+    case ActionKind::Count:
+        break;
+    }
+    return action;
+}
+
+// One key with its text, as a keyboard gives it; QTest's own take Latin-1 only.
+void typeText(QWidget *pWidget, const QString &strText)
+{
+    for (const QChar ch : strText) {
+        if (ch == QLatin1Char('\b')) {
+            QTest::keyClick(pWidget, Qt::Key_Backspace);
+            continue;
+        }
+        const int nKey = ch.isLetterOrNumber() && ch.unicode() < 0x80 ? ch.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(pWidget, &press);
+        QApplication::sendEvent(pWidget, &release);
+    }
+}
+
+void selectInBox(QLineEdit *pEdit, int nFrom, int nLength)
+{
+    const int nSize = static_cast<int>(pEdit->text().size());
+    selectByKeys(pEdit, qMin(nFrom, nSize), qMin(nLength, nSize - qMin(nFrom, nSize)));
+}
+
+bool perform(const Action &action, FormFixture &form)
+{
+    const Control &control = kControls[action.nControl];
+    switch (action.kind) {
+    case ActionKind::ScrollPart:
+        performScrollAction(form.bar(control.nBar), static_cast<ScrollAction>(action.nChoice));
+        return true;
+    case ActionKind::SliderMenu: {
+        QScrollBar *pBar = form.bar(control.nBar);
+        const QRect groove = scrollBarPart(pBar, QStyle::SC_ScrollBarGroove);
+        const QPoint point(groove.left() + groove.width() * action.nFrom / 1000, groove.center().y());
+        return chooseFromContextMenu(pBar, point, QString::fromLatin1(kSliderMenuItems[action.nChoice]));
+    }
+    case ActionKind::ThumbDrag: {
+        QScrollBar *pBar = form.bar(control.nBar);
+        const QRect thumb = scrollBarPart(pBar, QStyle::SC_ScrollBarSlider);
+        QPoint point = thumb.center();
+        const int nGrab = point.x() - thumb.x();
+        QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
+        for (int nTarget : action.targets) {
+            const int nValue = pBar->minimum() + (pBar->maximum() - pBar->minimum()) * nTarget / 1000;
+            point.setX(thumbLeftFor(pBar, qBound(pBar->minimum(), nValue, pBar->maximum())) + nGrab
+                       + (nTarget < 0 ? -30 : nTarget > 1000 ? 30 : 0));
+            QTest::mouseMove(pBar, point);
+        }
+        QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
+        return true;
+    }
+    case ActionKind::TypeIntoBox: {
+        QLineEdit *pEdit = form.edit(control.nBox);
+        if (!focusBox(pEdit))
+            return false;
+        selectInBox(pEdit, action.nFrom, action.nLength);
+        typeText(pEdit, action.strText);
+        return true;
+    }
+    case ActionKind::PasteIntoBox: {
+        QLineEdit *pEdit = form.edit(control.nBox);
+        if (!focusBox(pEdit))
+            return false;
+        selectInBox(pEdit, action.nFrom, action.nLength);
+        QGuiApplication::clipboard()->setText(action.strText);
+        // An empty clipboard leaves Paste disabled, as the user finds it.
+        return chooseFromContextMenu(pEdit, QStringLiteral("&Paste")) || action.strText.isEmpty();
+    }
+    case ActionKind::EditMenu: {
+        QLineEdit *pEdit = form.edit(control.nBox);
+        if (!focusBox(pEdit))
+            return false;
+        selectInBox(pEdit, action.nFrom, action.nLength);
+        // An item without a selection or an undo step is disabled; choosing nothing is fine.
+        chooseFromContextMenu(pEdit, QString::fromLatin1(kEditMenuItems[action.nChoice]));
+        return true;
+    }
+    case ActionKind::TypeIntoCode: {
+        QPlainTextEdit *pCode = form.codeBox();
+        if (!reactivate(pCode->window()))
+            return false;
+        pCode->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
+        typeText(pCode, action.strText);
+        return true;
+    }
+    case ActionKind::Resize:
+        AfxWidget(form.frame())->resize(action.nFrom, action.nLength);
+        QCoreApplication::processEvents();
+        return true;
+    case ActionKind::Correct: {
+        auto *pEdit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!pEdit)
+            return true;
+        if (!focusBox(pEdit))
+            return false;
+        // Whole numbers go in digit by digit: a colour box takes 0 or 1, the shininess more.
+        selectInBox(pEdit, 0, 100);
+        typeText(pEdit, pEdit == form.edit(IDC_SHINE) ? action.strText : action.strText.left(1).replace(QRegularExpression("[2-9]"), "1"));
+        return true;
+    }
+    case ActionKind::Count:
+        break;
+    }
+    return false;
+}
+
+// The code the boxes' texts stand for, written apart from the generator.
+QString expectedCode(const QStringList &boxTexts)
+{
+    auto digits = [](const QString &strText) {
+        bool bWhole = !strText.isEmpty();
+        for (int i = 0; i < strText.size() && bWhole; ++i)
+            bWhole = strText.at(i).isDigit() || (i == 0 && (strText.at(0) == '-' || strText.at(0) == '+') && strText.size() > 1);
+        return bWhole ? strText + QStringLiteral(".0") : strText;
+    };
+    auto colour = [&](const char *pszName, int nFirst) {
+        return QStringLiteral("GLfloat %1[]={%2f,%3f,%4f,1.0f};\r\n")
+            .arg(QLatin1String(pszName), digits(boxTexts[nFirst]), digits(boxTexts[nFirst + 1]),
+                 digits(boxTexts[nFirst + 2]));
+    };
+    return QStringLiteral("/* comment the material*/\r\n") + colour("amb", 0) + colour("diff", 3)
+           + colour("spec", 6) + QStringLiteral("GLfloat shine=%1f;\r\n").arg(digits(boxTexts[9]))
+           + QStringLiteral("glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
+                            "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
+                            "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
+                            "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);");
+}
+
+// What is wrong with the form now, or an empty text.
+// strCodeTyped: what the user typed at the code box's end since the code was last rebuilt;
+// a rebuild drops it.
+QString brokenInvariant(FormFixture &form, const MessageBoxCloser &closer, QString &strCodeTyped)
+{
+    if (closer.nMostOpen > 1)
+        return QStringLiteral("%1 message boxes were open at once").arg(closer.nMostOpen);
+    if (QApplication::activeModalWidget())
+        return QStringLiteral("a modal window is still open");
+    const CVeltoView *pView = form.view();
+    QStringList boxTexts;
+    for (const Control &control : kControls) {
+        const float fValue = pView->*control.pValue;
+        const int nPos = pView->*control.pPos;
+        const QString strText = form.edit(control.nBox)->text();
+        boxTexts << strText;
+        const QString strShown = QString::fromUtf8(static_cast<const char *>(AfxFloatToText(fValue)));
+        if (strText != strShown)
+            return QStringLiteral("box %1 shows \"%2\" for the value %3").arg(control.nBox).arg(strText, strShown);
+        const QScrollBar *pBar = form.bar(control.nBar);
+        if (pBar->value() != qBound(pBar->minimum(), nPos, pBar->maximum()))
+            return QStringLiteral("slider %1 stands at %2 for the position %3").arg(control.nBar).arg(pBar->value()).arg(nPos);
+        const int nFromValue = control.bShininess ? CVeltoView::ShinePosFromValue(fValue)
+                                                  : CVeltoView::ColourPosFromValue(fValue);
+        const float fFromPos = control.bShininess ? CVeltoView::ShineValueFromPos(nPos)
+                                                  : CVeltoView::ColourValueFromPos(nPos);
+        // The position comes from the value (a box changed), or the value from the position
+        // (the slider moved); a value beyond the range leaves its slider at the nearer end,
+        // from where a later read takes the position. The rules truncate: a slider's value
+        // (99 gives 0.98999995, shown "0.99") derived again after a refused text gives 98,
+        // and the box's "0.99" read later gives 0.99000001 beside it: one position below.
+        // Beyond the range only the slider's end says anything: the box shows six digits,
+        // and a later read of them leaves the stored position behind.
+        const int nShown = pBar->value();
+        const int nBounded = qBound(pBar->minimum(), nFromValue, pBar->maximum());
+        const bool bOneBelow = !control.bShininess && nShown == nBounded - 1;
+        if (nShown != nBounded && !bOneBelow && fValue != fFromPos)
+            return QStringLiteral("slider %1's position %2 does not belong to the value %3")
+                .arg(control.nBar).arg(nPos).arg(strShown);
+    }
+    const QString strCode = form.codeText();
+    const QString strExpected = expectedCode(boxTexts);
+    if (strCode == strExpected) {
+        strCodeTyped.clear();
+        return QString();
+    }
+    if (strCodeTyped.isEmpty() || strCode != strExpected + strCodeTyped)
+        return QStringLiteral("the code box holds\n%1\ninstead of\n%2").arg(strCode, strExpected);
+    return QString();
+}
+
+QString compileError(const QString &strCode)
+{
+    const QString strCompiler = QStandardPaths::findExecutable(QStringLiteral("cc"));
+    if (strCompiler.isEmpty())
+        return QStringLiteral("no C compiler (cc) on this machine");
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("material.c")));
+    if (!dir.isValid() || !source.open(QIODevice::WriteOnly))
+        return QStringLiteral("no room for the source");
+    source.write("#include <GL/gl.h>\nvoid apply(void) {\n"
+                 + QString(strCode).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8() + "\n}\n");
+    source.close();
+    QProcess compiler;
+    compiler.setProcessChannelMode(QProcess::MergedChannels);
+    compiler.start(strCompiler, { "-std=c99", "-Wall", "-Werror", "-pedantic", "-c", source.fileName(),
+                                  "-o", dir.filePath(QStringLiteral("material.o")) });
+    if (!compiler.waitForFinished(120000) || compiler.exitStatus() != QProcess::NormalExit
+        || compiler.exitCode() != 0)
+        return QString::fromUtf8(compiler.readAll()) + QLatin1Char('\n') + strCode;
+    return QString();
+}
+
+// What the session holds. Memory freed but kept by the allocator goes back first. Under
+// AddressSanitizer the resident memory is mostly its quarantine of freed blocks and their
+// shadow, which grow by design while the run goes on: there the live heap is measured.
+qint64 residentKilobytes();
+
+qint64 heldKilobytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return residentKilobytes();
+#endif
+}
+
+const char *heldMeasure()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "live heap";
+#else
+    return "resident memory";
+#endif
+}
+
+qint64 residentKilobytes()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Plays actions on a fresh form; gives the index of the action after which an invariant
+// broke, and what broke, or -1.
+int play(const QList<Action> &actions, QString &strBroken)
+{
+    FormFixture form;
+    MessageBoxCloser closer;
+    QString strCodeTyped;
+    for (int i = 0; i < actions.size(); ++i) {
+        const bool bDone = perform(actions[i], form);
+        if (actions[i].kind == ActionKind::TypeIntoCode)
+            strCodeTyped += actions[i].strText;
+        strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped)
+                          : QStringLiteral("the action could not be made");
+        if (!strBroken.isEmpty())
+            return i;
+    }
+    return -1;
+}
+
+// Drops chunks of the sequence, halving their size, as long as what is left still breaks
+// an invariant; a few hundred replays at most.
+QList<Action> reduce(QList<Action> actions)
+{
+    int nReplays = 0;
+    for (int nChunk = static_cast<int>(actions.size()) / 2; nChunk >= 1 && nReplays < 300; nChunk /= 2) {
+        for (int nStart = 0; nStart + nChunk <= actions.size() && nReplays < 300;) {
+            QList<Action> candidate = actions;
+            candidate.remove(nStart, nChunk);
+            QString strBroken;
+            ++nReplays;
+            const int nAt = play(candidate, strBroken);
+            if (nAt >= 0)
+                actions = candidate.mid(0, nAt + 1);
+            else
+                nStart += nChunk;
+        }
+    }
+    return actions;
+}
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void session();
+};
+
+void TestSoak::session()
+{
+    const int nActions = qEnvironmentVariableIsSet("VELTO_SOAK_ACTIONS")
+                             ? qEnvironmentVariableIntValue("VELTO_SOAK_ACTIONS")
+                             : 2000;
+    const quint32 nSeed = qEnvironmentVariableIsSet("VELTO_SOAK_SEED")
+                              ? static_cast<quint32>(qEnvironmentVariable("VELTO_SOAK_SEED").toULong())
+                              : 20261221u;
+    qInfo("soak: seed %u, %d actions (VELTO_SOAK_SEED=%u VELTO_SOAK_ACTIONS=%d replays it)", nSeed,
+          nActions, nSeed, nActions);
+    QRandomGenerator random(nSeed);
+
+    QMap<TextKind, int> texts;
+    QMap<ActionKind, int> kinds;
+    QList<Action> done;
+    qint64 nHalfRss = 0;
+    qint64 nEndRss = 0;
+    QStringList rssSamples;
+    int nCompiled = 0;
+    QStringList answered;
+    {
+        FormFixture form;
+        MessageBoxCloser closer;
+        QString strCodeTyped;
+        for (int i = 0; i < nActions; ++i) {
+            const Action action = randomAction(random, texts);
+            done << action;
+            ++kinds[action.kind];
+            const bool bDone = perform(action, form);
+            if (action.kind == ActionKind::TypeIntoCode)
+                strCodeTyped += action.strText;
+            QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped)
+                                      : QStringLiteral("the action could not be made");
+            if (strBroken.isEmpty() && (i + 1) % 1000 == 0) {
+                // The user's own lines in the code box are not the fragment.
+                if (strCodeTyped.isEmpty()) {
+                    strBroken = compileError(form.codeText());
+                    ++nCompiled;
+                }
+            }
+            if (!strBroken.isEmpty()) {
+                qInfo("soak: after action %d (%s): %s", i + 1, qPrintable(action.describe()),
+                      qPrintable(strBroken));
+                const QList<Action> shortest = reduce(done);
+                qInfo("soak: %d actions that break it:", static_cast<int>(shortest.size()));
+                for (const Action &step : shortest)
+                    qInfo("soak:   %s", qPrintable(step.describe()));
+                QFAIL(qPrintable(QStringLiteral("seed %1, action %2: %3").arg(nSeed).arg(i + 1).arg(strBroken)));
+            }
+            if (i + 1 == nActions / 2 || (i + 1) % 1000 == 0 || i + 1 == nActions) {
+                // The window's backing store follows its size: measure at one size.
+                QWidget *pWindow = AfxWidget(form.frame());
+                const QSize size = pWindow->size();
+                pWindow->resize(680, 520);
+                QCoreApplication::processEvents();
+                const qint64 nRss = heldKilobytes();
+                pWindow->resize(size);
+                QCoreApplication::processEvents();
+                if (i + 1 == nActions / 2)
+                    nHalfRss = nRss;
+                if ((i + 1) % 1000 == 0)
+                    rssSamples << QString::number(nRss / 1024.0, 'f', 1);
+                if (i + 1 == nActions)
+                    nEndRss = nRss;
+            }
+        }
+        answered = closer.texts;
+    }
+
+    QMap<QString, int> messages;
+    for (const QString &strText : qAsConst(answered))
+        ++messages[strText];
+    qInfo("soak: %d actions held, crashes 0", nActions);
+    QStringList kindCounts;
+    for (int k = 0; k < static_cast<int>(ActionKind::Count); ++k)
+        kindCounts << QStringLiteral("%1 %2").arg(kActionKindNames[k]).arg(kinds.value(static_cast<ActionKind>(k)));
+    qInfo("soak: actions: %s", qPrintable(kindCounts.join(QStringLiteral(", "))));
+    QStringList badCounts;
+    int nBad = 0;
+    for (int k = static_cast<int>(TextKind::OutOfRange); k < static_cast<int>(TextKind::Count); ++k) {
+        const int nCount = texts.value(static_cast<TextKind>(k));
+        nBad += nCount;
+        badCounts << QStringLiteral("%1 %2").arg(kTextKindNames[k]).arg(nCount);
+    }
+    qInfo("soak: bad inputs tried: %d (%s); good texts %d", nBad, qPrintable(badCounts.join(QStringLiteral(", "))),
+          texts.value(TextKind::Colour) + texts.value(TextKind::Shininess));
+    QStringList messageCounts;
+    for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+        messageCounts << QStringLiteral("\"%1\" %2").arg(it.key()).arg(it.value());
+    qInfo("soak: messages answered: %d (%s)", static_cast<int>(answered.size()),
+          qPrintable(messageCounts.join(QStringLiteral(", "))));
+    qInfo("soak: fragment compiled with cc %d times", nCompiled);
+    const double dGrowth = nHalfRss > 0 ? 100.0 * static_cast<double>(nEndRss - nHalfRss) / static_cast<double>(nHalfRss) : 0.0;
+    qInfo("soak: %s %lld kB at the half, %lld kB at the end: growth %.1f%% (resident now %lld kB)",
+          heldMeasure(), nHalfRss, nEndRss, dGrowth, residentKilobytes());
+    qInfo("soak: %s every 1,000 actions (MB): %s", heldMeasure(), qPrintable(rssSamples.join(QLatin1Char(' '))));
+    QVERIFY2(dGrowth < 5.0, "the memory held grew by 5% or more over the second half");
+}
+
+VELTO_TEST_MAIN(TestSoak)
+
+#include "tst_soak.moc"
