@@ -66,6 +66,7 @@ soak: deps
 
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form
+	$(XVFB) ./$(BUILD)/bench/bench_preview
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -17,10 +17,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimerEvent>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -95,6 +99,39 @@ private:
     QWidget *m_pWidget;
     std::map<UINT_PTR, QBasicTimer> m_timers;
 };
+
+// Gives a multi-line box a new text as setPlainText would leave it (caret and view at the
+// start, nothing to undo, not modified), but lays out again only the lines that differ:
+// laying out the whole code text was most of a slider step.
+void replacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
+{
+    QTextDocument *pDocument = pPlain->document();
+    const QString strOld = pDocument->toPlainText();
+    const int nCommon = static_cast<int>(std::min(strOld.size(), strNew.size()));
+    int nPrefix = 0;
+    while (nPrefix < nCommon && strOld[nPrefix] == strNew[nPrefix])
+        ++nPrefix;
+    int nSuffix = 0;
+    while (nSuffix < nCommon - nPrefix
+           && strOld[strOld.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
+        ++nSuffix;
+    const bool bUndo = pDocument->isUndoRedoEnabled();
+    // Turning undo off also empties its history, as a new text does.
+    pDocument->setUndoRedoEnabled(false);
+    if (strOld != strNew) {
+        QTextCursor cursor(pDocument);
+        cursor.setPosition(nPrefix);
+        cursor.setPosition(static_cast<int>(strOld.size()) - nSuffix, QTextCursor::KeepAnchor);
+        cursor.insertText(strNew.mid(nPrefix, strNew.size() - nPrefix - nSuffix));
+    }
+    pDocument->setUndoRedoEnabled(bUndo);
+    pDocument->setModified(false);
+    // Caret to the start, and the view with it; already there, moving would only cost.
+    const QTextCursor cursor = pPlain->textCursor();
+    if (cursor.position() != 0 || cursor.hasSelection() || pPlain->verticalScrollBar()->value() != 0
+        || pPlain->horizontalScrollBar()->value() != 0)
+        pPlain->moveCursor(QTextCursor::Start);
+}
 
 // The window that has the mouse capture.
 QPointer<QWidget> g_pCaptureWidget;
@@ -301,9 +338,11 @@ CWnd *CWnd::GetDlgItem(int nID) const
     QWidget *pClient = AfxClientWidget(this);
     if (!pClient)
         return nullptr;
-    const auto children = pClient->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *pChild : children) {
-        CWnd *pWnd = FromHandle(AfxHandleOf(pChild));
+    // Every exchange and refresh looks up tens of controls: no list is built for it.
+    for (QObject *pChild : pClient->children()) {
+        if (!pChild->isWidgetType())
+            continue;
+        CWnd *pWnd = FromHandle(AfxHandleOf(static_cast<QWidget *>(pChild)));
         if (pWnd && pWnd->m_nDlgCtrlID == nID)
             return pWnd;
     }
@@ -344,7 +383,7 @@ void CWnd::SetWindowText(const char *pszText)
     } else if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
         // A multi-line box reports no change for text set by the program.
         const QSignalBlocker blocker(pPlain);
-        pPlain->setPlainText(QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        replacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     } else if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
         pLabel->setText(strText);
     } else if (auto *pGroup = qobject_cast<QGroupBox *>(pWidget)) {
