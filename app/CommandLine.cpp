@@ -1,22 +1,29 @@
 #include "app/CommandLine.h"
 
 #include "codegen/MaterialCode.h"
-#include "form/VeltoView.h"
+#include "codegen/MaterialExport.h"
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 #include "platform/NumberText.h"
 #include "platform/Resource.h"
+#include "platform/Picture.h"
+#include "render/MaterialRenderer.h"
+#include "render/PresetSheet.h"
 #include "res/resource.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
+// %d %d: the default picture size.
 const char kUsage[] =
     "Usage: velto [FILE]\n"
     "       velto --list | --code NAME | --help | --version\n"
+    "       velto --export c|glsl|mtl|json NAME\n"
+    "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
+    "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
     "\n"
     "Edits OpenGL materials and shows the C code that applies them.\n"
     "\n"
@@ -25,67 +32,33 @@ const char kUsage[] =
     "  --code NAME  print the C code of a predefined material, given by its name\n"
     "               (any case) or its index 0..27\n"
     "  --help       print this text\n"
-    "  --version    print the version\n";
+    "  --version    print the version\n"
+    "\n"
+    "Without a display:\n"
+    "  --export FORMAT NAME\n"
+    "               print a predefined material as c (what --code prints), glsl\n"
+    "               (constants), mtl (a Wavefront material) or json\n"
+    "  --render NAME -o FILE.png\n"
+    "               draw a predefined material as the editor's preview shows it\n"
+    "  --sheet FILE.png\n"
+    "               draw all 28 predefined materials with their names, 7 by 4\n"
+    "\n"
+    "Picture options:\n"
+    "  --shape sphere|box|surface      the test object (sphere)\n"
+    "  --shading smooth|flat           (smooth)\n"
+    "  --background black|gray|white   (gray)\n"
+    "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
+    "                editor's preview); a whole sheet stays within 8192x8192\n"
+    "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n";
 
-// The preset that NAME names, or -1: a name in any case, or an index 0..27.
-int findPreset(const char *pszName)
-{
-    const std::string strName(pszName);
-    if (!strName.empty() && strName.size() <= 2
-        && strName.find_first_not_of("0123456789") == std::string::npos) {
-        const int nIndex = std::stoi(strName);
-        return nIndex < kMaterialCount ? nIndex : -1;
-    }
-    for (int i = 0; i < kMaterialCount; ++i) {
-        const char *pszPreset = g_materialNames[i];
-        if (std::strlen(pszPreset) != strName.size())
-            continue;
-        bool bSame = true;
-        for (size_t c = 0; c < strName.size() && bSame; ++c) {
-            bSame = std::toupper(static_cast<unsigned char>(strName[c]))
-                    == static_cast<unsigned char>(pszPreset[c]);
-        }
-        if (bSame)
-            return i;
-    }
-    return -1;
-}
+constexpr int kMaxSide = 8192;
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
 
-// The fragment the code box shows once preset nIndex has been chosen, with LF line ends.
-std::string presetCode(int nIndex)
-{
-    CVeltoView view;
-    view.ApplyPreset(nIndex);
-
-    MaterialCodeInput input;
-    input.strAmbient[0] = AfxFloatToText(view.m_fAmbR);
-    input.strAmbient[1] = AfxFloatToText(view.m_fAmbG);
-    input.strAmbient[2] = AfxFloatToText(view.m_fAmbB);
-    input.strDiffuse[0] = AfxFloatToText(view.m_fDiffR);
-    input.strDiffuse[1] = AfxFloatToText(view.m_fDiffG);
-    input.strDiffuse[2] = AfxFloatToText(view.m_fDiffB);
-    input.strSpecular[0] = AfxFloatToText(view.m_fSpecR);
-    input.strSpecular[1] = AfxFloatToText(view.m_fSpecG);
-    input.strSpecular[2] = AfxFloatToText(view.m_fSpecB);
-    input.strShininess = AfxFloatToText(view.m_fShine);
-    input.strAmbName = view.m_strAmbName;
-    input.strDiffName = view.m_strDiffName;
-    input.strSpecName = view.m_strSpecName;
-    input.strShineName = view.m_strShineName;
-
-    const CString strBoxText = MakeMaterialCode(input);
-    std::string strCode;
-    for (const char *p = strBoxText; *p; ++p) {
-        if (*p != '\r')
-            strCode += *p;
-    }
-    return strCode + '\n';
-}
-
-// Prints the one line of a bad request and gives the exit code for it. The message quotes
-// the user's arguments: a line end or a terminal control in one is shown as \xNN, so that the
+// Prints the one line of a failed request and gives its exit code. The message quotes the
+// user's arguments: a line end or a terminal control in one is shown as \xNN, so that the
 // message stays one line and cannot drive the terminal.
-bool refuse(int &nExitCode, const std::string &strMessage)
+bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
 {
     std::string strLine;
     for (const char ch : strMessage) {
@@ -99,7 +72,237 @@ bool refuse(int &nExitCode, const std::string &strMessage)
         }
     }
     std::fprintf(stderr, "velto: %s\n", strLine.c_str());
-    nExitCode = 2;
+    nExitCode = nCode;
+    return true;
+}
+
+std::string unknownMaterial(const char *pszName)
+{
+    return "unknown material '" + std::string(pszName) + "' (velto --list shows the names)";
+}
+
+std::string withLineFeeds(const CString &strText)
+{
+    std::string strOut;
+    for (const char *p = strText; *p; ++p) {
+        if (*p != '\r')
+            strOut += *p;
+    }
+    return strOut;
+}
+
+// The fragment the code box shows once preset nIndex has been chosen, with LF line ends.
+std::string presetCode(int nIndex)
+{
+    return withLineFeeds(MakeMaterialCode(MakeCodeInput(GetPresetValues(nIndex)))) + '\n';
+}
+
+// Index of pszText in the null-terminated list, or -1.
+int choiceIndex(const char *pszText, const char *const *ppszChoices)
+{
+    for (int i = 0; ppszChoices[i]; ++i) {
+        if (std::strcmp(pszText, ppszChoices[i]) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A side of --size in plain digits: the number, 0 for a malformed text, -1 outside 1..8192.
+int parseSide(const std::string &strText)
+{
+    if (strText.empty() || strText.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long nValue = 0;
+    for (char ch : strText) {
+        nValue = nValue * 10 + (ch - '0');
+        if (nValue > kMaxSide)
+            return -1;
+    }
+    return nValue == 0 ? -1 : static_cast<int>(nValue);
+}
+
+struct PictureRequest
+{
+    RenderOptions options;
+    const char *pszName = nullptr;   // --render's material
+    const char *pszOutput = nullptr; // -o, or --sheet's file
+};
+
+// Reads the picture options and the positional argument from argv[2] on; returns false
+// after refusing.
+bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &request,
+                         int &nExitCode)
+{
+    static const char *const kShapes[] = { "sphere", "box", "surface", nullptr };
+    static const char *const kShadings[] = { "flat", "smooth", nullptr };
+    static const char *const kBackgrounds[] = { "black", "gray", "white", nullptr };
+
+    const std::string strMode = argv[1];
+    GetEditorPreviewSize(request.options.cx, request.options.cy);
+    const char *pszPositional = nullptr;
+    std::string strSeen = " ";
+    for (int i = 2; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        const bool bOption = strArg.size() > 1 && strArg[0] == '-';
+        if (!bOption) {
+            if (pszPositional) {
+                refuse(nExitCode, strMode + " takes one " + (bSheet ? "file" : "material")
+                                      + " (velto --help shows the options)");
+                return false;
+            }
+            pszPositional = argv[i];
+            continue;
+        }
+        const bool bKnown = strArg == "--shape" || strArg == "--shading"
+                            || strArg == "--background" || strArg == "--size"
+                            || strArg == "--angles" || (!bSheet && strArg == "-o");
+        if (!bKnown) {
+            refuse(nExitCode, "unknown option '" + strArg + "' for " + strMode
+                                  + " (velto --help shows the options)");
+            return false;
+        }
+        if (i + 1 >= argc) {
+            refuse(nExitCode, strArg + " needs a value (velto --help shows the options)");
+            return false;
+        }
+        if (strSeen.find(" " + strArg + " ") != std::string::npos) {
+            refuse(nExitCode, strArg + " is given twice");
+            return false;
+        }
+        strSeen += strArg + " ";
+        const char *pszValue = argv[++i];
+        const std::string strValue = pszValue;
+
+        if (strArg == "-o") {
+            request.pszOutput = pszValue;
+        } else if (strArg == "--shape") {
+            request.options.settings.nShape = choiceIndex(pszValue, kShapes);
+            if (request.options.settings.nShape < 0) {
+                refuse(nExitCode, "unknown shape '" + strValue + "' (sphere, box or surface)");
+                return false;
+            }
+        } else if (strArg == "--shading") {
+            request.options.settings.bSmooth = choiceIndex(pszValue, kShadings);
+            if (request.options.settings.bSmooth < 0) {
+                refuse(nExitCode, "unknown shading '" + strValue + "' (smooth or flat)");
+                return false;
+            }
+        } else if (strArg == "--background") {
+            request.options.settings.nBackground = choiceIndex(pszValue, kBackgrounds);
+            if (request.options.settings.nBackground < 0) {
+                refuse(nExitCode, "unknown background '" + strValue + "' (black, gray or white)");
+                return false;
+            }
+        } else if (strArg == "--size") {
+            const size_t nX = strValue.find('x');
+            const int cx = nX == std::string::npos ? 0 : parseSide(strValue.substr(0, nX));
+            const int cy = nX == std::string::npos ? 0 : parseSide(strValue.substr(nX + 1));
+            if (cx == 0 || cy == 0) {
+                refuse(nExitCode, "--size takes WxH in pixels, such as 286x293, not '" + strValue + "'");
+                return false;
+            }
+            if (cx < 0 || cy < 0) {
+                refuse(nExitCode, "--size " + strValue + " is out of range: each side is 1..8192");
+                return false;
+            }
+            request.options.cx = cx;
+            request.options.cy = cy;
+        } else {
+            const size_t nComma = strValue.find(',');
+            float fAngleX = 0.0f;
+            float fAngleY = 0.0f;
+            if (nComma == std::string::npos
+                || !AfxTextToFloat(strValue.substr(0, nComma).c_str(), fAngleX)
+                || !AfxTextToFloat(strValue.substr(nComma + 1).c_str(), fAngleY)) {
+                refuse(nExitCode, "--angles takes X,Y in degrees, such as 30,-45, not '" + strValue + "'");
+                return false;
+            }
+            request.options.fAngleX = fAngleX;
+            request.options.fAngleY = fAngleY;
+        }
+    }
+
+    if (bSheet) {
+        request.pszOutput = pszPositional;
+        if (!request.pszOutput) {
+            refuse(nExitCode, "--sheet needs a file to write (velto --help shows the options)");
+            return false;
+        }
+        const CPresetSheet sheet(request.options.cx, request.options.cy);
+        if (sheet.GetWidth() > kMaxSide || sheet.GetHeight() > kMaxSide) {
+            refuse(nExitCode, "--size " + std::to_string(request.options.cx) + "x"
+                                  + std::to_string(request.options.cy) + " makes a sheet of "
+                                  + std::to_string(sheet.GetWidth()) + "x"
+                                  + std::to_string(sheet.GetHeight()) + ", above 8192x8192");
+            return false;
+        }
+        return true;
+    }
+    request.pszName = pszPositional;
+    if (!request.pszName) {
+        refuse(nExitCode, "--render needs a material (velto --list shows the names)");
+        return false;
+    }
+    if (!request.pszOutput) {
+        refuse(nExitCode, "--render needs -o FILE.png");
+        return false;
+    }
+    return true;
+}
+
+bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
+{
+    PictureRequest request;
+    if (!parsePictureRequest(argc, argv, bSheet, request, nExitCode))
+        return true;
+    int nIndex = 0;
+    if (!bSheet) {
+        nIndex = FindPreset(request.pszName);
+        if (nIndex < 0)
+            return refuse(nExitCode, unknownMaterial(request.pszName));
+    }
+
+    CPicture picture;
+    CString strError;
+    const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
+                               : RenderPreset(nIndex, request.options, picture, strError);
+    if (!bDrawn || !picture.SaveAsPng(request.pszOutput, strError))
+        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+    return true;
+}
+
+bool handleExport(int argc, char **argv, int &nExitCode)
+{
+    static const char *const kFormats[] = { "c", "glsl", "mtl", "json", nullptr };
+    if (argc != 4) {
+        return refuse(nExitCode, "--export takes a format (c, glsl, mtl or json) and a material "
+                                 "(velto --list shows the names)");
+    }
+    const int nFormat = choiceIndex(argv[2], kFormats);
+    if (nFormat < 0) {
+        return refuse(nExitCode,
+                      "unknown format '" + std::string(argv[2]) + "' (c, glsl, mtl or json)");
+    }
+    const int nIndex = FindPreset(argv[3]);
+    if (nIndex < 0)
+        return refuse(nExitCode, unknownMaterial(argv[3]));
+
+    const MaterialCodeInput input = MakeCodeInput(GetPresetValues(nIndex));
+    const char *pszName = g_materialNames[nIndex];
+    switch (nFormat) {
+    case 0:
+        std::fputs(presetCode(nIndex).c_str(), stdout);
+        break;
+    case 1:
+        std::fputs(MakeMaterialGlsl(input, pszName), stdout);
+        break;
+    case 2:
+        std::fputs(MakeMaterialMtl(input, pszName), stdout);
+        break;
+    default:
+        std::fputs(MakeMaterialJson(input, pszName), stdout);
+        break;
+    }
     return true;
 }
 
@@ -116,7 +319,10 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
     if ((bHelp || strOption == "--version" || strOption == "--list") && argc > 2)
         return refuse(nExitCode, strOption + " takes no argument (velto --help shows the options)");
     if (bHelp) {
-        std::fputs(kUsage, stdout);
+        int cx = 0;
+        int cy = 0;
+        GetEditorPreviewSize(cx, cy);
+        std::printf(kUsage, cx, cy);
         return true;
     }
     if (strOption == "--version") {
@@ -133,14 +339,16 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         if (argc != 3)
             return refuse(nExitCode,
                           "--code takes one material name or index (velto --list shows the names)");
-        const int nIndex = findPreset(argv[2]);
-        if (nIndex < 0) {
-            return refuse(nExitCode, "unknown material '" + std::string(argv[2])
-                                         + "' (velto --list shows the names)");
-        }
+        const int nIndex = FindPreset(argv[2]);
+        if (nIndex < 0)
+            return refuse(nExitCode, unknownMaterial(argv[2]));
         std::fputs(presetCode(nIndex).c_str(), stdout);
         return true;
     }
+    if (strOption == "--export")
+        return handleExport(argc, argv, nExitCode);
+    if (strOption == "--render" || strOption == "--sheet")
+        return handlePicture(argc, argv, strOption == "--sheet", nExitCode);
     if (strOption[0] == '-')
         return refuse(nExitCode, "unknown option '" + strOption + "' (velto --help shows the options)");
     if (argc > 2)

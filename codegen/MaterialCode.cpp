@@ -1,5 +1,6 @@
 #include "codegen/MaterialCode.h"
 
+#include "platform/NumberText.h"
 #include "platform/Printf.h"
 
 namespace {
@@ -34,6 +35,22 @@ CString colourLine(const CString &strName, const CString (&strTexts)[3])
 }
 
 } // namespace
+
+MaterialCodeInput MakeCodeInput(const MaterialValues &values)
+{
+    MaterialCodeInput input;
+    for (int i = 0; i < 3; ++i) {
+        input.strAmbient[i] = AfxFloatToText(values.ambient[i]);
+        input.strDiffuse[i] = AfxFloatToText(values.diffuse[i]);
+        input.strSpecular[i] = AfxFloatToText(values.specular[i]);
+    }
+    input.strShininess = AfxFloatToText(values.shininess);
+    input.strAmbName = kAmbName;
+    input.strDiffName = kDiffName;
+    input.strSpecName = kSpecName;
+    input.strShineName = kShineName;
+    return input;
+}
 
 CString AsFloatDigits(const CString &strText)
 {

@@ -3,7 +3,14 @@
 // The C fragment that declares a material and applies it with glMaterialfv and glMaterialf,
 // built from the texts that the form's boxes show.
 
+#include "materials/PresetValues.h"
 #include "platform/String.h"
+
+// The names the form starts with for the four declarations.
+inline constexpr char kAmbName[] = "amb";
+inline constexpr char kDiffName[] = "diff";
+inline constexpr char kSpecName[] = "spec";
+inline constexpr char kShineName[] = "shine";
 
 struct MaterialCodeInput
 {
@@ -16,6 +23,9 @@ struct MaterialCodeInput
     CString strSpecName;
     CString strShineName;
 };
+
+// The boxes' texts as the exchange writes values into them, with the names the form starts with.
+MaterialCodeInput MakeCodeInput(const MaterialValues &values);
 
 // Nine lines joined by CR LF, the last without a line end.
 CString MakeMaterialCode(const MaterialCodeInput &input);

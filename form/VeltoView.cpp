@@ -1,6 +1,7 @@
 #include "form/VeltoView.h"
 
 #include "codegen/MaterialCode.h"
+#include "materials/PresetValues.h"
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
 #include "platform/Rect.h"
@@ -46,10 +47,10 @@ int truncateToInt(double dValue)
 CVeltoView::CVeltoView()
     : CFormView(IDD_VELTO_FORM)
 {
-    m_strAmbName = "amb";
-    m_strDiffName = "diff";
-    m_strSpecName = "spec";
-    m_strShineName = "shine";
+    m_strAmbName = kAmbName;
+    m_strDiffName = kDiffName;
+    m_strSpecName = kSpecName;
+    m_strShineName = kShineName;
 }
 
 CVeltoView::~CVeltoView()
@@ -154,11 +155,17 @@ void CVeltoView::OnInitialUpdate()
 
 void CVeltoView::ApplyPreset(int nIndex)
 {
-    m_dlgMaterial.GetAmbient(nIndex, m_fAmbR, m_fAmbG, m_fAmbB);
-    m_dlgMaterial.GetDiffuse(nIndex, m_fDiffR, m_fDiffG, m_fDiffB);
-    m_dlgMaterial.GetSpecular(nIndex, m_fSpecR, m_fSpecG, m_fSpecB);
-    m_dlgMaterial.GetShininess(nIndex, m_fShine);
-    m_fShine *= 128.0f;
+    const MaterialValues values = GetPresetValues(nIndex);
+    m_fAmbR = values.ambient[0];
+    m_fAmbG = values.ambient[1];
+    m_fAmbB = values.ambient[2];
+    m_fDiffR = values.diffuse[0];
+    m_fDiffG = values.diffuse[1];
+    m_fDiffB = values.diffuse[2];
+    m_fSpecR = values.specular[0];
+    m_fSpecG = values.specular[1];
+    m_fSpecB = values.specular[2];
+    m_fShine = values.shininess;
 
     m_nAmbRPos = ColourPosFromValue(m_fAmbR);
     m_nAmbGPos = ColourPosFromValue(m_fAmbG);

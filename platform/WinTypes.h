@@ -130,3 +130,13 @@ constexpr int IDCANCEL = 2;
 // ShowWindow
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
+
+// Colours: red in the low byte, then green, then blue
+using COLORREF = DWORD;
+constexpr COLORREF RGB(int nRed, int nGreen, int nBlue)
+{
+    return static_cast<COLORREF>((nRed & 0xFF) | ((nGreen & 0xFF) << 8) | ((nBlue & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF cr) { return static_cast<int>(cr & 0xFF); }
+constexpr int GetGValue(COLORREF cr) { return static_cast<int>((cr >> 8) & 0xFF); }
+constexpr int GetBValue(COLORREF cr) { return static_cast<int>((cr >> 16) & 0xFF); }

@@ -1,0 +1,75 @@
+#include "render/PresetSheet.h"
+
+#include "materials/MaterialTable.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(250, 250, 248);
+constexpr COLORREF kFrame = RGB(196, 196, 192);
+constexpr COLORREF kInk = RGB(48, 48, 52);
+
+} // namespace
+
+CPresetSheet::CPresetSheet(int cxPicture, int cyPicture)
+    : m_cxPicture(cxPicture)
+    , m_cyPicture(cyPicture)
+{
+    const int nShorter = std::min(cxPicture, cyPicture);
+    m_nGap = std::clamp(nShorter / 16, 4, 24);
+    m_nMargin = m_nGap * 3 / 2;
+    m_nTextSize = std::clamp(nShorter / 18, 8, 20);
+    m_nLabelHeight = m_nTextSize * 2 + 4;
+}
+
+int CPresetSheet::GetWidth() const
+{
+    return 2 * m_nMargin + kColumns * m_cxPicture + (kColumns - 1) * m_nGap;
+}
+
+int CPresetSheet::GetHeight() const
+{
+    return 2 * m_nMargin + kRows * (m_cyPicture + m_nLabelHeight) + (kRows - 1) * m_nGap;
+}
+
+int CPresetSheet::GetPictureX(int nIndex) const
+{
+    return m_nMargin + (nIndex % kColumns) * (m_cxPicture + m_nGap);
+}
+
+int CPresetSheet::GetPictureY(int nIndex) const
+{
+    return m_nMargin + (nIndex / kColumns) * (m_cyPicture + m_nLabelHeight + m_nGap);
+}
+
+bool CPresetSheet::Draw(CMaterialRenderer &renderer, const RenderOptions &options,
+                        CPicture &picture, CString &strError) const
+{
+    if (!picture.Create(GetWidth(), GetHeight(), kPaper)) {
+        strError = "not enough memory for the sheet";
+        return false;
+    }
+    for (int i = 0; i < kMaterialCount; ++i) {
+        const int x = GetPictureX(i);
+        const int y = GetPictureY(i);
+        renderer.DrawFrame(GetPresetValues(i), options);
+        renderer.CopyFrameTo(picture, x, y);
+        // The frame lies around the picture, so that a white scene still has an edge.
+        picture.FrameRect(x - 1, y - 1, m_cxPicture + 2, m_cyPicture + 2, kFrame);
+        if (!picture.DrawText(g_materialNames[i], x, y + m_cyPicture + 1, m_cxPicture,
+                              m_nLabelHeight - 1, m_nTextSize, kInk, true)) {
+            strError = "no font for the names on the sheet";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RenderPresetSheet(const RenderOptions &options, CPicture &picture, CString &strError)
+{
+    CMaterialRenderer renderer;
+    if (!renderer.Create(options.cx, options.cy, strError))
+        return false;
+    return CPresetSheet(options.cx, options.cy).Draw(renderer, options, picture, strError);
+}
