@@ -68,6 +68,7 @@ soak: deps
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form
 	$(XVFB) ./$(BUILD)/bench/bench_preview
+	./$(BUILD)/bench/bench_sheet
 
 package: build
 	cd $(BUILD) && cpack -G DEB

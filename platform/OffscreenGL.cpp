@@ -177,7 +177,7 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError)
 void COffscreenGL::ReadPixels(unsigned char *pBits) const
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_cx, m_cy, GL_RGBA, GL_UNSIGNED_BYTE, pBits);
+    glReadPixels(0, 0, m_cx, m_cy, GL_BGRA, GL_UNSIGNED_BYTE, pBits);
 }
 
 void COffscreenGL::Release()

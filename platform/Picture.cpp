@@ -20,28 +20,45 @@ QColor colourOf(COLORREF cr)
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// An application on the off-screen platform, only for its fonts; argc and argv must outlive
-// it. The platform's notes about the session (no runtime directory and the like) would
-// break the command line's rule of one line on stderr for a failure and none otherwise.
-struct FontApplication
+// An application on the off-screen platform, only for its fonts. Made once and kept to the
+// end of the process, as a window's GL context is, so that later pictures find the fonts
+// loaded. The platform's notes about the session (no runtime directory and the like) are
+// dropped from then on: they would break the command line's rule of one line on stderr for
+// a failure and none otherwise.
+bool ensureFontApplication()
 {
-    QtMessageHandler previousHandler = qInstallMessageHandler(dropMessage);
-    int argc = 3;
-    char szName[6] = "velto";
-    char szOption[10] = "-platform";
-    char szPlatform[10] = "offscreen";
-    char *argv[4] = { szName, szOption, szPlatform, nullptr };
-    QGuiApplication application{ argc, argv };
-
-    ~FontApplication() { qInstallMessageHandler(previousHandler); }
-};
+    if (QCoreApplication::instance())
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    static int argc = 3;
+    static char szName[] = "velto";
+    static char szOption[] = "-platform";
+    static char szPlatform[] = "offscreen";
+    static char *argv[] = { szName, szOption, szPlatform, nullptr };
+    qInstallMessageHandler(dropMessage);
+    static QGuiApplication *pApplication = new QGuiApplication(argc, argv);
+    return pApplication != nullptr;
+}
 
 } // namespace
 
 struct CPicture::Data
 {
     QImage image;
-    std::unique_ptr<FontApplication> pFontApplication;
+    // Begun on the first drawing and kept, as a painter costs as much to begin as a label
+    // to draw; ended before the picture is replaced or written.
+    QPainter painter;
+
+    QPainter &Painter()
+    {
+        if (!painter.isActive())
+            painter.begin(&image);
+        return painter;
+    }
+    void EndPainting()
+    {
+        if (painter.isActive())
+            painter.end();
+    }
 };
 
 CPicture::CPicture()
@@ -51,16 +68,17 @@ CPicture::CPicture()
 
 CPicture::~CPicture()
 {
-    // The picture's painting resources go before the application that made them.
-    m_pData->image = QImage();
+    m_pData->EndPainting();
 }
 
 bool CPicture::Create(int cx, int cy, COLORREF crBackground)
 {
+    m_pData->EndPainting();
     m_pData->image = QImage();
     if (cx < 1 || cy < 1)
         return false;
-    QImage image(cx, cy, QImage::Format_RGB888);
+    // The painter's own format: text and rectangles take its fast paths.
+    QImage image(cx, cy, QImage::Format_RGB32);
     if (image.isNull())
         return false;
     image.fill(colourOf(crBackground));
@@ -82,15 +100,14 @@ void CPicture::FillRect(int x, int y, int cx, int cy, COLORREF cr)
 {
     if (m_pData->image.isNull())
         return;
-    QPainter painter(&m_pData->image);
-    painter.fillRect(x, y, cx, cy, colourOf(cr));
+    m_pData->Painter().fillRect(x, y, cx, cy, colourOf(cr));
 }
 
 void CPicture::FrameRect(int x, int y, int cx, int cy, COLORREF cr)
 {
     if (m_pData->image.isNull() || cx < 1 || cy < 1)
         return;
-    QPainter painter(&m_pData->image);
+    QPainter &painter = m_pData->Painter();
     painter.fillRect(x, y, cx, 1, colourOf(cr));
     painter.fillRect(x, y + cy - 1, cx, 1, colourOf(cr));
     painter.fillRect(x, y, 1, cy, colourOf(cr));
@@ -104,18 +121,18 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
     const int nRight = std::min(x + cx, image.width());
     if (nLeft >= nRight)
         return;
+    const size_t nPixels = static_cast<size_t>(nRight - nLeft);
     for (int nRow = 0; nRow < cy; ++nRow) {
         const int nTarget = y + nRow;
         if (nTarget < 0 || nTarget >= image.height())
             continue;
         const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * cx + (nLeft - x)) * 4;
-        unsigned char *pTarget = image.scanLine(nTarget) + static_cast<size_t>(nLeft) * 3;
-        for (int nColumn = nLeft; nColumn < nRight; ++nColumn) {
-            pTarget[0] = pSource[0];
-            pTarget[1] = pSource[1];
-            pTarget[2] = pSource[2];
-            pTarget += 3;
-            pSource += 4;
+        QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
+        // B, G, R, A bytes are the picture's 0xAARRGGBB; the scene's clear alpha is 0.
+        for (size_t i = 0; i < nPixels; ++i) {
+            quint32 nPixel;
+            std::memcpy(&nPixel, pSource + i * 4, 4);
+            pTarget[i] = nPixel | 0xFF000000u;
         }
     }
 }
@@ -125,26 +142,33 @@ bool CPicture::DrawText(const char *pszText, int x, int y, int cx, int cy, int n
 {
     if (m_pData->image.isNull() || cx < 1 || cy < 1 || nPixelSize < 1)
         return false;
-    if (!QCoreApplication::instance())
-        m_pData->pFontApplication = std::make_unique<FontApplication>();
-    else if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (!ensureFontApplication())
         return false;
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(bBold);
     font.setPixelSize(nPixelSize);
-    const QString strText = QString::fromUtf8(pszText);
-    // Down to a size that still reads; below that the line is cut at the rectangle's edges.
-    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(strText) > cx)
+    // Down to a size that still reads; below that the line ends in an ellipsis.
+    QString strLine = QString::fromUtf8(pszText);
+    int nWidth = QFontMetrics(font).horizontalAdvance(strLine);
+    while (font.pixelSize() > 6 && nWidth > cx) {
         font.setPixelSize(font.pixelSize() - 1);
+        nWidth = QFontMetrics(font).horizontalAdvance(strLine);
+    }
+    const QFontMetrics metrics(font);
+    if (nWidth > cx) {
+        strLine = metrics.elidedText(strLine, Qt::ElideRight, cx);
+        nWidth = metrics.horizontalAdvance(strLine);
+    }
 
-    QPainter painter(&m_pData->image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
+    QPainter &painter = m_pData->Painter();
+    if (painter.font() != font)
+        painter.setFont(font);
     painter.setPen(colourOf(cr));
-    painter.setClipRect(x, y, cx, cy);
-    painter.drawText(QRect(x, y, cx, cy), Qt::AlignCenter | Qt::TextSingleLine, strText);
+    // A plain baseline position, not the rectangle layout, which costs as much as the scene.
+    const int nBaseline = y + (cy - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPoint(x + (cx - nWidth) / 2, nBaseline), strLine);
     return true;
 }
 
@@ -152,6 +176,7 @@ bool CPicture::SaveAsPng(const char *pszPath, CString &strError) const
 {
     const QString strPath = QFile::decodeName(pszPath);
     const CString strQuoted = CString("'") + pszPath + "'";
+    m_pData->EndPainting();
     if (m_pData->image.isNull()) {
         strError = "no picture to write to " + strQuoted;
         return false;

@@ -4,8 +4,9 @@
 // Offers: filling and framing rectangles, copying in pixels read back from GL, one line of
 // text in the desktop's sans-serif face, and saving that replaces the target only once the
 // whole file is written.
-// Leaves out: transparency, loading, any format but PNG. Text needs the GUI library's fonts;
-// without a running application one on the off-screen platform is made for the picture's life.
+// Leaves out: transparency, loading, any format but PNG. Text needs the GUI library's fonts:
+// without a running application the first text makes one on the off-screen platform, which
+// lasts until the process ends.
 
 #include "platform/String.h"
 #include "platform/WinTypes.h"
@@ -28,11 +29,12 @@ public:
     void FillRect(int x, int y, int cx, int cy, COLORREF cr);
     // A one-pixel line just inside the rectangle.
     void FrameRect(int x, int y, int cx, int cy, COLORREF cr);
-    // Copies cy rows of cx RGBA pixels, the bottom row first as GL reads them, with (x, y) the
+    // Copies cy rows of cx BGRA pixels, the bottom row first as GL reads them, with (x, y) the
     // top left; the alpha is dropped. Pixels outside the picture are left out.
     void SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char *pBits);
     // Centres pszText (UTF-8) in the rectangle, nPixelSize high, smaller where the line would
-    // be wider than the rectangle. Returns false when no font can be had.
+    // be wider than the rectangle, and cut short with an ellipsis where even 6 pixels are too
+    // wide. Returns false when no font can be had.
     bool DrawText(const char *pszText, int x, int y, int cx, int cy, int nPixelSize, COLORREF cr,
                   bool bBold);
 

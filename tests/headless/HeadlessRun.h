@@ -1,0 +1,48 @@
+#pragma once
+
+// Runs the built velto as a separate process with no display server to reach, as on a
+// build machine or over ssh, and reads back the pictures it writes.
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+struct HeadlessResult
+{
+    int nExitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// environment adds variables to velto's; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are gone.
+inline HeadlessResult runHeadless(const QStringList &arguments,
+                                  const QProcessEnvironment &extra = QProcessEnvironment())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(extra);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
+    HeadlessResult result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.nExitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// A picture velto wrote, as 8-bit RGB; null when the file is missing or no PNG.
+inline QImage readPicture(const QString &strPath)
+{
+    QImage image;
+    if (!image.load(strPath, "PNG"))
+        return QImage();
+    return image.convertToFormat(QImage::Format_RGB888);
+}
