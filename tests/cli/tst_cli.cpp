@@ -239,6 +239,9 @@ void TestCli::help()
     QCOMPARE(result.out,
              QByteArray("Usage: velto [FILE]\n"
                         "       velto --list | --code NAME | --help | --version\n"
+                        "       velto --export c|glsl|mtl|json NAME\n"
+                        "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
+                        "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
                         "\n"
                         "Edits OpenGL materials and shows the C code that applies them.\n"
                         "\n"
@@ -247,7 +250,24 @@ void TestCli::help()
                         "  --code NAME  print the C code of a predefined material, given by its name\n"
                         "               (any case) or its index 0..27\n"
                         "  --help       print this text\n"
-                        "  --version    print the version\n"));
+                        "  --version    print the version\n"
+                        "\n"
+                        "Without a display:\n"
+                        "  --export FORMAT NAME\n"
+                        "               print a predefined material as c (what --code prints), glsl\n"
+                        "               (constants), mtl (a Wavefront material) or json\n"
+                        "  --render NAME -o FILE.png\n"
+                        "               draw a predefined material as the editor's preview shows it\n"
+                        "  --sheet FILE.png\n"
+                        "               draw all 28 predefined materials with their names, 7 by 4\n"
+                        "\n"
+                        "Picture options:\n"
+                        "  --shape sphere|box|surface      the test object (sphere)\n"
+                        "  --shading smooth|flat           (smooth)\n"
+                        "  --background black|gray|white   (gray)\n"
+                        "  --size WxH    each scene picture in pixels, 1..8192 a side (286x293, the\n"
+                        "                editor's preview); a whole sheet stays within 8192x8192\n"
+                        "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"));
     QCOMPARE(result.err, QByteArray());
 }
 
