@@ -3,13 +3,23 @@
 #include "tests/support/ContextMenu.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MessageBoxCloser.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
+#include "platform/ChildWindow.h"
+#include "platform/Menu.h"
 #include "platform/NumberText.h"
+#include "platform/Resource.h"
+#include "preview/PreviewWnd.h"
 #include "platform/QtHandle.h"
 #include "res/resource.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWindow>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 #include <malloc.h>
@@ -121,13 +132,21 @@ enum class ActionKind {
     TypeIntoCode, // the user's own text in the code box
     Resize,       // the main window to another size
     Correct,      // a good number typed into the box that has the focus, as after a message
+    PresetDialog, // Select predefined..., then a row and OK, Enter, Cancel or Esc
+    DisplayMenu,  // a right click on the preview and an item of the display menu
+    PreviewDrag,  // the left button dragged over the preview, which may leave it spinning
     Count
 };
 
 const char *const kActionKindNames[] = { "scroll part", "slider menu", "thumb drag",
                                          "type into box", "paste into box", "edit menu",
                                          "type into code box", "resize window",
-                                         "correct focused box" };
+                                         "correct focused box", "preset dialog", "display menu",
+                                         "preview drag" };
+
+const char *const kDisplayItems[] = { "Smooth", "Flat", "Box", "Sphere", "Surface",
+                                      "Black Backg", "Gray Backg", "White Backg" };
+const char *const kDialogEndings[] = { "OK", "Enter", "Cancel", "Esc" };
 
 const char *const kSliderMenuItems[] = { "Left Edge", "Right Edge", "Page Left", "Page Right",
                                          "Scroll Left", "Scroll Right", "Scroll Here" };
@@ -184,6 +203,19 @@ struct Action
         case ActionKind::Correct:
             strWhat = QStringLiteral("type \"%1\" into the focused box").arg(strText);
             break;
+        case ActionKind::PresetDialog:
+            strWhat = QStringLiteral("preset dialog: row %1, %2").arg(nFrom).arg(kDialogEndings[nChoice]);
+            break;
+        case ActionKind::DisplayMenu:
+            strWhat = QStringLiteral("display menu at %1,%2 (per mille): '%3'").arg(nFrom).arg(nLength).arg(kDisplayItems[nChoice]);
+            break;
+        case ActionKind::PreviewDrag: {
+            QStringList places;
+            for (int n : targets)
+                places << QString::number(n);
+            strWhat = QStringLiteral("drag on the preview from %1,%2 through %3").arg(nFrom).arg(nLength).arg(places.join(','));
+            break;
+        }
         case ActionKind::Count:
             break;
         }
@@ -195,8 +227,8 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
 {
     Action action;
     // Weights: the boxes and sliders are where the user spends the session.
-    static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8 };
-    int nRoll = random.bounded(105);
+    static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8, 3, 4, 4 };
+    int nRoll = random.bounded(116);
     int nKind = 0;
     while (nRoll >= kWeights[nKind]) {
         nRoll -= kWeights[nKind];
@@ -243,6 +275,22 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
         break;
     case ActionKind::Correct:
         action.strText = QString::number(random.bounded(100));
+        break;
+    case ActionKind::PresetDialog:
+        action.nFrom = random.bounded(28);
+        action.nChoice = random.bounded(static_cast<int>(std::size(kDialogEndings)));
+        break;
+    case ActionKind::DisplayMenu:
+        action.nFrom = random.bounded(1000);
+        action.nLength = random.bounded(1000);
+        action.nChoice = random.bounded(static_cast<int>(std::size(kDisplayItems)));
+        break;
+    case ActionKind::PreviewDrag:
+        action.nFrom = random.bounded(1000);
+        action.nLength = random.bounded(1000);
+        // Pairs of per-mille places; a place outside 0..1000 leaves the window.
+        for (int i = random.bounded(0, 4); i >= 0; --i)
+            action.targets << random.bounded(-200, 1200) << random.bounded(-200, 1200);
         break;
     case ActionKind::Count:
         break;
@@ -350,6 +398,73 @@ bool perform(const Action &action, FormFixture &form)
         typeText(pEdit, pEdit == form.edit(IDC_SHINE) ? action.strText : action.strText.left(1).replace(QRegularExpression("[2-9]"), "1"));
         return true;
     }
+    case ActionKind::PresetDialog: {
+        bool bShown = false;
+        const ModalRun run = runModal(
+            [&form]() { form.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+            [&](QDialog *pDialog) {
+                bShown = true;
+                auto *pList = pDialog->findChild<QListWidget *>();
+                if (pList && action.nFrom < pList->count()) {
+                    QListWidgetItem *pItem = pList->item(action.nFrom);
+                    pList->scrollToItem(pItem);
+                    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      pList->visualItemRect(pItem).center());
+                }
+                const QString strEnding = QString::fromLatin1(kDialogEndings[action.nChoice]);
+                if (strEnding == QLatin1String("Enter") || strEnding == QLatin1String("Esc")) {
+                    QTest::keyClick(pDialog->focusWidget() ? pDialog->focusWidget() : pDialog,
+                                    strEnding == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+                    return;
+                }
+                for (QPushButton *pButton : pDialog->findChildren<QPushButton *>()) {
+                    if (pButton->text() == strEnding) {
+                        pButton->click();
+                        return;
+                    }
+                }
+            });
+        return run.bShown && bShown && !run.bLeftOpen;
+    }
+    case ActionKind::DisplayMenu: {
+        QWindow *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
+        if (!pWindow)
+            return false;
+        const QPoint point(pWindow->width() * action.nFrom / 1000, pWindow->height() * action.nLength / 1000);
+        const QString strItem = QString::fromLatin1(kDisplayItems[action.nChoice]);
+        static bool s_bPreviewOffersMenu = true;
+        if (s_bPreviewOffersMenu) {
+            const PopupSnapshot snapshot = answerPopup(
+                [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, point); }, strItem);
+            if (snapshot.bShown)
+                return snapshot.bChosen;
+            // Until the preview opens its menu itself, the menu comes up as it would open it.
+            s_bPreviewOffersMenu = false;
+        }
+        CMenu menu;
+        menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
+                              MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
+        CMenu *pPopup = menu.GetSubMenu(0);
+        const QPoint where = pWindow->mapToGlobal(point);
+        return answerPopup([&]() { pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), form.frame()); },
+                           strItem).bChosen;
+    }
+    case ActionKind::PreviewDrag: {
+        QWindow *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
+        if (!pWindow)
+            return false;
+        auto at = [pWindow](int nX, int nY) {
+            return QPoint(pWindow->width() * nX / 1000, pWindow->height() * nY / 1000);
+        };
+        QPoint point = at(action.nFrom, action.nLength);
+        QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, point);
+        for (int i = 0; i + 1 < action.targets.size(); i += 2) {
+            point = at(action.targets[i], action.targets[i + 1]);
+            QTest::mouseMove(pWindow, point);
+        }
+        QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, point);
+        return true;
+    }
     case ActionKind::Count:
         break;
     }
@@ -387,6 +502,16 @@ QString brokenInvariant(FormFixture &form, const MessageBoxCloser &closer, QStri
         return QStringLiteral("%1 message boxes were open at once").arg(closer.nMostOpen);
     if (QApplication::activeModalWidget())
         return QStringLiteral("a modal window is still open");
+    const CMainFrame *pFrame = form.frame();
+    if (pFrame->m_nShape < 0 || pFrame->m_nShape > 2 || (pFrame->m_bSmooth != 0 && pFrame->m_bSmooth != 1)
+        || pFrame->m_nBackground < 0 || pFrame->m_nBackground > 2)
+        return QStringLiteral("display settings %1 %2 %3").arg(pFrame->m_nShape).arg(pFrame->m_bSmooth).arg(pFrame->m_nBackground);
+    if (const CPreviewWnd *pPreview = form.view()->m_pPreview) {
+        if (!std::isfinite(pPreview->m_fAngleX) || !std::isfinite(pPreview->m_fAngleY))
+            return QStringLiteral("the preview's angles are %1, %2").arg(pPreview->m_fAngleX).arg(pPreview->m_fAngleY);
+    } else {
+        return QStringLiteral("the form has no preview");
+    }
     const CVeltoView *pView = form.view();
     QStringList boxTexts;
     for (const Control &control : kControls) {
@@ -571,11 +696,10 @@ void TestSoak::session()
             QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped)
                                       : QStringLiteral("the action could not be made");
             if (strBroken.isEmpty() && (i + 1) % 1000 == 0) {
-                // The user's own lines in the code box are not the fragment.
-                if (strCodeTyped.isEmpty()) {
-                    strBroken = compileError(form.codeText());
-                    ++nCompiled;
-                }
+                // The user's own text at the code box's end is not the fragment.
+                const QString strCode = form.codeText();
+                strBroken = compileError(strCode.left(strCode.size() - strCodeTyped.size()));
+                ++nCompiled;
             }
             if (!strBroken.isEmpty()) {
                 qInfo("soak: after action %d (%s): %s", i + 1, qPrintable(action.describe()),

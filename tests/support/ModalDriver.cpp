@@ -1,5 +1,7 @@
 #include "tests/support/ModalDriver.h"
 
+#include "tests/support/Wait.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -11,7 +13,7 @@ ModalRun runModal(const std::function<void()> &open, const std::function<void(QD
 {
     ModalRun run;
     QTimer timer;
-    timer.setInterval(5);
+    timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&]() {
         QPointer<QDialog> pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!pDialog || !pDialog->isVisible())
@@ -20,7 +22,7 @@ ModalRun runModal(const std::function<void()> &open, const std::function<void(QD
         run.bShown = true;
         // Keys go to the focus window's focus widget. A transient dialog counts as active
         // while its owner has the focus, so wait for the focus itself.
-        if (!QTest::qWaitFor([&pDialog]() {
+        if (!waitUntil([&pDialog]() {
                 return !pDialog || QGuiApplication::focusWindow() == pDialog->windowHandle();
             }))
             qWarning("the dialog did not get the focus");

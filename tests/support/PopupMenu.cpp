@@ -1,5 +1,7 @@
 #include "tests/support/PopupMenu.h"
 
+#include "tests/support/Wait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -11,7 +13,7 @@ PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strC
     PopupSnapshot snapshot;
     bool bDone = false;
     QTimer timer;
-    timer.setInterval(5);
+    timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&]() {
         auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!pMenu || !pMenu->isVisible())
@@ -44,6 +46,6 @@ PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strC
     });
     timer.start();
     open();
-    (void)QTest::qWaitFor([&bDone]() { return bDone; });
+    (void)waitUntil([&bDone]() { return bDone; });
     return snapshot;
 }
