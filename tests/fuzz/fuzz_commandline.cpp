@@ -1,7 +1,9 @@
 // The command line's argument handling, as main() runs it before any window exists.
 //
 // The input is split at NUL bytes into at most eight arguments after the program's name.
-// Properties: never a crash; a request that the command line answers ends with status 0, 1
+// Requests that draw (--render, --sheet) are left out: they write a picture to a path the
+// input names and spend a GL frame of up to 8192 x 8192 pixels on each run; the tests cover
+// their arguments. Properties: never a crash; a request that the command line answers ends with status 0, 1
 // or 2; a refusal (2) prints exactly one line on stderr, "velto: ..." and nothing on stdout;
 // an answer (0) prints nothing on stderr.
 
@@ -74,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         arguments.push_back(strCurrent);
     if (arguments.size() > 9)
         arguments.resize(9);
+    if (arguments.size() > 1 && (arguments[1] == "--render" || arguments[1] == "--sheet"))
+        return 0;
 
     std::vector<char *> argv;
     for (std::string &strArgument : arguments)
