@@ -20,6 +20,7 @@ namespace {
 // %d %d: the default picture size.
 const char kUsage[] =
     "Usage: velto [FILE]\n"
+    "       velto --print FILE\n"
     "       velto --list | --code NAME | --help | --version\n"
     "       velto --export c|glsl|mtl|json NAME\n"
     "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
@@ -28,6 +29,8 @@ const char kUsage[] =
     "Edits OpenGL materials and shows the C code that applies them.\n"
     "\n"
     "  FILE         a document to open in the editor\n"
+    "  --print FILE\n"
+    "               print the document on the default printer, then end\n"
     "  --list       print the names of the 28 predefined materials, one a line\n"
     "  --code NAME  print the C code of a predefined material, given by its name\n"
     "               (any case) or its index 0..27\n"
@@ -349,6 +352,11 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         return handleExport(argc, argv, nExitCode);
     if (strOption == "--render" || strOption == "--sheet")
         return handlePicture(argc, argv, strOption == "--sheet", nExitCode);
+    if (strOption == "--print") {
+        if (argc != 3)
+            return refuse(nExitCode, "--print takes one file (velto --help shows the options)");
+        return false;
+    }
     if (strOption[0] == '-')
         return refuse(nExitCode, "unknown option '" + strOption + "' (velto --help shows the options)");
     if (argc > 2)

@@ -2,6 +2,8 @@
 
 #include "res/resource.h"
 
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()

@@ -9,6 +9,8 @@
 
 class CMainFrame : public CFrameWnd, public CDisplaySource
 {
+    DECLARE_DYNCREATE(CMainFrame)
+
 public:
     CMainFrame();
     ~CMainFrame() override;

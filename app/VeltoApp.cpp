@@ -1,28 +1,41 @@
 #include "app/VeltoApp.h"
 
 #include "app/MainFrame.h"
+#include "app/VeltoDoc.h"
 #include "form/VeltoView.h"
+#include "platform/CommandLineInfo.h"
+#include "platform/FrameworkIds.h"
+#include "platform/SingleDocTemplate.h"
 #include "res/resource.h"
+
+BEGIN_MESSAGE_MAP(CVeltoApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
 
 BOOL CVeltoApp::InitInstance()
 {
+    Enable3dControls();
+
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc),
+                                          RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVeltoView)));
+
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
 
-    auto *pFrame = new CMainFrame;
-    // A frame that cannot be made deletes itself.
-    if (!pFrame->LoadFrame(IDR_MAINFRAME))
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
         return FALSE;
-    pFrame->SetWindowText("Untitled - velto");
-    m_pMainWnd = pFrame;
 
-    auto *pView = new CVeltoView;
-    if (!pView->Create(pFrame)) {
-        delete pView;
-        return FALSE;
-    }
-    pFrame->SetActiveView(pView);
-    pFrame->InitialUpdateFrame();
-    pFrame->ShowWindow(SW_SHOW);
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    m_pMainWnd->DragAcceptFiles(TRUE);
     return TRUE;
+}
+
+void CVeltoApp::OnAppAbout()
+{
 }

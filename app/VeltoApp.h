@@ -1,6 +1,7 @@
 #pragma once
 
-// CVeltoApp: the application object; its start-up builds the main window with the form.
+// CVeltoApp: the application object; its start-up registers the document template, opens the
+// document the command line names (or a new one) and shows the main window.
 
 #include "platform/WinApp.h"
 
@@ -8,4 +9,9 @@ class CVeltoApp : public CWinApp
 {
 public:
     BOOL InitInstance() override;
+
+protected:
+    void OnAppAbout();
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -3,6 +3,7 @@
 #include "codegen/MaterialCode.h"
 #include "materials/PresetValues.h"
 #include "platform/DataExchange.h"
+#include "platform/FrameworkIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Rect.h"
 #include "platform/ScrollBar.h"
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+
+IMPLEMENT_DYNCREATE(CVeltoView, CFormView)
 
 BEGIN_MESSAGE_MAP(CVeltoView, CFormView)
     ON_WM_HSCROLL()
@@ -26,6 +29,9 @@ BEGIN_MESSAGE_MAP(CVeltoView, CFormView)
     ON_EN_CHANGE(IDC_SPEC_B, OnChangeSpecB)
     ON_EN_CHANGE(IDC_SHINE, OnChangeShine)
     ON_COMMAND(ID_SELECT_PREDEFINED, OnSelectPredefined)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -332,4 +338,27 @@ void CVeltoView::UpdateCodeText()
 
     if (CWnd *pCode = GetDlgItem(IDC_CODE))
         pCode->SetWindowText(MakeMaterialCode(input));
+}
+
+BOOL CVeltoView::OnPreparePrinting(CPrintInfo *pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void CVeltoView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo)
+{
+    static_cast<void>(pDC);
+    static_cast<void>(pInfo);
+}
+
+void CVeltoView::OnPrint(CDC *pDC, CPrintInfo *pInfo)
+{
+    static_cast<void>(pDC);
+    static_cast<void>(pInfo);
+}
+
+void CVeltoView::OnEndPrinting(CDC *pDC, CPrintInfo *pInfo)
+{
+    static_cast<void>(pDC);
+    static_cast<void>(pInfo);
 }

@@ -12,6 +12,8 @@ class CPreviewWnd;
 
 class CVeltoView : public CFormView, public CMaterialSource
 {
+    DECLARE_DYNCREATE(CVeltoView)
+
 public:
     CVeltoView();
     ~CVeltoView() override;
@@ -61,6 +63,12 @@ public:
     static int ShinePosFromValue(float fValue);
     static float ColourValueFromPos(int nPos);
     static float ShineValueFromPos(int nPos);
+
+    // Printing shows the print dialog and draws nothing on the page.
+    BOOL OnPreparePrinting(CPrintInfo *pInfo) override;
+    void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) override;
+    void OnPrint(CDC *pDC, CPrintInfo *pInfo) override;
+    void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo) override;
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override;

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QScrollArea>
 
+IMPLEMENT_DYNAMIC(CFormView, CScrollView)
+
 BEGIN_MESSAGE_MAP(CFormView, CScrollView)
 END_MESSAGE_MAP()
 

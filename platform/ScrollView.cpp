@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+IMPLEMENT_DYNAMIC(CScrollView, CView)
+
 BEGIN_MESSAGE_MAP(CScrollView, CView)
     ON_WM_HSCROLL()
 END_MESSAGE_MAP()

@@ -6,6 +6,8 @@
 
 class CScrollView : public CView
 {
+    DECLARE_DYNAMIC(CScrollView)
+
 protected:
     // Scrolls the content by the classic codes; the view's own bar is the one addressed.
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar);

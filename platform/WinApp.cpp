@@ -1,11 +1,20 @@
 #include "platform/WinApp.h"
 
+#include "platform/CommandLineInfo.h"
+#include "platform/Document.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Printer.h"
+#include "platform/QtHandle.h"
 #include "platform/Resource.h"
+#include "platform/SingleDocTemplate.h"
 #include "platform/ShellOpen.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
 #include <QList>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -87,6 +96,7 @@ CWinApp::CWinApp()
 CWinApp::~CWinApp()
 {
     delete m_pShellOpenServer;
+    delete m_pDocTemplate;
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -96,10 +106,97 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
 CDocument *CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
-    (void)lpszFileName;
-    return nullptr;
+    if (!m_pDocTemplate || !lpszFileName)
+        return nullptr;
+    // Relative names are the current directory's, as the user meant them when giving them.
+    const QByteArray path =
+            QFileInfo(QString::fromUtf8(lpszFileName)).absoluteFilePath().toUtf8();
+    return m_pDocTemplate->OpenDocumentFile(*lpszFileName ? path.constData() : lpszFileName);
+}
+
+void CWinApp::AddDocTemplate(CSingleDocTemplate *pTemplate)
+{
+    if (pTemplate == m_pDocTemplate)
+        return;
+    delete m_pDocTemplate;
+    m_pDocTemplate = pTemplate;
+}
+
+void CWinApp::SetCommandLine(int argc, char **argv)
+{
+    m_arguments.clear();
+    for (int i = 1; i < argc && argv && argv[i]; ++i)
+        m_arguments.emplace_back(argv[i]);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
+{
+    for (size_t i = 0; i < m_arguments.size(); ++i) {
+        const std::string &strArgument = m_arguments[i];
+        const bool bFlag = strArgument.size() > 2 && strArgument.compare(0, 2, "--") == 0;
+        rCmdInfo.ParseParam(bFlag ? strArgument.c_str() + 2 : strArgument.c_str(),
+                            bFlag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
+{
+    m_nExitCode = 1;
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
+        return m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FileOpen:
+        if (HandOverShellOpen(rCmdInfo.m_strFileName))
+            return FALSE;
+        return OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FilePrint:
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
+            m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+            m_nExitCode = AfxLastPrintSucceeded() ? 0 : 1;
+        }
+        // Printed or not, the application's work is done.
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void CWinApp::OnFileNew()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    CString strFilter;
+    if (m_pDocTemplate)
+        m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
+    const QString strFileName = QFileDialog::getOpenFileName(
+            AfxWidget(m_pMainWnd), QStringLiteral("Open"), QString(),
+            QString::fromUtf8(static_cast<const char *>(strFilter))
+                    + QStringLiteral(";;All Files (*)"));
+    if (!strFileName.isEmpty())
+        OpenDocumentFile(strFileName.toUtf8().constData());
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPrintDialog dialog(AfxGetPrinter(), AfxWidget(m_pMainWnd));
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.exec();
+}
+
+void CWinApp::OnAppExit()
+{
+    if (QWidget *pWidget = AfxWidget(m_pMainWnd))
+        pWidget->close();
 }
 
 int CWinApp::Run()
@@ -130,11 +227,15 @@ int AfxWinMain(int argc, char **argv)
     QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
 
     CWinApp *pApp = AfxGetApp();
+    if (pApp)
+        pApp->SetCommandLine(argc, argv);
     if (!pApp || !pApp->InitInstance()) {
         if (pApp && pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        // The running editor took the file: this start's work is done.
-        return pApp && pApp->ShellOpenHandedOver() ? 0 : 1;
+        if (!pApp)
+            return 1;
+        // The running editor took the file, or the file was printed: this start's work is done.
+        return pApp->ShellOpenHandedOver() ? 0 : pApp->ExitCode();
     }
     const int nResult = pApp->Run();
     if (pApp->m_pMainWnd)

@@ -1,11 +1,17 @@
 #pragma once
 
-// CWinApp: the one application object, its start-up and its message loop.
+// CWinApp: the one application object, its start-up and its message loop, its document
+// template and the framework's commands New, Open, Print Setup and Exit.
 
 #include "platform/CmdTarget.h"
 
+#include <string>
+#include <vector>
+
+class CCommandLineInfo;
 class CDocument;
 class CShellOpenServer;
+class CSingleDocTemplate;
 class CWnd;
 
 class CWinApp : public CCmdTarget
@@ -24,6 +30,18 @@ public:
     // Opens lpszFileName as the document, as File Open does; null when it cannot.
     virtual CDocument *OpenDocumentFile(LPCSTR lpszFileName);
 
+    // The application owns the template from here on.
+    void AddDocTemplate(CSingleDocTemplate *pTemplate);
+    // The classic look's switch; the look is the desktop's here.
+    BOOL Enable3dControls() { return TRUE; }
+    // The arguments AfxWinMain was given, less the window system's own.
+    void SetCommandLine(int argc, char **argv);
+    void ParseCommandLine(CCommandLineInfo &rCmdInfo);
+    // New, open or print as rCmdInfo says; FALSE ends the application (always after
+    // printing: ExitCode() then tells whether the page was printed).
+    BOOL ProcessShellCommand(CCommandLineInfo &rCmdInfo);
+    int ExitCode() const { return m_nExitCode; }
+
     // Shell integration in the freedesktop forms (platform/ShellOpen.h, ShellRegistration.h).
     // Serves the desktop's open requests from this user's later starts.
     void EnableShellOpen();
@@ -36,7 +54,18 @@ public:
     BOOL HandOverShellOpen(LPCSTR lpszFileName);
     BOOL ShellOpenHandedOver() const { return m_bShellOpenHandedOver; }
 
+protected:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
+    CSingleDocTemplate *m_pDocTemplate = nullptr;
+    std::vector<std::string> m_arguments;
+    int m_nExitCode = 1;
     CShellOpenServer *m_pShellOpenServer = nullptr;
     BOOL m_bShellOpenEnabled = FALSE;
     BOOL m_bShellOpenHandedOver = FALSE;

@@ -244,6 +244,8 @@ CWnd *CWnd::FromHandle(HWND hWnd)
     return it == map.end() ? nullptr : it->second;
 }
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -449,6 +451,12 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     return bWasVisible;
 }
 
+void CWnd::UpdateWindow()
+{
+    if (QWidget *pWidget = AfxWidget(this); pWidget && pWidget->isVisible())
+        pWidget->repaint();
+}
+
 BOOL CWnd::IsWindowVisible() const
 {
     const QWidget *pWidget = AfxWidget(this);
@@ -459,6 +467,12 @@ void CWnd::SetFocus()
 {
     if (QWidget *pWidget = AfxWidget(this))
         pWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (QWidget *pWidget = AfxWidget(this))
+        pWidget->setAcceptDrops(bAccept != FALSE);
 }
 
 BOOL CWnd::DestroyWindow()

@@ -38,6 +38,8 @@ using LPCRECT = const RECT *;
 
 class CWnd : public CCmdTarget
 {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     CWnd() = default;
     ~CWnd() override;
@@ -66,10 +68,16 @@ public:
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
 
     BOOL ShowWindow(int nCmdShow);
+    // Paints what is due now instead of in the message loop.
+    void UpdateWindow();
     BOOL IsWindowVisible() const;
     void SetFocus();
 
     virtual BOOL DestroyWindow();
+
+    // A top-level window that accepts files takes the ones dropped anywhere on it and opens
+    // the first as the application's document.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // A child window of pParentWnd, of the default class (pszClassName is not looked at), at
     // rect in the parent's client coordinates; hidden unless dwStyle holds WS_VISIBLE.

@@ -1,6 +1,7 @@
 #include "preview/PreviewWnd.h"
 
 #include "platform/FrameWnd.h"
+#include "platform/Menu.h"
 #include "platform/Rect.h"
 #include "platform/View.h"
 #include "platform/Wgl.h"
@@ -8,6 +9,7 @@
 #include "preview/DisplaySource.h"
 #include "preview/MaterialSource.h"
 #include "preview/Scene.h"
+#include "res/resource.h"
 
 #include <GL/gl.h>
 
@@ -24,6 +26,7 @@ BEGIN_MESSAGE_MAP(CPreviewWnd, COGLWindow)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -112,6 +115,28 @@ void CPreviewWnd::OnLButtonUp(UINT nFlags, CPoint point)
         m_fSpinY = 0.0f;
     }
     Default();
+}
+
+void CPreviewWnd::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    static_cast<void>(nFlags);
+    CMenu menu;
+    // Without its menu a right click has nothing to offer.
+    if (!menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
+                               MAKEINTRESOURCE(IDR_DISPLAY_MENU))))
+        return;
+    CMenu *pPopup = CMenu::FromHandle(GetSubMenu(menu.m_hMenu, 0));
+    CRect rect;
+    GetWindowRect(&rect);
+    CWinApp *pApp = AfxGetApp();
+    // The main window gets the menu's initialisation and its command; the preview has no
+    // border, so its client area begins at the window rectangle's corner.
+    if (pPopup) {
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x + rect.left, point.y + rect.top,
+                               pApp ? pApp->m_pMainWnd : nullptr);
+    }
+    Default();
+    menu.DestroyMenu();
 }
 
 void CPreviewWnd::OnTimer(UINT_PTR nIDEvent)

@@ -205,6 +205,10 @@ void TestCli::refused_data()
         << "velto: unknown material 'a\\x0ab\\x1b[2J'" + listHint;
     QTest::newRow("two files") << QStringList { "a.mat", "b.mat" }
                                << "velto: only one file can be opened" + helpHint;
+    QTest::newRow("--print without a file")
+        << QStringList { "--print" } << "velto: --print takes one file" + helpHint;
+    QTest::newRow("--print with two files")
+        << QStringList { "--print", "a.mat", "b.mat" } << "velto: --print takes one file" + helpHint;
 }
 
 // A refused request exits with status 2 exactly, prints nothing on stdout and one line on
@@ -238,6 +242,7 @@ void TestCli::help()
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out,
              QByteArray("Usage: velto [FILE]\n"
+                        "       velto --print FILE\n"
                         "       velto --list | --code NAME | --help | --version\n"
                         "       velto --export c|glsl|mtl|json NAME\n"
                         "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
@@ -246,6 +251,8 @@ void TestCli::help()
                         "Edits OpenGL materials and shows the C code that applies them.\n"
                         "\n"
                         "  FILE         a document to open in the editor\n"
+                        "  --print FILE\n"
+                        "               print the document on the default printer, then end\n"
                         "  --list       print the names of the 28 predefined materials, one a line\n"
                         "  --code NAME  print the C code of a predefined material, given by its name\n"
                         "               (any case) or its index 0..27\n"
