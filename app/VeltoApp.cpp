@@ -1,10 +1,12 @@
 #include "app/VeltoApp.h"
 
+#include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/VeltoDoc.h"
 #include "form/VeltoView.h"
 #include "platform/CommandLineInfo.h"
 #include "platform/FrameworkIds.h"
+#include "platform/Icon.h"
 #include "platform/SingleDocTemplate.h"
 #include "res/resource.h"
 
@@ -30,6 +32,10 @@ BOOL CVeltoApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
+    const HICON hIcon = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON),
+                                  MAKEINTRESOURCE(IDR_MAINFRAME));
+    m_pMainWnd->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
@@ -38,4 +44,6 @@ BOOL CVeltoApp::InitInstance()
 
 void CVeltoApp::OnAppAbout()
 {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
 }

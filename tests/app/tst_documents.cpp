@@ -128,6 +128,7 @@ void TestDocuments::startsWithAnUntitledDocument()
     QCOMPARE(fixture.title(), QStringLiteral("Untitled - velto"));
     QVERIFY(fixture.window()->isVisible());
     QVERIFY(fixture.window()->acceptDrops());
+    QVERIFY(!fixture.window()->windowIcon().isNull());
     QVERIFY(showsEmerald(fixture));
 
     // Document, frame and view are made from their run-time classes.
