@@ -1,34 +1,19 @@
+#include "platform/ChildWindow.h"
 #include "platform/Menu.h"
 #include "platform/QtHandle.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
+#include "preview/PreviewWnd.h"
 #include "tests/support/PopupMenu.h"
+#include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 
 #include <QEvent>
+#include <QSet>
+#include <QWindow>
 #include <QTest>
 
 namespace {
-
-// Counts the paints of one widget; the form's own background is painted whenever the frame
-// is, as it lies under every control.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *pWidget)
-    {
-        pWidget->installEventFilter(this);
-    }
-    int m_nPaints = 0;
-
-protected:
-    bool eventFilter(QObject *pObject, QEvent *pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            ++m_nPaints;
-        return QObject::eventFilter(pObject, pEvent);
-    }
-};
 
 struct Settings
 {
@@ -78,6 +63,8 @@ private slots:
     void choosingAnItem();
     void repaintsOnlyWhatChanged_data();
     void repaintsOnlyWhatChanged();
+    void flatIsDrawnFlatBeforeTheHandlerReturns();
+    void rightClickOpensTheMenuAtTheClickPoint();
 };
 
 void TestDisplayMenu::initTestCase()
@@ -170,6 +157,9 @@ void TestDisplayMenu::repaintsOnlyWhatChanged_data()
     QTest::newRow("White Backg again") << QList<int>{ ID_WHITE_BACKG } << ID_WHITE_BACKG << false;
 }
 
+// A repaint shows what the preview reads at that moment. Changed behind the frame's back, the
+// material (or, for the shape and shading commands, the background) shows only when the
+// command repaints, and it must have shown by the time the handler returns.
 void TestDisplayMenu::repaintsOnlyWhatChanged()
 {
     QFETCH(QList<int>, before);
@@ -178,16 +168,86 @@ void TestDisplayMenu::repaintsOnlyWhatChanged()
 
     FormFixture fixture;
     CMainFrame *pFrame = fixture.frame();
+    CVeltoView *pView = fixture.view();
+    QVERIFY(WaitForPreviewExposed(pView->m_pPreview));
     for (int nBefore : before)
         pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nBefore), 0), 0);
-    QCoreApplication::processEvents();
-    PaintCounter counter(AfxClientWidget(fixture.view()));
+
+    const bool bBackgroundCommand =
+            command == ID_BLACK_BACKG || command == ID_GRAY_BACKG || command == ID_WHITE_BACKG;
+    QPoint probe;
+    if (bBackgroundCommand) {
+        for (float *pValue : { &pView->m_fAmbR, &pView->m_fAmbG, &pView->m_fAmbB,
+                               &pView->m_fDiffR, &pView->m_fDiffG, &pView->m_fDiffB })
+            *pValue = 1.0f;
+        probe = QPoint(-1, -1); // the centre, once the size is known
+    } else {
+        pFrame->m_nBackground = pFrame->m_nBackground == 2 ? 0 : 2;
+        probe = QPoint(0, 0);
+    }
+    const QImage shown = PreviewFrame(pView->m_pPreview);
+    QVERIFY(!shown.isNull());
+    if (probe.x() < 0)
+        probe = shown.rect().center();
 
     pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
-    // Counted before any event is processed: a repaint comes within the handler or not at all.
-    QCOMPARE(counter.m_nPaints > 0, repainted);
-    QCoreApplication::processEvents();
-    QCOMPARE(counter.m_nPaints > 0, repainted);
+    // Read before any event is processed: a repaint comes within the handler or not at all.
+    QCOMPARE(PreviewFrame(pView->m_pPreview).pixel(probe) != shown.pixel(probe), repainted);
+}
+
+void TestDisplayMenu::flatIsDrawnFlatBeforeTheHandlerReturns()
+{
+    FormFixture fixture;
+    CPreviewWnd *pPreview = fixture.view()->m_pPreview;
+    QVERIFY(WaitForPreviewExposed(pPreview));
+    const QImage smooth = PreviewFrame(pPreview);
+    fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FLAT, 0), 0);
+    const QImage flat = PreviewFrame(pPreview);
+
+    // Smooth shading changes from pixel to pixel along a row of the sphere; flat shading
+    // gives runs of one colour, one a facet.
+    const auto colours = [](const QImage &image) {
+        QSet<QRgb> set;
+        const int y = image.height() / 2;
+        for (int x = image.width() / 3; x < image.width() * 2 / 3; ++x)
+            set.insert(image.pixel(x, y));
+        return set.size();
+    };
+    QVERIFY2(colours(flat) * 2 < colours(smooth),
+             qPrintable(QStringLiteral("%1 colours flat, %2 smooth")
+                                .arg(colours(flat))
+                                .arg(colours(smooth))));
+}
+
+void TestDisplayMenu::rightClickOpensTheMenuAtTheClickPoint()
+{
+    FormFixture fixture;
+    CPreviewWnd *pPreview = fixture.view()->m_pPreview;
+    QVERIFY(WaitForPreviewExposed(pPreview));
+    // A spin running, so that the click's effect on it shows.
+    pPreview->m_fSpinX = 1.5f;
+    pPreview->m_fSpinY = 2.5f;
+    pPreview->m_fAngleX = 10.0f;
+    pPreview->m_fAngleY = 20.0f;
+    pPreview->m_bMoved = TRUE;
+    pPreview->SetTimer(CPreviewWnd::kSpinTimer, CPreviewWnd::kSpinInterval, nullptr);
+    const float fAngleX = pPreview->m_fAngleX;
+    const float fAngleY = pPreview->m_fAngleY;
+
+    QWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
+    QVERIFY(pWindow);
+    const QPoint click(37, 41);
+    const PopupSnapshot snapshot = answerPopup(
+            [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });
+    QVERIFY(snapshot.bShown);
+    QCOMPARE(snapshot.topLeft, pWindow->mapToGlobal(click));
+    QCOMPARE(snapshot.checked, (QStringList{ "Smooth", "Sphere", "Gray Backg" }));
+    QCOMPARE(pPreview->m_fSpinX, 1.5f);
+    QCOMPARE(pPreview->m_fSpinY, 2.5f);
+    QCOMPARE(pPreview->m_bMoved, TRUE);
+    // The timer still runs: the angles keep growing by the spins.
+    QTRY_VERIFY(pPreview->m_fAngleY > fAngleY);
+    QVERIFY(pPreview->m_fAngleX > fAngleX);
 }
 
 VELTO_TEST_MAIN(TestDisplayMenu)
