@@ -78,6 +78,7 @@ private slots:
     void viewDestroyedBeforeItsInitialUpdate();
     void destroyingThePreviewWindow();
     void closingTheFormReleasesTheContext();
+    void previewWithoutAParentHasNoWindow();
 };
 
 void StartupTest::newViewHoldsNothing()
@@ -429,6 +430,30 @@ void StartupTest::closingTheFormReleasesTheContext()
     }
     QVERIFY(!wglGetCurrentContext());
     QVERIFY(!wglGetCurrentDC());
+}
+
+void StartupTest::previewWithoutAParentHasNoWindow()
+{
+    FormFixture fixture;
+    const HGLRC hCurrent = wglGetCurrentContext();
+    {
+        // A child window needs a parent: creation fails, and everything after it holds back.
+        CPreviewWnd preview(nullptr);
+        QVERIFY(!preview.m_hWnd);
+        QVERIFY(!preview.m_pDC);
+        QVERIFY(!preview.m_hDC);
+        QVERIFY(!preview.m_hRC);
+        QCOMPARE(wglGetCurrentContext(), hCurrent);
+        QVERIFY(!preview.SetWindowPos(&CWnd::wndTop, 0, 0, 10, 10, 0));
+        QVERIFY(!preview.RedrawWindow());
+        preview.SendMessage(WM_PAINT);
+        preview.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 0));
+        preview.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        preview.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 5));
+        preview.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+        QVERIFY(!AfxTimerRunning(&preview, CPreviewWnd::kSpinTimer));
+    }
+    QCOMPARE(wglGetCurrentContext(), hCurrent);
 }
 
 VELTO_TEST_MAIN(StartupTest)
