@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 
+#include "platform/FrameworkIds.h"
 #include "platform/Resource.h"
 
 #include <cstddef>
@@ -127,6 +128,41 @@ const STRINGTABLEENTRY g_strings[] = {
       "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document" },
     { AFX_IDS_APP_TITLE, "velto" },
     { AFX_IDS_IDLEMESSAGE, "Ready" },
+    // The framework's prompts, a status text and a tool-tip name each; with no status bar and
+    // no tool bar they are never shown.
+    { ID_FILE_NEW, "Start a new document\nNew" },
+    { ID_FILE_OPEN, "Open a document from a file\nOpen" },
+    { ID_FILE_SAVE, "Save the document\nSave" },
+    { ID_FILE_PRINT_SETUP, "Choose the printer and its settings\nPrint Setup" },
+    { ID_FILE_PRINT, "Print the document\nPrint" },
+    { ID_FILE_PRINT_DIRECT, "Print the document on the current printer\nPrint Direct" },
+    { ID_FILE_PRINT_PREVIEW, "Show the printed pages\nPrint Preview" },
+    { ID_EDIT_COPY, "Copy the selection to the clipboard\nCopy" },
+    { ID_EDIT_CUT, "Move the selection to the clipboard\nCut" },
+    { ID_EDIT_PASTE, "Insert what the clipboard holds\nPaste" },
+    { ID_EDIT_UNDO, "Take back the last change\nUndo" },
+    { ID_APP_ABOUT, "Show the program's version and credits\nAbout" },
+    { ID_APP_EXIT, "Close the editor\nExit" },
+    { ID_NEXT_PANE, "Go to the next pane of the window\nNext Pane" },
+    { ID_PREV_PANE, "Go back to the previous pane of the window\nPrevious Pane" },
+    { 59136, "EXT" },
+    { 59137, "CAP" },
+    { 59138, "NUM" },
+    { 59139, "SCRL" },
+    { 59140, "OVR" },
+    { 59141, "REC" },
+    { 59392, "Show or hide the tool bar\nTool Bar" },
+    { 59393, "Show or hide the status bar\nStatus Bar" },
+    { 61184, "Change the window's size" },
+    { 61185, "Change the window's position" },
+    { 61186, "Reduce the window to an icon" },
+    { 61187, "Enlarge the window to the whole screen" },
+    { 61188, "Go to the next window" },
+    { 61189, "Go to the previous window" },
+    { 61190, "Close the window" },
+    { 61202, "Bring the window back to its usual size" },
+    { 61203, "Show the list of running programs" },
+    { 61445, "Leave the print preview\nClose Preview" },
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
+#include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
@@ -109,6 +110,9 @@ private slots:
     void saveCreatesANewFileEmpty();
     void saveOverAFileKeepsItsBytes();
     void exitAsksNothing();
+    void mainMenuPopupsKeepTheirItemsEnabled_data();
+    void mainMenuPopupsKeepTheirItemsEnabled();
+    void aboutComesFromTheHelpMenu();
 
 private:
     QTemporaryDir m_dir;
@@ -354,6 +358,54 @@ void TestDocuments::exitAsksNothing()
     fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
     QTRY_VERIFY(!pWindow);
     QVERIFY(!fixture.app().m_pMainWnd);
+}
+
+void TestDocuments::mainMenuPopupsKeepTheirItemsEnabled_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QString>("item");
+
+    QTest::newRow("File") << "&File" << "E&xit";
+    QTest::newRow("Material") << "Material" << "Select predefined...";
+    QTest::newRow("Help") << "&Help" << "&About velto...";
+}
+
+// Each command has its handler, so the framework enables it; the display menu's explicit
+// enabling finds none of its ids here.
+void TestDocuments::mainMenuPopupsKeepTheirItemsEnabled()
+{
+    QFETCH(QString, popup);
+    QFETCH(QString, item);
+
+    AppFixture fixture;
+    QMenuBar *pBar = fixture.window()->menuBar();
+    QAction *pTitle = nullptr;
+    for (QAction *pAction : pBar->actions()) {
+        if (pAction->text() == popup)
+            pTitle = pAction;
+    }
+    QVERIFY(pTitle);
+    const PopupSnapshot snapshot = answerPopup([&]() {
+        QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pTitle).center());
+    });
+    QVERIFY(snapshot.bShown);
+    QCOMPARE(snapshot.items, QStringList{ item });
+    QCOMPARE(snapshot.enabled, QStringList{ item });
+    QCOMPARE(snapshot.checked, QStringList());
+}
+
+void TestDocuments::aboutComesFromTheHelpMenu()
+{
+    AppFixture fixture;
+    QString strCaption;
+    QVERIFY(answerModal<QDialog>(
+            [&]() { fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0); },
+            [&](QDialog *pDialog) {
+                strCaption = pDialog->windowTitle();
+                pDialog->reject();
+            }));
+    QCOMPARE(strCaption, QStringLiteral("About velto"));
+    QCOMPARE(fixture.title(), QStringLiteral("Untitled - velto"));
 }
 
 VELTO_TEST_MAIN(TestDocuments)
