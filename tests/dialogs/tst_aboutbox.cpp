@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 #include "app/VeltoApp.h"
+#include "platform/FrameworkIds.h"
 #include "platform/Icon.h"
 #include "platform/QtHandle.h"
 #include "res/resource.h"
@@ -62,13 +63,14 @@ void AboutBoxTest::closesAndLeavesTheMainWindowAsItWas_data()
     QTest::newRow("close box") << int(Close::CloseBox) << IDCANCEL;
 }
 
+// The Help menu's command, routed from the frame to the application, and the dialog itself
+// for the result that the command ignores.
 void AboutBoxTest::closesAndLeavesTheMainWindowAsItWas()
 {
     QFETCH(int, close);
     QFETCH(int, result);
 
     FormFixture form;
-    m_app.m_pMainWnd = form.frame();
     QWidget *pMain = AfxWidget(form.frame());
     QVERIFY(QTest::qWaitForWindowActive(pMain));
     const FormState before = formState(form);
@@ -76,38 +78,42 @@ void AboutBoxTest::closesAndLeavesTheMainWindowAsItWas()
     INT_PTR nResult = 0;
     QWidget *pOwner = nullptr;
     QWidget *pFocusAfterClick = nullptr;
-    const ModalRun run = runModal(
+    const auto userCloses = [&](QDialog *pDialog) {
+        pOwner = pDialog->parentWidget();
+        // The main window takes no input meanwhile: a click into a value box of
+        // the form, through the window system as a user's, does not focus it.
+        QLineEdit *pBox = form.edit(IDC_DIFF_G);
+        QTest::mouseClick(pMain->windowHandle(), Qt::LeftButton, {},
+                          pBox->mapTo(pMain, pBox->rect().center()));
+        pFocusAfterClick = QApplication::focusWidget();
+        switch (Close(close)) {
+        case Close::ClickOk:
+            QTest::mouseClick(okButton(pDialog), Qt::LeftButton);
+            break;
+        case Close::PressEnter:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Close::PressEsc:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case Close::CloseBox:
+            pressCloseBox(pDialog);
+            break;
+        }
+    };
+    const ModalRun fromMenu = runModal(
+            [&form]() { form.frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0); }, userCloses);
+    const ModalRun direct = runModal(
             [&nResult]() {
                 CAboutDlg dlg;
                 nResult = dlg.DoModal();
             },
-            [&](QDialog *pDialog) {
-                pOwner = pDialog->parentWidget();
-                // The main window takes no input meanwhile: a click into a value box of
-                // the form, through the window system as a user's, does not focus it.
-                QLineEdit *pBox = form.edit(IDC_DIFF_G);
-                QTest::mouseClick(pMain->windowHandle(), Qt::LeftButton, {},
-                                  pBox->mapTo(pMain, pBox->rect().center()));
-                pFocusAfterClick = QApplication::focusWidget();
-                switch (Close(close)) {
-                case Close::ClickOk:
-                    QTest::mouseClick(okButton(pDialog), Qt::LeftButton);
-                    break;
-                case Close::PressEnter:
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                    break;
-                case Close::PressEsc:
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                    break;
-                case Close::CloseBox:
-                    pressCloseBox(pDialog);
-                    break;
-                }
-            });
-    m_app.m_pMainWnd = nullptr;
+            userCloses);
 
-    QVERIFY(run.bShown);
-    QVERIFY(!run.bLeftOpen);
+    QVERIFY(fromMenu.bShown);
+    QVERIFY(!fromMenu.bLeftOpen);
+    QVERIFY(direct.bShown);
+    QVERIFY(!direct.bLeftOpen);
     QCOMPARE(nResult, INT_PTR(result));
     QCOMPARE(pOwner, pMain);
     QVERIFY(pFocusAfterClick != form.edit(IDC_DIFF_G));
