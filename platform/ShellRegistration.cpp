@@ -1,6 +1,8 @@
 #include "platform/ShellRegistration.h"
 
 #include "platform/Resource.h"
+#include "platform/SingleDocTemplate.h"
+#include "platform/String.h"
 #include "platform/WinApp.h"
 
 #include <QCoreApplication>
@@ -403,8 +405,17 @@ std::vector<std::string> CShellRegistration::SystemDataDirs()
 
 void CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
-    // The document string of the program's template, resource 128 like its menu and icon.
-    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE), AfxLoadString(128),
+    if (!m_pDocTemplate)
+        return;
+    std::string strDocString;
+    for (int nField = CSingleDocTemplate::windowTitle; nField <= CSingleDocTemplate::regFileTypeName; ++nField) {
+        CString strField;
+        m_pDocTemplate->GetDocString(strField, static_cast<CSingleDocTemplate::DocStringIndex>(nField));
+        if (nField != CSingleDocTemplate::windowTitle)
+            strDocString += '\n';
+        strDocString += static_cast<const char *>(strField);
+    }
+    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE), strDocString,
                                           toStd(QCoreApplication::applicationFilePath()), bCompat);
     registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
 }

@@ -8,8 +8,9 @@
 
 #include <memory>
 
-// The real executable, started as the desktop starts it: a data folder that cannot be written
-// costs nothing but the registration.
+// The real executable, started as the desktop starts it: a second `velto FILE` hands the file
+// to the editor that runs, and a data folder that cannot be written costs nothing but the
+// registration.
 class TestSecondInstance : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ private slots:
     void init();
     void cleanup();
 
+    void secondStartHandsTheFileOver();
     void startsWithUnwritableDataDir();
 
 private:
@@ -75,6 +77,35 @@ bool TestSecondInstance::hasWindow(qint64 nPid, const QString &strNamePattern) c
                                  QStringLiteral("--pid"), QString::number(nPid), QStringLiteral("--name"),
                                  strNamePattern });
     return search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
+}
+
+void TestSecondInstance::secondStartHandsTheFileOver()
+{
+    const QString strFile = m_pFiles->filePath(QStringLiteral("shiny gold.mat"));
+    {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept as it is");
+    }
+    const QString strDataHome = m_pFiles->filePath(QStringLiteral("share"));
+    m_editors.push_back(startVelto({}, strDataHome));
+    QProcess &first = *m_editors.back();
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(first.processId(), QStringLiteral("^Untitled - velto$")), 30000);
+    QVERIFY(QFileInfo(socketPath()).exists());
+
+    // Started from another folder with a relative name, as a terminal user would.
+    m_editors.push_back(startVelto({ QStringLiteral("shiny gold.mat") }, strDataHome, m_pFiles->path()));
+    QProcess &second = *m_editors.back();
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(first.processId(), QStringLiteral("^shiny gold\\.mat - velto$")), 30000);
+    QCOMPARE(first.state(), QProcess::Running);
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept as it is"));
 }
 
 void TestSecondInstance::startsWithUnwritableDataDir()
