@@ -197,7 +197,9 @@ void COffscreenGL::Release()
         eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(hDisplay, static_cast<EGLContext>(m_hContext));
     }
-    eglTerminate(hDisplay);
+    // The display stays initialised for the process: terminating it unloads the driver,
+    // whose process-long allocations a leak checker then reports without a name to them.
+    // The next Create gets the same display back and initialising it again is harmless.
     eglReleaseThread();
     m_hDisplay = nullptr;
     m_hContext = nullptr;
