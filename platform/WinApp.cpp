@@ -27,6 +27,23 @@ namespace {
 
 CWinApp *g_pApp = nullptr;
 
+// A file name as a terminal can show it: control bytes escaped, so they steer nothing.
+std::string printable(const char *pszText)
+{
+    std::string strText;
+    for (const char *p = pszText; p && *p; ++p) {
+        const auto nByte = static_cast<unsigned char>(*p);
+        if (nByte < 0x20 || nByte == 0x7F) {
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
+            strText += szEscape;
+        } else {
+            strText += *p;
+        }
+    }
+    return strText;
+}
+
 // Display faults end the editor with one line and status 1 instead of Qt's abort (a core
 // dump) or its exit() from inside the event loop, which runs destructors against a dead
 // connection. Until the connection stands, Qt's own start-up warnings are held back: when
@@ -155,11 +172,20 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
     case CCommandLineInfo::FileOpen:
         if (HandOverShellOpen(rCmdInfo.m_strFileName))
             return FALSE;
-        return OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd ? TRUE : FALSE;
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
+            return TRUE;
+        // The message box said why; a terminal hears of it too.
+        std::fprintf(stderr, "velto: cannot open '%s'\n",
+                     printable(rCmdInfo.m_strFileName).c_str());
+        return FALSE;
     case CCommandLineInfo::FilePrint:
         if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
             m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
             m_nExitCode = AfxLastPrintSucceeded() ? 0 : 1;
+        }
+        if (m_nExitCode != 0) {
+            std::fprintf(stderr, "velto: cannot print '%s'\n",
+                         printable(rCmdInfo.m_strFileName).c_str());
         }
         // Printed or not, the application's work is done.
         return FALSE;
