@@ -131,10 +131,14 @@ void CPreviewWnd::OnRButtonDown(UINT nFlags, CPoint point)
     CWinApp *pApp = AfxGetApp();
     // The main window gets the menu's initialisation and its command; the preview has no
     // border, so its client area begins at the window rectangle's corner.
+    const HWND hSelf = m_hWnd;
     if (pPopup) {
         pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x + rect.left, point.y + rect.top,
                                pApp ? pApp->m_pMainWnd : nullptr);
     }
+    // The menu ran a message loop: the window, and this object with it, may be gone.
+    if (CWnd::FromHandle(hSelf) != this)
+        return;
     Default();
     menu.DestroyMenu();
 }
