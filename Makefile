@@ -49,7 +49,11 @@ test: build
 
 # Leaks are checked: the suppressions name only system libraries that keep what they
 # allocated until the process ends, so a leak in the program's own code fails the run.
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+# Mesa unloads its driver when a display closes, and what the driver's globals still held
+# would then count as leaked: preloading the driver keeps it, and the sanitizer allows that.
+MESA_DRIVER := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
+SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1
 
