@@ -1,18 +1,20 @@
 #include "tests/edits/EditInput.h"
 #include "tests/slider/ScrollBarInput.h"
 #include "tests/support/ContextMenu.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
+#include "materials/PresetValues.h"
 #include "platform/ChildWindow.h"
 #include "platform/Menu.h"
 #include "platform/NumberText.h"
 #include "platform/Resource.h"
 #include "preview/PreviewWnd.h"
 #include "platform/QtHandle.h"
+#include "platform/FrameworkIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>
@@ -36,6 +38,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numeric>
 
 #include <malloc.h>
 
@@ -45,13 +48,41 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-// A long session of a user on the live editor: a seeded pseudo-random sequence of real
+// A long session of a user on the editor as `velto` starts it: a seeded pseudo-random sequence of real
 // actions, with the form's invariants checked after each one. VELTO_SOAK_ACTIONS sets the
 // length (2,000 by default), VELTO_SOAK_SEED the seed (printed, so that a run can be
 // replayed). A broken invariant is reported with the shortest sequence found that still
 // breaks it.
 
 namespace {
+
+// The editor as `velto` starts it, so that File New goes through the document template;
+// typed access to the form's controls as the actions need it.
+class Session
+{
+public:
+    CMainFrame *frame() const { return m_app.frame(); }
+    CVeltoView *view() const { return m_app.view(); }
+    QWidget *widget(int nID) const { return AfxWidget(view()->GetDlgItem(nID)); }
+    QLineEdit *edit(int nID) const { return qobject_cast<QLineEdit *>(widget(nID)); }
+    QScrollBar *bar(int nID) const { return qobject_cast<QScrollBar *>(widget(nID)); }
+    QPlainTextEdit *codeBox() const { return qobject_cast<QPlainTextEdit *>(widget(IDC_CODE)); }
+    QString codeText() const
+    {
+        CString strText;
+        view()->GetDlgItem(IDC_CODE)->GetWindowText(strText);
+        return QString::fromUtf8(static_cast<const char *>(strText));
+    }
+    bool started() const { return m_app.started() && frame() && view(); }
+
+private:
+    AppFixture m_app;
+};
+
+// What the last action found wrong in its own outcome, beside the form's invariants.
+QString g_strActionFault;
+// How many File News found the form away from EMERALD, so that the check above saw a change.
+int g_nNewsThatChanged = 0;
 
 struct Control
 {
@@ -135,6 +166,7 @@ enum class ActionKind {
     PresetDialog, // Select predefined..., then a row and OK, Enter, Cancel or Esc
     DisplayMenu,  // a right click on the preview and an item of the display menu
     PreviewDrag,  // the left button dragged over the preview, which may leave it spinning
+    NewDocument,  // Ctrl+N: the document template's File New
     Count
 };
 
@@ -142,7 +174,7 @@ const char *const kActionKindNames[] = { "scroll part", "slider menu", "thumb dr
                                          "type into box", "paste into box", "edit menu",
                                          "type into code box", "resize window",
                                          "correct focused box", "preset dialog", "display menu",
-                                         "preview drag" };
+                                         "preview drag", "new document" };
 
 const char *const kDisplayItems[] = { "Smooth", "Flat", "Box", "Sphere", "Surface",
                                       "Black Backg", "Gray Backg", "White Backg" };
@@ -216,6 +248,9 @@ struct Action
             strWhat = QStringLiteral("drag on the preview from %1,%2 through %3").arg(nFrom).arg(nLength).arg(places.join(','));
             break;
         }
+        case ActionKind::NewDocument:
+            strWhat = QStringLiteral("Ctrl+N (File New)");
+            break;
         case ActionKind::Count:
             break;
         }
@@ -227,8 +262,9 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
 {
     Action action;
     // Weights: the boxes and sliders are where the user spends the session.
-    static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8, 3, 4, 4 };
-    int nRoll = random.bounded(116);
+    static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8, 3, 4, 4, 2 };
+    static_assert(std::size(kWeights) == static_cast<std::size_t>(ActionKind::Count));
+    int nRoll = random.bounded(static_cast<int>(std::accumulate(std::begin(kWeights), std::end(kWeights), 0)));
     int nKind = 0;
     while (nRoll >= kWeights[nKind]) {
         nRoll -= kWeights[nKind];
@@ -292,6 +328,7 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
         for (int i = random.bounded(0, 4); i >= 0; --i)
             action.targets << random.bounded(-200, 1200) << random.bounded(-200, 1200);
         break;
+    case ActionKind::NewDocument:
     case ActionKind::Count:
         break;
     }
@@ -320,7 +357,7 @@ void selectInBox(QLineEdit *pEdit, int nFrom, int nLength)
     selectByKeys(pEdit, qMin(nFrom, nSize), qMin(nLength, nSize - qMin(nFrom, nSize)));
 }
 
-bool perform(const Action &action, FormFixture &form)
+bool perform(const Action &action, Session &form)
 {
     const Control &control = kControls[action.nControl];
     switch (action.kind) {
@@ -468,6 +505,41 @@ bool perform(const Action &action, FormFixture &form)
         QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, point);
         return true;
     }
+    case ActionKind::NewDocument: {
+        QWidget *pWindow = AfxWidget(form.frame());
+        if (!reactivate(pWindow))
+            return false;
+        const MaterialValues emerald = GetPresetValues(0);
+        const float expected[kControlCount] = { emerald.ambient[0], emerald.ambient[1], emerald.ambient[2],
+                                                emerald.diffuse[0], emerald.diffuse[1], emerald.diffuse[2],
+                                                emerald.specular[0], emerald.specular[1], emerald.specular[2],
+                                                emerald.shininess };
+        bool bAway = false;
+        for (int i = 0; i < kControlCount; ++i)
+            bAway = bAway || form.view()->*kControls[i].pValue != expected[i];
+        const CMainFrame *pFrame = form.frame();
+        const int nShape = pFrame->m_nShape;
+        const int nSmooth = pFrame->m_bSmooth;
+        const int nBackground = pFrame->m_nBackground;
+        QWidget *pFocus = QApplication::focusWidget() ? QApplication::focusWidget() : pWindow;
+        QTest::keyClick(pFocus, Qt::Key_N, Qt::ControlModifier);
+        if (pFrame->m_nShape != nShape || pFrame->m_bSmooth != nSmooth || pFrame->m_nBackground != nBackground) {
+            g_strActionFault = QStringLiteral("File New changed the display settings %1 %2 %3 to %4 %5 %6")
+                                       .arg(nShape).arg(nSmooth).arg(nBackground)
+                                       .arg(pFrame->m_nShape).arg(pFrame->m_bSmooth).arg(pFrame->m_nBackground);
+            return false;
+        }
+        for (int i = 0; i < kControlCount; ++i) {
+            if (form.view()->*kControls[i].pValue != expected[i]) {
+                g_strActionFault = QStringLiteral("after File New box %1 holds %2, not EMERALD's %3")
+                                           .arg(kControls[i].nBox).arg(form.view()->*kControls[i].pValue).arg(expected[i]);
+                return false;
+            }
+        }
+        if (bAway)
+            ++g_nNewsThatChanged;
+        return true;
+    }
     case ActionKind::Count:
         break;
     }
@@ -499,7 +571,7 @@ QString expectedCode(const QStringList &boxTexts)
 // What is wrong with the form now, or an empty text.
 // strCodeTyped: what the user typed at the code box's end since the code was last rebuilt;
 // a rebuild drops it.
-QString brokenInvariant(FormFixture &form, const MessageBoxCloser &closer, QString &strCodeTyped)
+QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &strCodeTyped)
 {
     if (closer.nMostOpen > 1)
         return QStringLiteral("%1 message boxes were open at once").arg(closer.nMostOpen);
@@ -615,19 +687,28 @@ qint64 residentKilobytes()
     return 0;
 }
 
+QString actionFailure()
+{
+    return g_strActionFault.isEmpty() ? QStringLiteral("the action could not be made") : g_strActionFault;
+}
+
 // Plays actions on a fresh form; gives the index of the action after which an invariant
 // broke, and what broke, or -1.
 int play(const QList<Action> &actions, QString &strBroken)
 {
-    FormFixture form;
+    Session form;
+    if (!form.started()) {
+        strBroken = QStringLiteral("the editor did not start");
+        return 0;
+    }
     MessageBoxCloser closer;
     QString strCodeTyped;
     for (int i = 0; i < actions.size(); ++i) {
+        g_strActionFault.clear();
         const bool bDone = perform(actions[i], form);
         if (actions[i].kind == ActionKind::TypeIntoCode)
             strCodeTyped += actions[i].strText;
-        strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped)
-                          : QStringLiteral("the action could not be made");
+        strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
         if (!strBroken.isEmpty())
             return i;
     }
@@ -686,17 +767,18 @@ void TestSoak::session()
     QStringList rssSamples;
     int nCompiled = 0;
     {
-        FormFixture form;
+        Session form;
+        QVERIFY(form.started());
         MessageBoxCloser closer;
         QString strCodeTyped;
         for (int i = 0; i < nActions; ++i) {
             const Action action = randomAction(random, texts);
             ++kinds[action.kind];
+            g_strActionFault.clear();
             const bool bDone = perform(action, form);
             if (action.kind == ActionKind::TypeIntoCode)
                 strCodeTyped += action.strText;
-            QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped)
-                                      : QStringLiteral("the action could not be made");
+            QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
             if (strBroken.isEmpty() && (i + 1) % 1000 == 0) {
                 // The user's own text at the code box's end is not the fragment.
                 const QString strCode = form.codeText();
@@ -766,6 +848,7 @@ void TestSoak::session()
     qInfo("soak: messages answered: %d (%s)", nAnswered,
           qPrintable(messageCounts.join(QStringLiteral(", "))));
     qInfo("soak: fragment compiled with cc %d times", nCompiled);
+    qInfo("soak: File New took the form back to EMERALD %d times", g_nNewsThatChanged);
     const double dGrowth = nHalfRss > 0 ? 100.0 * static_cast<double>(nEndRss - nHalfRss) / static_cast<double>(nHalfRss) : 0.0;
     qInfo("soak: %s %lld kB at the half, %lld kB at the end: growth %.1f%% (resident now %lld kB)",
           heldMeasure(), nHalfRss, nEndRss, dGrowth, residentKilobytes());
