@@ -32,7 +32,9 @@ PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strC
                 snapshot.checked << strText;
             if (pAction->isEnabled())
                 snapshot.enabled << strText;
-            if (pAction->isEnabled() && !strChoose.isEmpty() && strText == strChoose)
+            // An item's text may end in its key after a tab ("&Paste\tCtrl+V").
+            if (pAction->isEnabled() && !strChoose.isEmpty()
+                && strText.section(QLatin1Char('\t'), 0, 0) == strChoose)
                 pChoice = pAction;
         }
         if (pChoice) {
