@@ -5,47 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "XServer.h"
+
 namespace {
-
-// An X server of this test's own, on the first free display number from a start that
-// other runs on the machine are unlikely to use.
-class OwnXServer
-{
-public:
-    OwnXServer()
-    {
-        const int nFirst = 150 + static_cast<int>(QCoreApplication::applicationPid() % 50);
-        for (int n = nFirst; n < nFirst + 50; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"),
-                           { QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-            m_strDisplay = QStringLiteral(":%1").arg(n);
-            const QString strSocket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (QTest::qWaitFor([&]() { return QFile::exists(strSocket) || m_server.state() == QProcess::NotRunning; }, 10000)
-                && m_server.state() == QProcess::Running)
-                return;
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-        m_strDisplay.clear();
-    }
-    ~OwnXServer() { stop(); }
-
-    QString display() const { return m_strDisplay; }
-    void stop()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_server;
-    QString m_strDisplay;
-};
 
 QProcessEnvironment environmentFor(const QString &strDisplay, const QTemporaryDir &runtimeDir)
 {
@@ -86,8 +48,8 @@ private slots:
 
 void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
 {
-    OwnXServer server;
-    QVERIFY2(!server.display().isEmpty(), "no X server could be started");
+    XServer server;
+    QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
     QTemporaryDir runtimeDir;
     QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ExeOwner));
@@ -112,8 +74,8 @@ void TestDisplayLoss::unreachableDisplayIsOneLine()
     // A display number whose server is gone: the one just stopped.
     QString strDisplay;
     {
-        OwnXServer server;
-        QVERIFY2(!server.display().isEmpty(), "no X server could be started");
+        XServer server;
+        QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
         strDisplay = server.display();
     }
     QTemporaryDir runtimeDir;
