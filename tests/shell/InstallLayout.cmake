@@ -10,6 +10,9 @@ endif()
 set(expected
     bin/velto
     share/applications/velto.desktop
+    share/doc/velto/changelog.gz
+    share/doc/velto/copyright
+    share/man/man1/velto.1.gz
     share/mime/packages/velto.xml
     share/icons/hicolor/scalable/apps/velto.svg
     share/icons/hicolor/scalable/mimetypes/application-x-velto-document.svg)
