@@ -13,6 +13,7 @@ set(expected
     share/doc/velto/changelog.gz
     share/doc/velto/copyright
     share/man/man1/velto.1.gz
+    share/metainfo/org.velto.Velto.metainfo.xml
     share/mime/packages/velto.xml
     share/icons/hicolor/scalable/apps/velto.svg
     share/icons/hicolor/scalable/mimetypes/application-x-velto-document.svg)
