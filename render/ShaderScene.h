@@ -1,0 +1,44 @@
+#pragma once
+
+// CShaderScene: the preview's scene drawn by the exported GLSL 3.30 shader pair in a
+// core-profile context, from the meshes the fixed pipeline's scene would give OpenGL: the
+// same projection, turns, light, clear colours, depth test and shading.
+
+#include "materials/PresetValues.h"
+#include "platform/String.h"
+#include "preview/Scene.h"
+
+#include <vector>
+
+class CShaderScene
+{
+public:
+    CShaderScene() = default;
+    ~CShaderScene();
+    CShaderScene(const CShaderScene &) = delete;
+    CShaderScene &operator=(const CShaderScene &) = delete;
+
+    // Compiles and links the pair and loads the meshes, with a core-profile context current.
+    // Returns false with one line in strError.
+    bool Create(CString &strError);
+
+    // One frame into the current framebuffer, as DrawPreviewScene draws it.
+    void Draw(const MaterialValues &values, const PreviewSettings &settings, float fAngleX,
+              float fAngleY);
+
+private:
+    struct MeshRange
+    {
+        int nFirst;
+        int nCount;
+    };
+
+    void Release();
+
+    unsigned int m_nProgram = 0;
+    unsigned int m_nVertexArray = 0;
+    unsigned int m_nBuffer = 0;
+    MeshRange m_meshes[3] = {}; // sphere, box, surface
+
+    int m_nUniforms[16] = {};
+};

@@ -1,0 +1,122 @@
+#include "materials/MaterialTable.h"
+#include "render/MaterialRenderer.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTolerance = 2;        // levels in any channel
+constexpr double kShareNeeded = 0.995; // of the pixels within the tolerance
+
+struct Difference
+{
+    double dShareWithin = 1.0;
+    int nPixelsBeyond = 0;
+    int nLargest = 0;
+};
+
+Difference compared(const std::vector<unsigned char> &fixed, const std::vector<unsigned char> &shader)
+{
+    Difference difference;
+    const size_t nPixels = fixed.size() / 4;
+    for (size_t i = 0; i < nPixels; ++i) {
+        int nPixelLargest = 0;
+        for (size_t c = 0; c < 3; ++c)
+            nPixelLargest = std::max(nPixelLargest, std::abs(fixed[4 * i + c] - shader[4 * i + c]));
+        difference.nLargest = std::max(difference.nLargest, nPixelLargest);
+        if (nPixelLargest > kTolerance)
+            ++difference.nPixelsBeyond;
+    }
+    difference.dShareWithin = 1.0 - static_cast<double>(difference.nPixelsBeyond) / nPixels;
+    return difference;
+}
+
+} // namespace
+
+class TestEquivalence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawsWhatTheFixedPipelineDraws_data();
+    void drawsWhatTheFixedPipelineDraws();
+    void cleanupTestCase();
+
+private:
+    RenderOptions m_options;
+    CMaterialRenderer m_fixed;
+    CMaterialRenderer m_shader;
+    QByteArray m_worstCase;
+    Difference m_worst;
+};
+
+void TestEquivalence::initTestCase()
+{
+    GetEditorPreviewSize(m_options.cx, m_options.cy);
+    CString strError;
+    QVERIFY2(m_fixed.Create(m_options.cx, m_options.cy, strError), strError);
+    QVERIFY2(m_shader.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader), strError);
+}
+
+void TestEquivalence::drawsWhatTheFixedPipelineDraws_data()
+{
+    QTest::addColumn<int>("nShape");
+    QTest::addColumn<int>("bSmooth");
+    QTest::addColumn<float>("fAngleX");
+    QTest::addColumn<float>("fAngleY");
+
+    const char *const shapes[] = { "sphere", "box", "surface" };
+    for (int nShape = 0; nShape < 3; ++nShape) {
+        for (int bSmooth = 1; bSmooth >= 0; --bSmooth) {
+            const QByteArray name = QByteArray(shapes[nShape]) + (bSmooth ? " smooth" : " flat");
+            QTest::newRow(name + " facing") << nShape << bSmooth << 0.0f << 0.0f;
+            QTest::newRow(name + " turned 35,-50") << nShape << bSmooth << 35.0f << -50.0f;
+        }
+    }
+}
+
+void TestEquivalence::drawsWhatTheFixedPipelineDraws()
+{
+    QFETCH(int, nShape);
+    QFETCH(int, bSmooth);
+    QFETCH(float, fAngleX);
+    QFETCH(float, fAngleY);
+    RenderOptions options = m_options;
+    options.settings.nShape = nShape;
+    options.settings.bSmooth = bSmooth;
+    options.fAngleX = fAngleX;
+    options.fAngleY = fAngleY;
+
+    for (int i = 0; i < kMaterialCount; ++i) {
+        m_fixed.DrawFrame(GetPresetValues(i), options);
+        const std::vector<unsigned char> fixed = m_fixed.ReadFrame();
+        m_shader.DrawFrame(GetPresetValues(i), options);
+        const Difference difference = compared(fixed, m_shader.ReadFrame());
+
+        const QByteArray figures = QByteArray(QTest::currentDataTag()) + ", "
+                                   + static_cast<const char *>(g_materialNames[i]) + ": "
+                                   + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3)
+                                   + "% within 2, " + QByteArray::number(difference.nPixelsBeyond)
+                                   + " pixels beyond, largest difference "
+                                   + QByteArray::number(difference.nLargest);
+        if (difference.dShareWithin < m_worst.dShareWithin
+            || (difference.dShareWithin == m_worst.dShareWithin
+                && difference.nLargest > m_worst.nLargest)) {
+            m_worst = difference;
+            m_worstCase = figures;
+        }
+        QVERIFY2(difference.dShareWithin >= kShareNeeded, figures);
+    }
+}
+
+void TestEquivalence::cleanupTestCase()
+{
+    qInfo("worst case: %s", m_worstCase.isEmpty() ? "all identical" : m_worstCase.constData());
+}
+
+QTEST_APPLESS_MAIN(TestEquivalence)
+#include "tst_equivalence.moc"
