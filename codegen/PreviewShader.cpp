@@ -81,11 +81,9 @@ std::string uniformLines(GlslVersion eVersion, const Uniform *pUniforms, int nCo
 }
 
 // ES takes no initialisers: the comment gives the values to set instead.
-std::string defaultsComment(GlslVersion eVersion, const Uniform *pUniforms, int nCount)
+std::string valuesComment(const Uniform *pUniforms, int nCount)
 {
-    std::string strLines = eVersion == GlslVersion::Glsl300es
-                               ? "// Values to set (GLSL ES has no uniform initialisers):\n"
-                               : "// Defaults (the initialisers below):\n";
+    std::string strLines = "// Values to set (GLSL ES has no uniform initialisers):\n";
     for (int i = 0; i < nCount; ++i) {
         if (!pUniforms[i].strDefault.empty())
             strLines += std::string("//   ") + pUniforms[i].pszName + " " + pUniforms[i].strDefault + "\n";
@@ -138,7 +136,10 @@ std::string vertexShader(GlslVersion eVersion, const MaterialCodeInput &input, c
                       "// qualifier).\n"
                     : "// Outputs: vColour, interpolated (smooth shading), and vFlatColour, the provoking\n"
                       "// vertex's (flat shading; the last vertex of a triangle by default).\n";
-    strCode += defaultsComment(eVersion, uniforms, nUniforms);
+    if (eVersion == GlslVersion::Glsl300es)
+        strCode += valuesComment(uniforms, nUniforms);
+    else
+        strCode += "// The material's and the light's uniforms start with the values below.\n";
     strCode += "\n";
     if (eVersion == GlslVersion::Glsl300es)
         strCode += "precision highp float;\n\n";
@@ -191,9 +192,9 @@ std::string fragmentShader(GlslVersion eVersion, const char *pszName)
     }
     const bool bEs = eVersion == GlslVersion::Glsl300es;
     strCode += "// Inputs: vColour and vFlatColour from the vertex stage.\n"
-               "// Uniform: uFlat bool: true for flat shading, the provoking vertex's colour"
-               + std::string(bEs ? " (set it:\n//   false for smooth shading).\n" : " (false).\n")
-               + "// Output: fragColour, location 0.\n\n";
+               "// Uniform: uFlat bool: true for flat shading, the provoking vertex's colour;\n"
+               "//   false (as it starts) for smooth shading.\n"
+               "// Output: fragColour, location 0.\n\n";
     if (bEs)
         strCode += "precision mediump float;\n\n";
     strCode += "in vec4 vColour;\n"

@@ -193,6 +193,7 @@ bool CShaderScene::Create(CString &strError)
         Release();
         return false;
     }
+    static_assert(kUniformCount == sizeof(m_nUniforms) / sizeof(m_nUniforms[0]));
     for (int i = 0; i < kUniformCount; ++i)
         m_nUniforms[i] = glGetUniformLocation(m_nProgram, kUniformNames[i]);
 

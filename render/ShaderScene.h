@@ -40,5 +40,5 @@ private:
     unsigned int m_nBuffer = 0;
     MeshRange m_meshes[3] = {}; // sphere, box, surface
 
-    int m_nUniforms[16] = {};
+    int m_nUniforms[12] = {}; // the locations of the uniforms the renderer sets
 };

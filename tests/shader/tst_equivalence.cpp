@@ -36,6 +36,8 @@ Difference compared(const std::vector<unsigned char> &fixed, const std::vector<u
 
 } // namespace
 
+Q_DECLARE_METATYPE(MaterialValues)
+
 class TestEquivalence : public QObject
 {
     Q_OBJECT
@@ -44,9 +46,14 @@ private slots:
     void initTestCase();
     void drawsWhatTheFixedPipelineDraws_data();
     void drawsWhatTheFixedPipelineDraws();
+    void edgeMaterials_data();
+    void edgeMaterials();
     void cleanupTestCase();
 
 private:
+    // Compares one frame of each pipeline, keeping the worst case's figures.
+    void compareFrames(const MaterialValues &values, const RenderOptions &options, const QByteArray &caseName);
+
     RenderOptions m_options;
     CMaterialRenderer m_fixed;
     CMaterialRenderer m_shader;
@@ -92,25 +99,60 @@ void TestEquivalence::drawsWhatTheFixedPipelineDraws()
     options.fAngleY = fAngleY;
 
     for (int i = 0; i < kMaterialCount; ++i) {
-        m_fixed.DrawFrame(GetPresetValues(i), options);
-        const std::vector<unsigned char> fixed = m_fixed.ReadFrame();
-        m_shader.DrawFrame(GetPresetValues(i), options);
-        const Difference difference = compared(fixed, m_shader.ReadFrame());
-
-        const QByteArray figures = QByteArray(QTest::currentDataTag()) + ", "
-                                   + static_cast<const char *>(g_materialNames[i]) + ": "
-                                   + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3)
-                                   + "% within 2, " + QByteArray::number(difference.nPixelsBeyond)
-                                   + " pixels beyond, largest difference "
-                                   + QByteArray::number(difference.nLargest);
-        if (difference.dShareWithin < m_worst.dShareWithin
-            || (difference.dShareWithin == m_worst.dShareWithin
-                && difference.nLargest > m_worst.nLargest)) {
-            m_worst = difference;
-            m_worstCase = figures;
-        }
-        QVERIFY2(difference.dShareWithin >= kShareNeeded, figures);
+        compareFrames(GetPresetValues(i), options,
+                      QByteArray(QTest::currentDataTag()) + ", " + static_cast<const char *>(g_materialNames[i]));
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+// Values at the ends of the ranges, where the lighting's special cases show.
+void TestEquivalence::edgeMaterials_data()
+{
+    QTest::addColumn<MaterialValues>("values");
+
+    QTest::newRow("shininess 0") << MaterialValues { { 0, 0, 0 }, { 0.2f, 0.2f, 0.2f }, { 1, 1, 1 }, 0.0f };
+    QTest::newRow("shininess 128") << MaterialValues { { 0.1f, 0, 0 }, { 0.5f, 0, 0 }, { 1, 1, 1 }, 128.0f };
+    QTest::newRow("every colour 1, clamped") << MaterialValues { { 1, 1, 1 }, { 1, 1, 1 }, { 1, 1, 1 }, 5.0f };
+    QTest::newRow("black") << MaterialValues { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.0f };
+}
+
+void TestEquivalence::edgeMaterials()
+{
+    QFETCH(MaterialValues, values);
+    const char *const shapes[] = { "sphere", "box", "surface" };
+    RenderOptions options = m_options;
+    options.fAngleX = 35.0f;
+    options.fAngleY = -50.0f;
+    for (int nShape = 0; nShape < 3; ++nShape) {
+        for (int bSmooth = 0; bSmooth < 2; ++bSmooth) {
+            options.settings.nShape = nShape;
+            options.settings.bSmooth = bSmooth;
+            compareFrames(values, options,
+                          QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape] + (bSmooth ? " smooth" : " flat"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+void TestEquivalence::compareFrames(const MaterialValues &values, const RenderOptions &options,
+                                    const QByteArray &caseName)
+{
+    m_fixed.DrawFrame(values, options);
+    const std::vector<unsigned char> fixed = m_fixed.ReadFrame();
+    m_shader.DrawFrame(values, options);
+    const Difference difference = compared(fixed, m_shader.ReadFrame());
+
+    const QByteArray figures = caseName + ": " + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3)
+                               + "% within 2, " + QByteArray::number(difference.nPixelsBeyond)
+                               + " pixels beyond, largest difference " + QByteArray::number(difference.nLargest);
+    if (difference.dShareWithin < m_worst.dShareWithin
+        || (difference.dShareWithin == m_worst.dShareWithin && difference.nLargest > m_worst.nLargest)) {
+        m_worst = difference;
+        m_worstCase = figures;
+    }
+    QVERIFY2(difference.dShareWithin >= kShareNeeded, figures);
 }
 
 void TestEquivalence::cleanupTestCase()
