@@ -181,8 +181,12 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 
 bool COffscreenGL::MakeCurrent() const
 {
-    return m_hContext
-           && eglMakeCurrent(static_cast<EGLDisplay>(m_hDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
+    if (!m_hContext)
+        return false;
+    // Every frame asks: binding the context again would cost a flush each time.
+    if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext))
+        return true;
+    return eglMakeCurrent(static_cast<EGLDisplay>(m_hDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
                              static_cast<EGLContext>(m_hContext));
 }
 
