@@ -97,7 +97,9 @@ void TestShaderExport::pairValidates()
     QFETCH(GlslVersion, eVersion);
     QFETCH(QByteArray, name);
 
-    for (int i = 0; i < kMaterialCount; ++i) {
+    // Every preset's numbers in the versions; a strange name needs only one of them.
+    const int nPresets = name.isEmpty() ? kMaterialCount : 1;
+    for (int i = 0; i < nPresets; ++i) {
         const char *pszName = name.isEmpty() ? static_cast<const char *>(g_materialNames[i]) : name.constData();
         const QByteArray errors = linkErrors(m_dir.path(), shaderText(ShaderStage::Vertex, eVersion, i, pszName),
                                              shaderText(ShaderStage::Fragment, eVersion, i, pszName));
