@@ -32,11 +32,13 @@ CMaterialRenderer::~CMaterialRenderer() = default;
 bool CMaterialRenderer::Create(int cx, int cy, CString &strError, RenderPipeline ePipeline)
 {
     m_pShaderScene.reset();
-    if (ePipeline == RenderPipeline::Shader) {
-        if (!m_gl.Create(cx, cy, strError, COffscreenGL::Profile::Core33))
+    if (ePipeline != RenderPipeline::Fixed) {
+        const bool bCore = ePipeline == RenderPipeline::Shader;
+        if (!m_gl.Create(cx, cy, strError,
+                         bCore ? COffscreenGL::Profile::Core33 : COffscreenGL::Profile::Compatibility))
             return false;
         auto pScene = std::make_unique<CShaderScene>();
-        if (!pScene->Create(strError))
+        if (!pScene->Create(bCore ? GlslVersion::Glsl330 : GlslVersion::Glsl120, strError))
             return false;
         m_pShaderScene = std::move(pScene);
     } else {

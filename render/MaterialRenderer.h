@@ -16,10 +16,12 @@
 
 // Fixed: the scene code through OpenGL 1.1's fixed function, as the editor draws it.
 // Shader: the exported GLSL 3.30 pair in a core-profile context, which draws the same.
+// Shader120: the exported GLSL 1.20 pair in a compatibility context, glShadeModel shading it.
 enum class RenderPipeline
 {
     Fixed,
     Shader,
+    Shader120,
 };
 
 // What a picture shows besides the material: the editor's display settings and angles.

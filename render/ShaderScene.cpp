@@ -162,19 +162,20 @@ GLuint compiledShader(GLenum eType, const CString &strSource, CString &strError,
 // The names go with the context: another renderer's context may be current by now.
 CShaderScene::~CShaderScene() = default;
 
-bool CShaderScene::Create(CString &strError)
+bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
 {
     Release();
+    m_eVersion = eVersion;
     // The pair as --export prints it; the material's uniforms are set for every frame.
     const MaterialCodeInput input = MakeCodeInput(GetPresetValues(0));
     const GLuint nVertex = compiledShader(
-        GL_VERTEX_SHADER, MakePreviewShader(ShaderStage::Vertex, GlslVersion::Glsl330, input, "shader pipeline"),
+        GL_VERTEX_SHADER, MakePreviewShader(ShaderStage::Vertex, eVersion, input, "shader pipeline"),
         strError, "vertex");
     if (!nVertex)
         return false;
     const GLuint nFragment = compiledShader(
         GL_FRAGMENT_SHADER,
-        MakePreviewShader(ShaderStage::Fragment, GlslVersion::Glsl330, input, "shader pipeline"),
+        MakePreviewShader(ShaderStage::Fragment, eVersion, input, "shader pipeline"),
         strError, "fragment");
     if (!nFragment) {
         glDeleteShader(nVertex);
@@ -183,6 +184,9 @@ bool CShaderScene::Create(CString &strError)
     m_nProgram = glCreateProgram();
     glAttachShader(m_nProgram, nVertex);
     glAttachShader(m_nProgram, nFragment);
+    // 1.20 has no layout qualifiers: the attributes get the locations 3.30's declare.
+    glBindAttribLocation(m_nProgram, 0, "aPosition");
+    glBindAttribLocation(m_nProgram, 1, "aNormal");
     glLinkProgram(m_nProgram);
     glDeleteShader(nVertex);
     glDeleteShader(nFragment);
@@ -261,7 +265,11 @@ void CShaderScene::Draw(const MaterialValues &values, const PreviewSettings &set
     glUniform4fv(m_nUniforms[kLightDiffuse], 1, kPreviewLightDiffuse);
     glUniform4fv(m_nUniforms[kLightSpecular], 1, kPreviewLightSpecular);
     glUniform3fv(m_nUniforms[kLightDirection], 1, kPreviewLightPosition);
+    // 1.20's pair has no uFlat (its location is -1, which glUniform ignores): its colour is
+    // a built-in one, which the shade model shades.
     glUniform1i(m_nUniforms[kFlat], settings.bSmooth ? 0 : 1);
+    if (m_eVersion == GlslVersion::Glsl120)
+        glShadeModel(settings.bSmooth ? GL_SMOOTH : GL_FLAT);
 
     const int nShape = (settings.nShape == 1 || settings.nShape == 2) ? settings.nShape : 0;
     const MeshRange &range = m_meshes[nShape];

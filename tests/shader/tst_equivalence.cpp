@@ -48,15 +48,19 @@ private slots:
     void drawsWhatTheFixedPipelineDraws();
     void edgeMaterials_data();
     void edgeMaterials();
+    void glsl120PairDrawsTheSame_data();
+    void glsl120PairDrawsTheSame();
     void cleanupTestCase();
 
 private:
     // Compares one frame of each pipeline, keeping the worst case's figures.
-    void compareFrames(const MaterialValues &values, const RenderOptions &options, const QByteArray &caseName);
+    void compareFrames(const MaterialValues &values, const RenderOptions &options, const QByteArray &caseName,
+                       CMaterialRenderer &shader);
 
     RenderOptions m_options;
     CMaterialRenderer m_fixed;
     CMaterialRenderer m_shader;
+    CMaterialRenderer m_shader120;
     QByteArray m_worstCase;
     Difference m_worst;
 };
@@ -67,6 +71,7 @@ void TestEquivalence::initTestCase()
     CString strError;
     QVERIFY2(m_fixed.Create(m_options.cx, m_options.cy, strError), strError);
     QVERIFY2(m_shader.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader), strError);
+    QVERIFY2(m_shader120.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader120), strError);
 }
 
 void TestEquivalence::drawsWhatTheFixedPipelineDraws_data()
@@ -100,7 +105,8 @@ void TestEquivalence::drawsWhatTheFixedPipelineDraws()
 
     for (int i = 0; i < kMaterialCount; ++i) {
         compareFrames(GetPresetValues(i), options,
-                      QByteArray(QTest::currentDataTag()) + ", " + static_cast<const char *>(g_materialNames[i]));
+                      QByteArray(QTest::currentDataTag()) + ", " + static_cast<const char *>(g_materialNames[i]),
+                      m_shader);
         if (QTest::currentTestFailed())
             return;
     }
@@ -129,7 +135,38 @@ void TestEquivalence::edgeMaterials()
             options.settings.nShape = nShape;
             options.settings.bSmooth = bSmooth;
             compareFrames(values, options,
-                          QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape] + (bSmooth ? " smooth" : " flat"));
+                          QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape] + (bSmooth ? " smooth" : " flat"),
+                          m_shader);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// The 1.20 pair shades through glShadeModel instead of a flat output: both shadings, the
+// shape whose flat colours and cut differ most, a few presets.
+void TestEquivalence::glsl120PairDrawsTheSame_data()
+{
+    QTest::addColumn<int>("bSmooth");
+
+    QTest::newRow("smooth") << 1;
+    QTest::newRow("flat") << 0;
+}
+
+void TestEquivalence::glsl120PairDrawsTheSame()
+{
+    QFETCH(int, bSmooth);
+    RenderOptions options = m_options;
+    options.settings.bSmooth = bSmooth;
+    options.fAngleX = 35.0f;
+    options.fAngleY = -50.0f;
+    for (int nShape : { 0, 2 }) {
+        options.settings.nShape = nShape;
+        for (int i : { 0, 6, 25 }) {
+            compareFrames(GetPresetValues(i), options,
+                          QByteArray("1.20 pair, ") + QTest::currentDataTag() + (nShape ? " surface, " : " sphere, ")
+                              + static_cast<const char *>(g_materialNames[i]),
+                          m_shader120);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -137,12 +174,12 @@ void TestEquivalence::edgeMaterials()
 }
 
 void TestEquivalence::compareFrames(const MaterialValues &values, const RenderOptions &options,
-                                    const QByteArray &caseName)
+                                    const QByteArray &caseName, CMaterialRenderer &shader)
 {
     m_fixed.DrawFrame(values, options);
     const std::vector<unsigned char> fixed = m_fixed.ReadFrame();
-    m_shader.DrawFrame(values, options);
-    const Difference difference = compared(fixed, m_shader.ReadFrame());
+    shader.DrawFrame(values, options);
+    const Difference difference = compared(fixed, shader.ReadFrame());
 
     const QByteArray figures = caseName + ": " + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3)
                                + "% within 2, " + QByteArray::number(difference.nPixelsBeyond)
