@@ -2,6 +2,7 @@
 
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
+#include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
 #include "platform/NumberText.h"
@@ -23,6 +24,7 @@ const char kUsage[] =
     "       velto --print FILE\n"
     "       velto --list | --code NAME | --help | --version\n"
     "       velto --export c|glsl|mtl|json NAME\n"
+    "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
     "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
     "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
     "\n"
@@ -41,6 +43,9 @@ const char kUsage[] =
     "  --export FORMAT NAME\n"
     "               print a predefined material as c (what --code prints), glsl\n"
     "               (constants), mtl (a Wavefront material) or json\n"
+    "  --export vert|frag NAME [--glsl 120|330|300es]\n"
+    "               print the vertex or fragment shader that lights a mesh as the\n"
+    "               preview does, the material its defaults (GLSL 330 core)\n"
     "  --render NAME -o FILE.png\n"
     "               draw a predefined material as the editor's preview shows it\n"
     "  --sheet FILE.png\n"
@@ -50,6 +55,7 @@ const char kUsage[] =
     "  --shape sphere|box|surface      the test object (sphere)\n"
     "  --shading smooth|flat           (smooth)\n"
     "  --background black|gray|white   (gray)\n"
+    "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
     "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
     "                editor's preview); a whole sheet stays within 8192x8192\n"
     "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n";
@@ -139,6 +145,7 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
     static const char *const kShapes[] = { "sphere", "box", "surface", nullptr };
     static const char *const kShadings[] = { "flat", "smooth", nullptr };
     static const char *const kBackgrounds[] = { "black", "gray", "white", nullptr };
+    static const char *const kPipelines[] = { "fixed", "shader", nullptr };
 
     const std::string strMode = argv[1];
     GetEditorPreviewSize(request.options.cx, request.options.cy);
@@ -157,7 +164,7 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
             continue;
         }
         const bool bKnown = strArg == "--shape" || strArg == "--shading"
-                            || strArg == "--background" || strArg == "--size"
+                            || strArg == "--background" || strArg == "--size" || strArg == "--pipeline"
                             || strArg == "--angles" || (!bSheet && strArg == "-o");
         if (!bKnown) {
             refuse(nExitCode, "unknown option '" + strArg + "' for " + strMode
@@ -196,6 +203,13 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
                 refuse(nExitCode, "unknown background '" + strValue + "' (black, gray or white)");
                 return false;
             }
+        } else if (strArg == "--pipeline") {
+            const int nPipeline = choiceIndex(pszValue, kPipelines);
+            if (nPipeline < 0) {
+                refuse(nExitCode, "unknown pipeline '" + strValue + "' (fixed or shader)");
+                return false;
+            }
+            request.options.ePipeline = nPipeline ? RenderPipeline::Shader : RenderPipeline::Fixed;
         } else if (strArg == "--size") {
             const size_t nX = strValue.find('x');
             const int cx = nX == std::string::npos ? 0 : parseSide(strValue.substr(0, nX));
@@ -276,19 +290,44 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
 
 bool handleExport(int argc, char **argv, int &nExitCode)
 {
-    static const char *const kFormats[] = { "c", "glsl", "mtl", "json", nullptr };
-    if (argc != 4) {
-        return refuse(nExitCode, "--export takes a format (c, glsl, mtl or json) and a material "
-                                 "(velto --list shows the names)");
-    }
-    const int nFormat = choiceIndex(argv[2], kFormats);
+    static const char *const kFormats[] = { "c", "glsl", "mtl", "json", "vert", "frag", nullptr };
+    static const char *const kVersions[] = { "120", "330", "300es", nullptr };
+    static const GlslVersion kGlslVersions[] = { GlslVersion::Glsl120, GlslVersion::Glsl330,
+                                                 GlslVersion::Glsl300es };
+    const int nFormat = argc > 2 ? choiceIndex(argv[2], kFormats) : 0;
     if (nFormat < 0) {
-        return refuse(nExitCode,
-                      "unknown format '" + std::string(argv[2]) + "' (c, glsl, mtl or json)");
+        return refuse(nExitCode, "unknown format '" + std::string(argv[2])
+                                     + "' (c, glsl, mtl, json, vert or frag)");
     }
-    const int nIndex = FindPreset(argv[3]);
+    const bool bShader = nFormat >= 4;
+    const char *pszMaterial = nullptr;
+    int nMaterials = 0;
+    int nVersion = -1;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--glsl") != 0) {
+            pszMaterial = argv[i];
+            ++nMaterials;
+            continue;
+        }
+        if (!bShader)
+            return refuse(nExitCode, "--glsl is for --export vert and frag");
+        if (nVersion >= 0)
+            return refuse(nExitCode, "--glsl is given twice");
+        if (i + 1 >= argc)
+            return refuse(nExitCode, "--glsl needs a version (120, 330 or 300es)");
+        nVersion = choiceIndex(argv[++i], kVersions);
+        if (nVersion < 0) {
+            return refuse(nExitCode, "unknown GLSL version '" + std::string(argv[i])
+                                         + "' (120, 330 or 300es)");
+        }
+    }
+    if (nMaterials != 1) {
+        return refuse(nExitCode, "--export takes a format (c, glsl, mtl, json, vert or frag) and a "
+                                 "material (velto --list shows the names)");
+    }
+    const int nIndex = FindPreset(pszMaterial);
     if (nIndex < 0)
-        return refuse(nExitCode, unknownMaterial(argv[3]));
+        return refuse(nExitCode, unknownMaterial(pszMaterial));
 
     const MaterialCodeInput input = MakeCodeInput(GetPresetValues(nIndex));
     const char *pszName = g_materialNames[nIndex];
@@ -302,8 +341,13 @@ bool handleExport(int argc, char **argv, int &nExitCode)
     case 2:
         std::fputs(MakeMaterialMtl(input, pszName), stdout);
         break;
-    default:
+    case 3:
         std::fputs(MakeMaterialJson(input, pszName), stdout);
+        break;
+    default:
+        std::fputs(MakePreviewShader(nFormat == 4 ? ShaderStage::Vertex : ShaderStage::Fragment,
+                                     kGlslVersions[nVersion < 0 ? 1 : nVersion], input, pszName),
+                   stdout);
         break;
     }
     return true;

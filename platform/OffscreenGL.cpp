@@ -82,7 +82,7 @@ COffscreenGL::~COffscreenGL()
     Release();
 }
 
-bool COffscreenGL::Create(int cx, int cy, CString &strError)
+bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 {
     Release();
 
@@ -119,9 +119,14 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError)
         return false;
     }
     // No version asked for: a compatibility context, which the fixed-function scene needs.
-    EGLContext hContext = eglCreateContext(hDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+    const EGLint coreAttributes[] = { EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE };
+    const bool bCore = eProfile == Profile::Core33;
+    EGLContext hContext = eglCreateContext(hDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                           bCore ? coreAttributes : nullptr);
     if (hContext == EGL_NO_CONTEXT) {
-        strError = eglFailure("no OpenGL context");
+        strError = eglFailure(bCore ? "no OpenGL 3.3 core-profile context" : "no OpenGL context");
         Release();
         return false;
     }
@@ -172,6 +177,17 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError)
     m_cx = cx;
     m_cy = cy;
     return true;
+}
+
+bool COffscreenGL::MakeCurrent() const
+{
+    if (!m_hContext)
+        return false;
+    // Every frame asks: binding the context again would cost a flush each time.
+    if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext))
+        return true;
+    return eglMakeCurrent(static_cast<EGLDisplay>(m_hDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                             static_cast<EGLContext>(m_hContext));
 }
 
 void COffscreenGL::ReadPixels(unsigned char *pBits) const

@@ -39,16 +39,12 @@ void InitPreviewGL()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
-    const GLfloat ambient[] = { 0.5f, 0.5f, 0.5f, 1.0f };
-    const GLfloat diffuse[] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    const GLfloat specular[] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    glLightfv(GL_LIGHT0, GL_AMBIENT, kPreviewLightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, kPreviewLightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, kPreviewLightSpecular);
     // Given once under the identity modelview, the light keeps its direction to the viewer
     // however the object turns.
-    const GLfloat position[] = { 20.0f, 30.0f, 10.0f, 0.0f };
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_POSITION, kPreviewLightPosition);
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
 

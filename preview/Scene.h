@@ -21,6 +21,13 @@ struct PreviewSettings
     int nBackground; // 0 black, 1 gray, 2 white; any other value clears to black
 };
 
+// Light 0 as InitPreviewGL sets it: directional, its position given under the identity
+// modelview, so (x, y, z) is the direction towards the light in eye space.
+inline constexpr float kPreviewLightAmbient[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
+inline constexpr float kPreviewLightDiffuse[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+inline constexpr float kPreviewLightSpecular[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+inline constexpr float kPreviewLightPosition[4] = { 20.0f, 30.0f, 10.0f, 0.0f };
+
 // The surface's 4 x 4 control points, row by row: point (i, j) begins at float 12j + 3i.
 extern const float g_ctrlPoints[48];
 

@@ -25,11 +25,27 @@ void GetEditorPreviewSize(int &cx, int &cy)
     cy = yPixels(place.y + place.cy) - yPixels(place.y);
 }
 
-bool CMaterialRenderer::Create(int cx, int cy, CString &strError)
+CMaterialRenderer::CMaterialRenderer() = default;
+
+CMaterialRenderer::~CMaterialRenderer() = default;
+
+bool CMaterialRenderer::Create(int cx, int cy, CString &strError, RenderPipeline ePipeline)
 {
-    if (!m_gl.Create(cx, cy, strError))
-        return false;
-    InitPreviewGL();
+    m_pShaderScene.reset();
+    if (ePipeline != RenderPipeline::Fixed) {
+        const bool bCore = ePipeline == RenderPipeline::Shader;
+        if (!m_gl.Create(cx, cy, strError,
+                         bCore ? COffscreenGL::Profile::Core33 : COffscreenGL::Profile::Compatibility))
+            return false;
+        auto pScene = std::make_unique<CShaderScene>();
+        if (!pScene->Create(bCore ? GlslVersion::Glsl330 : GlslVersion::Glsl120, strError))
+            return false;
+        m_pShaderScene = std::move(pScene);
+    } else {
+        if (!m_gl.Create(cx, cy, strError))
+            return false;
+        InitPreviewGL();
+    }
     m_bits.assign(static_cast<size_t>(cx) * static_cast<size_t>(cy) * 4, 0);
     return true;
 }
@@ -43,16 +59,30 @@ void CMaterialRenderer::DrawFrame(const MaterialValues &values, const RenderOpti
         material.specular[i] = values.specular[i];
     }
     material.shininess = values.shininess;
+    m_gl.MakeCurrent();
+    if (m_pShaderScene) {
+        m_pShaderScene->Draw(values, options.settings, options.fAngleX, options.fAngleY);
+        return;
+    }
     DrawPreviewScene(material, options.settings, options.fAngleX, options.fAngleY);
 }
 
 void CMaterialRenderer::Finish()
 {
+    m_gl.MakeCurrent();
     glFinish();
+}
+
+const std::vector<unsigned char> &CMaterialRenderer::ReadFrame()
+{
+    m_gl.MakeCurrent();
+    m_gl.ReadPixels(m_bits.data());
+    return m_bits;
 }
 
 void CMaterialRenderer::CopyFrameTo(CPicture &picture, int x, int y)
 {
+    m_gl.MakeCurrent();
     m_gl.ReadPixels(m_bits.data());
     picture.SetPixelsFromGL(x, y, m_gl.GetWidth(), m_gl.GetHeight(), m_bits.data());
 }
@@ -60,7 +90,7 @@ void CMaterialRenderer::CopyFrameTo(CPicture &picture, int x, int y)
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError)
 {
     CMaterialRenderer renderer;
-    if (!renderer.Create(options.cx, options.cy, strError))
+    if (!renderer.Create(options.cx, options.cy, strError, options.ePipeline))
         return false;
     if (!picture.Create(options.cx, options.cy, RGB(0, 0, 0))) {
         strError = "not enough memory for the picture";

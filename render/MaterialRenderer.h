@@ -9,13 +9,26 @@
 #include "platform/Picture.h"
 #include "platform/String.h"
 #include "preview/Scene.h"
+#include "render/ShaderScene.h"
 
+#include <memory>
 #include <vector>
+
+// Fixed: the scene code through OpenGL 1.1's fixed function, as the editor draws it.
+// Shader: the exported GLSL 3.30 pair in a core-profile context, which draws the same.
+// Shader120: the exported GLSL 1.20 pair in a compatibility context, glShadeModel shading it.
+enum class RenderPipeline
+{
+    Fixed,
+    Shader,
+    Shader120,
+};
 
 // What a picture shows besides the material: the editor's display settings and angles.
 struct RenderOptions
 {
     PreviewSettings settings = { 0, 1, 1 }; // the editor's start: smooth sphere on gray
+    RenderPipeline ePipeline = RenderPipeline::Fixed;
     int cx = 0;                             // the scene's picture, in pixels
     int cy = 0;
     float fAngleX = 0.0f;
@@ -28,21 +41,30 @@ void GetEditorPreviewSize(int &cx, int &cy);
 class CMaterialRenderer
 {
 public:
-    // A context with a cx x cy framebuffer and the scene's one-time state. Returns false
-    // with one line in strError when there is no GL to be had.
-    bool Create(int cx, int cy, CString &strError);
+    CMaterialRenderer();
+    ~CMaterialRenderer();
+    CMaterialRenderer(const CMaterialRenderer &) = delete;
+    CMaterialRenderer &operator=(const CMaterialRenderer &) = delete;
+
+    // A context with a cx x cy framebuffer and the scene's one-time state for ePipeline.
+    // Returns false with one line in strError when there is no GL to be had.
+    bool Create(int cx, int cy, CString &strError, RenderPipeline ePipeline = RenderPipeline::Fixed);
 
     int GetWidth() const { return m_gl.GetWidth(); }
     int GetHeight() const { return m_gl.GetHeight(); }
 
+    // Draws with the pipeline given to Create, whatever options.ePipeline says.
     void DrawFrame(const MaterialValues &values, const RenderOptions &options);
     // Waits until the frame is drawn, for timing it alone.
     void Finish();
+    // The last frame's pixels as COffscreenGL::ReadPixels gives them.
+    const std::vector<unsigned char> &ReadFrame();
     // Puts the last frame into picture with its top left at (x, y).
     void CopyFrameTo(CPicture &picture, int x, int y);
 
 private:
     COffscreenGL m_gl;
+    std::unique_ptr<CShaderScene> m_pShaderScene; // the shader pipeline's; none for the fixed
     std::vector<unsigned char> m_bits;
 };
 

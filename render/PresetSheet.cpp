@@ -69,7 +69,7 @@ bool CPresetSheet::Draw(CMaterialRenderer &renderer, const RenderOptions &option
 bool RenderPresetSheet(const RenderOptions &options, CPicture &picture, CString &strError)
 {
     CMaterialRenderer renderer;
-    if (!renderer.Create(options.cx, options.cy, strError))
+    if (!renderer.Create(options.cx, options.cy, strError, options.ePipeline))
         return false;
     return CPresetSheet(options.cx, options.cy).Draw(renderer, options, picture, strError);
 }

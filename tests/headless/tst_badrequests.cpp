@@ -86,7 +86,28 @@ void TestBadRequests::refusedWithOneLine_data()
         << QStringList { QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("tin") } << 2 << false;
     QTest::newRow("export without preset")
         << QStringList { QStringLiteral("--export"), QStringLiteral("mtl") } << 2 << false;
+    QTest::newRow("unknown pipeline") << render(option("--pipeline", "vulkan")) << 2 << false;
+    QTest::newRow("sheet unknown pipeline") << sheet(option("--pipeline", "")) << 2 << false;
+    const auto shaderExport = [](const QStringList &rest) {
+        return QStringList { QStringLiteral("--export"), QStringLiteral("vert") } + rest;
+    };
+    QTest::newRow("shader export unknown GLSL version")
+        << shaderExport({ QStringLiteral("gold"), QStringLiteral("--glsl"), QStringLiteral("100") }) << 2 << false;
+    QTest::newRow("shader export GLSL version missing")
+        << shaderExport({ QStringLiteral("gold"), QStringLiteral("--glsl") }) << 2 << false;
+    QTest::newRow("shader export GLSL version twice")
+        << shaderExport({ QStringLiteral("--glsl"), QStringLiteral("120"), QStringLiteral("gold"),
+                          QStringLiteral("--glsl"), QStringLiteral("330") })
+        << 2 << false;
+    QTest::newRow("shader export two presets")
+        << shaderExport({ QStringLiteral("gold"), QStringLiteral("jade") }) << 2 << false;
+    QTest::newRow("shader export unknown preset") << shaderExport({ QStringLiteral("tin") }) << 2 << false;
+    QTest::newRow("GLSL version for another format")
+        << QStringList { QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("gold"),
+                         QStringLiteral("--glsl"), QStringLiteral("330") }
+        << 2 << false;
     QTest::newRow("render without GL") << render({}) << 1 << true;
+    QTest::newRow("shader render without GL") << render(option("--pipeline", "shader")) << 1 << true;
     QTest::newRow("sheet without GL") << sheet({}) << 1 << true;
 }
 
