@@ -1,10 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "app/PictureOptions.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
-#include "platform/NumberText.h"
 #include "platform/Resource.h"
 #include "platform/Picture.h"
 #include "render/MaterialRenderer.h"
@@ -54,7 +54,7 @@ const char kUsage[] =
     "                editor's preview); a whole sheet stays within 8192x8192\n"
     "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n";
 
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = kMaxPictureSide;
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
@@ -108,20 +108,6 @@ int choiceIndex(const char *pszText, const char *const *ppszChoices)
             return i;
     }
     return -1;
-}
-
-// A side of --size in plain digits: the number, 0 for a malformed text, -1 outside 1..8192.
-int parseSide(const std::string &strText)
-{
-    if (strText.empty() || strText.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    long nValue = 0;
-    for (char ch : strText) {
-        nValue = nValue * 10 + (ch - '0');
-        if (nValue > kMaxSide)
-            return -1;
-    }
-    return nValue == 0 ? -1 : static_cast<int>(nValue);
 }
 
 struct PictureRequest
@@ -197,31 +183,18 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
                 return false;
             }
         } else if (strArg == "--size") {
-            const size_t nX = strValue.find('x');
-            const int cx = nX == std::string::npos ? 0 : parseSide(strValue.substr(0, nX));
-            const int cy = nX == std::string::npos ? 0 : parseSide(strValue.substr(nX + 1));
-            if (cx == 0 || cy == 0) {
-                refuse(nExitCode, "--size takes WxH in pixels, such as 286x293, not '" + strValue + "'");
+            std::string strRefusal;
+            if (!ReadSizeOption(strValue, request.options.cx, request.options.cy, strRefusal)) {
+                refuse(nExitCode, strRefusal);
                 return false;
             }
-            if (cx < 0 || cy < 0) {
-                refuse(nExitCode, "--size " + strValue + " is out of range: each side is 1..8192");
-                return false;
-            }
-            request.options.cx = cx;
-            request.options.cy = cy;
         } else {
-            const size_t nComma = strValue.find(',');
-            float fAngleX = 0.0f;
-            float fAngleY = 0.0f;
-            if (nComma == std::string::npos
-                || !AfxTextToFloat(strValue.substr(0, nComma).c_str(), fAngleX)
-                || !AfxTextToFloat(strValue.substr(nComma + 1).c_str(), fAngleY)) {
-                refuse(nExitCode, "--angles takes X,Y in degrees, such as 30,-45, not '" + strValue + "'");
+            std::string strRefusal;
+            if (!ReadAnglesOption(strValue, request.options.fAngleX, request.options.fAngleY,
+                                  strRefusal)) {
+                refuse(nExitCode, strRefusal);
                 return false;
             }
-            request.options.fAngleX = fAngleX;
-            request.options.fAngleY = fAngleY;
         }
     }
 
