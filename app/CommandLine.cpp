@@ -11,9 +11,11 @@
 #include "render/PresetSheet.h"
 #include "res/resource.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,23 @@ bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageErr
     std::fprintf(stderr, "velto: %s\n", strLine.c_str());
     nExitCode = nCode;
     return true;
+}
+
+// Writes a request's whole answer on stdout and flushes it there: stdout on a full disk, a
+// closed descriptor or a broken pipe (with SIGPIPE ignored) ends the request with one line
+// and 1, not a silent success.
+bool answer(int &nExitCode, const std::string &strText)
+{
+    errno = 0;
+    if (std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size()
+        && std::fflush(stdout) == 0) {
+        return true;
+    }
+    const int nError = errno;
+    return refuse(nExitCode,
+                  std::string("cannot write to standard output: ")
+                      + (nError ? std::strerror(nError) : "the write failed"),
+                  kRunError);
 }
 
 std::string unknownMaterial(const char *pszName)
@@ -267,19 +286,14 @@ bool handleExport(int argc, char **argv, int &nExitCode)
     const char *pszName = g_materialNames[nIndex];
     switch (nFormat) {
     case 0:
-        std::fputs(presetCode(nIndex).c_str(), stdout);
-        break;
+        return answer(nExitCode, presetCode(nIndex));
     case 1:
-        std::fputs(MakeMaterialGlsl(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialGlsl(input, pszName)));
     case 2:
-        std::fputs(MakeMaterialMtl(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialMtl(input, pszName)));
     default:
-        std::fputs(MakeMaterialJson(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialJson(input, pszName)));
     }
-    return true;
 }
 
 } // namespace
@@ -298,18 +312,22 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         int cx = 0;
         int cy = 0;
         GetEditorPreviewSize(cx, cy);
-        std::printf(kUsage, cx, cy);
-        return true;
+        std::vector<char> usage(sizeof(kUsage) + 32);
+        std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
+        return answer(nExitCode, usage.data());
     }
     if (strOption == "--version") {
         const WORD *pVersion = AfxVersionInfo().fileVersion;
-        std::printf("velto %u.%u.%u.%u\n", pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
-        return true;
+        char szVersion[64];
+        std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
+                      pVersion[2], pVersion[3]);
+        return answer(nExitCode, szVersion);
     }
     if (strOption == "--list") {
+        std::string strNames;
         for (const CString &strName : g_materialNames)
-            std::puts(strName);
-        return true;
+            strNames += std::string(strName) + '\n';
+        return answer(nExitCode, strNames);
     }
     if (strOption == "--code") {
         if (argc != 3)
@@ -318,8 +336,7 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         const int nIndex = FindPreset(argv[2]);
         if (nIndex < 0)
             return refuse(nExitCode, unknownMaterial(argv[2]));
-        std::fputs(presetCode(nIndex).c_str(), stdout);
-        return true;
+        return answer(nExitCode, presetCode(nIndex));
     }
     if (strOption == "--export")
         return handleExport(argc, argv, nExitCode);
