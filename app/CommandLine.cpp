@@ -12,6 +12,7 @@
 #include "res/resource.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -261,7 +262,19 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
                                : RenderPreset(nIndex, request.options, picture, strError);
-    if (!bDrawn || !picture.SaveAsPng(request.pszOutput, strError))
+    if (!bDrawn)
+        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+    // Under a file size limit the write then fails with EFBIG and the temporary file is
+    // removed, where the signal would end the process and leave it behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // "-" is stdout, as for most tools; a file of that name is "./-".
+    if (std::strcmp(request.pszOutput, "-") == 0) {
+        std::string strBytes;
+        if (!picture.EncodePng(strBytes))
+            return refuse(nExitCode, "no memory to encode the picture", kRunError);
+        return answer(nExitCode, strBytes);
+    }
+    if (!picture.SaveAsPng(request.pszOutput, strError))
         return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
     return true;
 }
