@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -231,6 +232,7 @@ void TestTargets::failsWithTheReason_data()
     QTest::newRow("render onto a socket") << "--render" << "socket" << "it is a socket";
     QTest::newRow("sheet onto a socket") << "--sheet" << "socket" << "it is a socket";
     QTest::newRow("render onto a block device") << "--render" << "block device" << "it is a block device";
+    QTest::newRow("render over a read-only file") << "--render" << "read-only file" << "Permission denied";
 }
 
 // One line with the system's reason, nothing of the PNG library's own, and the target as it was.
@@ -242,8 +244,20 @@ void TestTargets::failsWithTheReason()
     QTemporaryDir dir;
     QString strTarget = dir.filePath(QStringLiteral("node"));
     QString strStdoutFile;
+    std::function<void()> childSetup;
     int nSocket = -1;
-    if (kind == QLatin1String("full device")) {
+    if (kind == QLatin1String("read-only file")) {
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0444), 0);
+        // Root may write any file: velto then runs as nobody, in a folder it may write to.
+        if (::geteuid() == 0) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            childSetup = [] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(127);
+            };
+        }
+    } else if (kind == QLatin1String("full device")) {
         strTarget = memoryDevice(dir.path(), "full", 7);
     } else if (kind == QLatin1String("stdout on full device")) {
         strStdoutFile = memoryDevice(dir.path(), "full", 7);
@@ -269,7 +283,8 @@ void TestTargets::failsWithTheReason()
         QSKIP("root cannot make a device node here");
     const QMap<QString, char> before = entriesOf(dir.path());
 
-    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, {}, strStdoutFile);
+    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
+                             strStdoutFile);
     if (nSocket >= 0)
         ::close(nSocket);
 
@@ -280,6 +295,8 @@ void TestTargets::failsWithTheReason()
     QCOMPARE(run.nExitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entriesOf(dir.path()), before);
+    if (kind == QLatin1String("read-only file"))
+        QCOMPARE(readFile(strTarget), kOldBytes);
 }
 
 void TestTargets::atomicUnderFileSizeLimit_data()
