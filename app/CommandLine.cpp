@@ -1,20 +1,23 @@
 #include "app/CommandLine.h"
 
+#include "app/PictureOptions.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
-#include "platform/NumberText.h"
 #include "platform/Resource.h"
 #include "platform/Picture.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 #include "res/resource.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,7 +63,7 @@ const char kUsage[] =
     "                editor's preview); a whole sheet stays within 8192x8192\n"
     "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n";
 
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = kMaxPictureSide;
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
@@ -83,6 +86,23 @@ bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageErr
     std::fprintf(stderr, "velto: %s\n", strLine.c_str());
     nExitCode = nCode;
     return true;
+}
+
+// Writes a request's whole answer on stdout and flushes it there: stdout on a full disk, a
+// closed descriptor or a broken pipe (with SIGPIPE ignored) ends the request with one line
+// and 1, not a silent success.
+bool answer(int &nExitCode, const std::string &strText)
+{
+    errno = 0;
+    if (std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size()
+        && std::fflush(stdout) == 0) {
+        return true;
+    }
+    const int nError = errno;
+    return refuse(nExitCode,
+                  std::string("cannot write to standard output: ")
+                      + (nError ? std::strerror(nError) : "the write failed"),
+                  kRunError);
 }
 
 std::string unknownMaterial(const char *pszName)
@@ -114,20 +134,6 @@ int choiceIndex(const char *pszText, const char *const *ppszChoices)
             return i;
     }
     return -1;
-}
-
-// A side of --size in plain digits: the number, 0 for a malformed text, -1 outside 1..8192.
-int parseSide(const std::string &strText)
-{
-    if (strText.empty() || strText.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    long nValue = 0;
-    for (char ch : strText) {
-        nValue = nValue * 10 + (ch - '0');
-        if (nValue > kMaxSide)
-            return -1;
-    }
-    return nValue == 0 ? -1 : static_cast<int>(nValue);
 }
 
 struct PictureRequest
@@ -211,31 +217,18 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
             }
             request.options.ePipeline = nPipeline ? RenderPipeline::Shader : RenderPipeline::Fixed;
         } else if (strArg == "--size") {
-            const size_t nX = strValue.find('x');
-            const int cx = nX == std::string::npos ? 0 : parseSide(strValue.substr(0, nX));
-            const int cy = nX == std::string::npos ? 0 : parseSide(strValue.substr(nX + 1));
-            if (cx == 0 || cy == 0) {
-                refuse(nExitCode, "--size takes WxH in pixels, such as 286x293, not '" + strValue + "'");
+            std::string strRefusal;
+            if (!ReadSizeOption(strValue, request.options.cx, request.options.cy, strRefusal)) {
+                refuse(nExitCode, strRefusal);
                 return false;
             }
-            if (cx < 0 || cy < 0) {
-                refuse(nExitCode, "--size " + strValue + " is out of range: each side is 1..8192");
-                return false;
-            }
-            request.options.cx = cx;
-            request.options.cy = cy;
         } else {
-            const size_t nComma = strValue.find(',');
-            float fAngleX = 0.0f;
-            float fAngleY = 0.0f;
-            if (nComma == std::string::npos
-                || !AfxTextToFloat(strValue.substr(0, nComma).c_str(), fAngleX)
-                || !AfxTextToFloat(strValue.substr(nComma + 1).c_str(), fAngleY)) {
-                refuse(nExitCode, "--angles takes X,Y in degrees, such as 30,-45, not '" + strValue + "'");
+            std::string strRefusal;
+            if (!ReadAnglesOption(strValue, request.options.fAngleX, request.options.fAngleY,
+                                  strRefusal)) {
+                refuse(nExitCode, strRefusal);
                 return false;
             }
-            request.options.fAngleX = fAngleX;
-            request.options.fAngleY = fAngleY;
         }
     }
 
@@ -283,7 +276,19 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
                                : RenderPreset(nIndex, request.options, picture, strError);
-    if (!bDrawn || !picture.SaveAsPng(request.pszOutput, strError))
+    if (!bDrawn)
+        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+    // Under a file size limit the write then fails with EFBIG and the temporary file is
+    // removed, where the signal would end the process and leave it behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // "-" is stdout, as for most tools; a file of that name is "./-".
+    if (std::strcmp(request.pszOutput, "-") == 0) {
+        std::string strBytes;
+        if (!picture.EncodePng(strBytes))
+            return refuse(nExitCode, "no memory to encode the picture", kRunError);
+        return answer(nExitCode, strBytes);
+    }
+    if (!picture.SaveAsPng(request.pszOutput, strError))
         return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
     return true;
 }
@@ -333,24 +338,19 @@ bool handleExport(int argc, char **argv, int &nExitCode)
     const char *pszName = g_materialNames[nIndex];
     switch (nFormat) {
     case 0:
-        std::fputs(presetCode(nIndex).c_str(), stdout);
-        break;
+        return answer(nExitCode, presetCode(nIndex));
     case 1:
-        std::fputs(MakeMaterialGlsl(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialGlsl(input, pszName)));
     case 2:
-        std::fputs(MakeMaterialMtl(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialMtl(input, pszName)));
     case 3:
-        std::fputs(MakeMaterialJson(input, pszName), stdout);
-        break;
+        return answer(nExitCode, static_cast<const char *>(MakeMaterialJson(input, pszName)));
     default:
-        std::fputs(MakePreviewShader(nFormat == 4 ? ShaderStage::Vertex : ShaderStage::Fragment,
-                                     kGlslVersions[nVersion < 0 ? 1 : nVersion], input, pszName),
-                   stdout);
-        break;
+        return answer(nExitCode,
+                      static_cast<const char *>(MakePreviewShader(
+                          nFormat == 4 ? ShaderStage::Vertex : ShaderStage::Fragment,
+                          kGlslVersions[nVersion < 0 ? 1 : nVersion], input, pszName)));
     }
-    return true;
 }
 
 } // namespace
@@ -369,18 +369,22 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         int cx = 0;
         int cy = 0;
         GetEditorPreviewSize(cx, cy);
-        std::printf(kUsage, cx, cy);
-        return true;
+        std::vector<char> usage(sizeof(kUsage) + 32);
+        std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
+        return answer(nExitCode, usage.data());
     }
     if (strOption == "--version") {
         const WORD *pVersion = AfxVersionInfo().fileVersion;
-        std::printf("velto %u.%u.%u.%u\n", pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
-        return true;
+        char szVersion[64];
+        std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
+                      pVersion[2], pVersion[3]);
+        return answer(nExitCode, szVersion);
     }
     if (strOption == "--list") {
+        std::string strNames;
         for (const CString &strName : g_materialNames)
-            std::puts(strName);
-        return true;
+            strNames += std::string(strName) + '\n';
+        return answer(nExitCode, strNames);
     }
     if (strOption == "--code") {
         if (argc != 3)
@@ -389,8 +393,7 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         const int nIndex = FindPreset(argv[2]);
         if (nIndex < 0)
             return refuse(nExitCode, unknownMaterial(argv[2]));
-        std::fputs(presetCode(nIndex).c_str(), stdout);
-        return true;
+        return answer(nExitCode, presetCode(nIndex));
     }
     if (strOption == "--export")
         return handleExport(argc, argv, nExitCode);

@@ -2,8 +2,8 @@
 
 // CPicture: an opaque RGB picture in memory, made without a window and written as a PNG file.
 // Offers: filling and framing rectangles, copying in pixels read back from GL, one line of
-// text in the desktop's sans-serif face, and saving that replaces the target only once the
-// whole file is written.
+// text in the desktop's sans-serif face, the PNG's bytes, and saving that replaces a regular
+// file only once the whole file is written.
 // Leaves out: transparency, loading, any format but PNG. Text needs the GUI library's fonts:
 // without a running application the first text makes one on the off-screen platform, which
 // lasts until the process ends.
@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <string>
 
 class CPicture
 {
@@ -38,8 +39,16 @@ public:
     bool DrawText(const char *pszText, int x, int y, int cx, int cy, int nPixelSize, COLORREF cr,
                   bool bBold);
 
-    // Writes the file under a temporary name beside pszPath and renames it over the target:
-    // on failure nothing is left and an existing target keeps its bytes. strError gets one line.
+    // The picture as a PNG file's bytes; false when there is no picture or no memory for them.
+    bool EncodePng(std::string &strBytes) const;
+
+    // Writes the PNG to pszPath. A regular file, or a name not yet there, is written under a
+    // temporary name beside it and renamed over it: on failure nothing is left and an existing
+    // file keeps its bytes. A symbolic link keeps being one: what it points to is written,
+    // and made where it is missing. A pipe or a character device (/dev/null, /dev/stdout
+    // onto a pipe) cannot be replaced, so it is written straight through; opening a pipe
+    // waits for its reader. A folder, a socket or a block device is refused. strError gets
+    // one line with the system's reason.
     bool SaveAsPng(const char *pszPath, CString &strError) const;
 
 private:

@@ -3,6 +3,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <functional>
+
+#include <unistd.h>
+
 namespace {
 
 struct Result
@@ -13,7 +17,9 @@ struct Result
 };
 
 // Runs velto with no way to reach a window system: any connection attempt would fail.
-Result runVelto(const QStringList &arguments)
+// childSetup runs in the child just before velto starts; strStdoutFile takes its stdout.
+Result runVelto(const QStringList &arguments, const std::function<void()> &childSetup = {},
+                const QString &strStdoutFile = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -22,6 +28,10 @@ Result runVelto(const QStringList &arguments)
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
+    if (!strStdoutFile.isEmpty())
+        process.setStandardOutputFile(strStdoutFile);
     process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
     Result result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -114,6 +124,8 @@ private slots:
     void editorWithoutDisplay();
     void help();
     void version();
+    void unwritableStdout_data();
+    void unwritableStdout();
 };
 
 void TestCli::listsTheNamesInTableOrder()
@@ -290,6 +302,45 @@ void TestCli::version()
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, QByteArray("velto 1.0.0.1\n"));
     QCOMPARE(result.err, QByteArray());
+}
+
+void TestCli::unwritableStdout_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // or on a full disk
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray full = "velto: cannot write to standard output: No space left on device\n";
+    const QByteArray closed = "velto: cannot write to standard output: Bad file descriptor\n";
+    const auto args = [](std::initializer_list<const char *> texts) {
+        QStringList arguments;
+        for (const char *pszText : texts)
+            arguments << QString::fromLatin1(pszText);
+        return arguments;
+    };
+    QTest::newRow("list on a full disk") << args({ "--list" }) << false << full;
+    QTest::newRow("help on a full disk") << args({ "--help" }) << false << full;
+    QTest::newRow("version on a full disk") << args({ "--version" }) << false << full;
+    QTest::newRow("code on a full disk") << args({ "--code", "gold" }) << false << full;
+    for (const char *pszFormat : { "c", "glsl", "mtl", "json" })
+        QTest::addRow("export %s on a full disk", pszFormat) << args({ "--export", pszFormat, "emerald" }) << false << full;
+    QTest::newRow("list on a closed stdout") << args({ "--list" }) << true << closed;
+    QTest::newRow("export json on a closed stdout") << args({ "--export", "json", "emerald" }) << true << closed;
+}
+
+// Text that never arrived is no success: one line on stderr and 1.
+void TestCli::unwritableStdout()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, message);
+
+    // Opening the machine's full device for writing changes nothing of it.
+    const Result result = closed ? runVelto(arguments, [] { ::close(STDOUT_FILENO); })
+                                 : runVelto(arguments, {}, QStringLiteral("/dev/full"));
+
+    QCOMPARE(result.err, message);
+    QCOMPARE(result.nExitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

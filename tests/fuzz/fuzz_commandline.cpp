@@ -7,6 +7,7 @@
 // or 2; a refusal (2) prints exactly one line on stderr, "velto: ..." and nothing on stdout;
 // an answer (0) prints nothing on stderr.
 
+#include "tests/fuzz/CapturedStream.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include "app/CommandLine.h"
@@ -17,48 +18,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-// What the program printed on one stream, caught in memory.
-class CapturedStream
-{
-public:
-    explicit CapturedStream(FILE *&pStream)
-        : m_pStream(pStream)
-        , m_pSaved(pStream)
-    {
-        m_pMemory = open_memstream(&m_pszText, &m_nSize);
-        if (m_pMemory)
-            m_pStream = m_pMemory;
-    }
-    ~CapturedStream()
-    {
-        m_pStream = m_pSaved;
-        if (m_pMemory)
-            std::fclose(m_pMemory);
-        std::free(m_pszText);
-    }
-    CapturedStream(const CapturedStream &) = delete;
-    CapturedStream &operator=(const CapturedStream &) = delete;
-
-    std::string text()
-    {
-        if (!m_pMemory)
-            return std::string();
-        std::fflush(m_pMemory);
-        return std::string(m_pszText, m_nSize);
-    }
-
-private:
-    FILE *&m_pStream;
-    FILE *m_pSaved;
-    FILE *m_pMemory = nullptr;
-    char *m_pszText = nullptr;
-    std::size_t m_nSize = 0;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {

@@ -16,18 +16,23 @@ struct HeadlessResult
     QByteArray err;
 };
 
-// environment adds variables to velto's; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are gone.
-inline HeadlessResult runHeadless(const QStringList &arguments,
-                                  const QProcessEnvironment &extra = QProcessEnvironment())
+// Ours with extra added; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are gone.
+inline QProcessEnvironment headlessEnvironment(const QProcessEnvironment &extra = QProcessEnvironment())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(extra);
+    return environment;
+}
 
+// environment adds variables to velto's.
+inline HeadlessResult runHeadless(const QStringList &arguments,
+                                  const QProcessEnvironment &extra = QProcessEnvironment())
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(headlessEnvironment(extra));
     process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
     HeadlessResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)

@@ -1,0 +1,386 @@
+#include "tests/headless/HeadlessRun.h"
+
+#include "render/PresetSheet.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kOldBytes = "the target's bytes before the request";
+
+struct Run
+{
+    int nExitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QByteArray fromPipe;
+};
+
+// Runs velto without a display. nPipe, when not -1, is the reading end of a pipe velto
+// writes into: it is drained while velto runs, as a writer waits once the pipe is full.
+Run runVelto(const QStringList &arguments, int nPipe = -1,
+             const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment());
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
+    if (!strStdoutFile.isEmpty())
+        process.setStandardOutputFile(strStdoutFile);
+    Run run;
+    const auto drain = [&] {
+        char buffer[65536];
+        ssize_t nRead = 0;
+        while (nPipe >= 0 && (nRead = ::read(nPipe, buffer, sizeof(buffer))) > 0)
+            run.fromPipe.append(buffer, static_cast<qsizetype>(nRead));
+    };
+    process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(10);
+        drain();
+        if (timer.hasExpired(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+    }
+    drain();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.nExitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList pictureRequest(const QString &strMode, const QString &strTarget, const QString &strSize)
+{
+    const QStringList size = { QStringLiteral("--size"), strSize };
+    if (strMode == QLatin1String("--sheet"))
+        return QStringList { strMode, strTarget } + size;
+    return QStringList { strMode, QStringLiteral("gold"), QStringLiteral("-o"), strTarget } + size;
+}
+
+QSize pictureSize(const QString &strMode, int cx, int cy)
+{
+    if (strMode == QLatin1String("--sheet")) {
+        const CPresetSheet sheet(cx, cy);
+        return QSize(sheet.GetWidth(), sheet.GetHeight());
+    }
+    return QSize(cx, cy);
+}
+
+// Each entry of the folder with its kind, as lstat sees it: f file, l link, p pipe, c and b
+// devices, s socket, d folder.
+QMap<QString, char> entriesOf(const QString &strFolder)
+{
+    QMap<QString, char> entries;
+    for (const QString &strName :
+         QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat status;
+        char chKind = '?';
+        if (::lstat(QFile::encodeName(strFolder + QLatin1Char('/') + strName).constData(), &status) == 0) {
+            chKind = S_ISREG(status.st_mode)    ? 'f'
+                     : S_ISLNK(status.st_mode)  ? 'l'
+                     : S_ISFIFO(status.st_mode) ? 'p'
+                     : S_ISCHR(status.st_mode)  ? 'c'
+                     : S_ISBLK(status.st_mode)  ? 'b'
+                     : S_ISSOCK(status.st_mode) ? 's'
+                     : S_ISDIR(status.st_mode)  ? 'd'
+                                                : '?';
+        }
+        entries.insert(strName, chKind);
+    }
+    return entries;
+}
+
+// A device node of the memory driver (1, nMinor) for velto to write to. As root, a node of
+// our own in the test's folder, so that a regression replaces that one and not the
+// machine's; otherwise the machine's, which velto then cannot replace. Empty when root
+// cannot make one.
+QString memoryDevice(const QString &strFolder, const char *pszName, int nMinor)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("/dev/") + QLatin1String(pszName);
+    const QString strPath = strFolder + QLatin1Char('/') + QLatin1String(pszName);
+    if (::mknod(QFile::encodeName(strPath).constData(), S_IFCHR | 0666, makedev(1, nMinor)) != 0)
+        return QString();
+    return strPath;
+}
+
+bool writeFile(const QString &strPath, const QByteArray &bytes)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+mode_t currentUmask()
+{
+    const mode_t nMask = ::umask(022);
+    ::umask(nMask);
+    return nMask;
+}
+
+} // namespace
+
+class TestTargets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenThrough_data();
+    void writtenThrough();
+    void failsWithTheReason_data();
+    void failsWithTheReason();
+    void atomicUnderFileSizeLimit_data();
+    void atomicUnderFileSizeLimit();
+    void regularFilesAndLinks_data();
+    void regularFilesAndLinks();
+};
+
+void TestTargets::writtenThrough_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("render into a pipe") << "--render" << "pipe";
+    QTest::newRow("sheet into a pipe") << "--sheet" << "pipe";
+    QTest::newRow("render through a link to a pipe") << "--render" << "link to pipe";
+    QTest::newRow("render onto a null device") << "--render" << "null device";
+    QTest::newRow("sheet onto a null device") << "--sheet" << "null device";
+    QTest::newRow("render to stdout") << "--render" << "stdout";
+    QTest::newRow("sheet to stdout") << "--sheet" << "stdout";
+}
+
+// What cannot be replaced is written straight through and stays what it was.
+void TestTargets::writtenThrough()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString strPipe = dir.filePath(QStringLiteral("pipe"));
+    QString strTarget = strPipe;
+    int nPipe = -1;
+    if (kind.contains(QLatin1String("pipe"))) {
+        QCOMPARE(::mkfifo(QFile::encodeName(strPipe).constData(), 0600), 0);
+        // Opened first, so that velto's open finds a reader and a regression cannot hang.
+        nPipe = ::open(QFile::encodeName(strPipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(nPipe >= 0);
+        if (kind == QLatin1String("link to pipe")) {
+            strTarget = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(QStringLiteral("pipe"), strTarget));
+        }
+    } else if (kind == QLatin1String("null device")) {
+        strTarget = memoryDevice(dir.path(), "null", 3);
+        if (strTarget.isEmpty())
+            QSKIP("root cannot make a device node here");
+    } else {
+        strTarget = QStringLiteral("-");
+    }
+    const QMap<QString, char> before = entriesOf(dir.path());
+
+    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), nPipe);
+    if (nPipe >= 0)
+        ::close(nPipe);
+
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.nExitCode, 0);
+    QCOMPARE(entriesOf(dir.path()), before);
+    if (kind == QLatin1String("null device"))
+        return;
+    const QByteArray png = kind == QLatin1String("stdout") ? run.out : run.fromPipe;
+    if (kind != QLatin1String("stdout"))
+        QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QImage::fromData(png, "PNG").size(), pictureSize(mode, 40, 30));
+}
+
+void TestTargets::failsWithTheReason_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString strFull = QStringLiteral("No space left on device");
+    QTest::newRow("render onto a full device") << "--render" << "full device" << strFull;
+    QTest::newRow("sheet onto a full device") << "--sheet" << "full device" << strFull;
+    QTest::newRow("render to stdout on a full device") << "--render" << "stdout on full device" << strFull;
+    QTest::newRow("render onto a socket") << "--render" << "socket" << "it is a socket";
+    QTest::newRow("sheet onto a socket") << "--sheet" << "socket" << "it is a socket";
+    QTest::newRow("render onto a block device") << "--render" << "block device" << "it is a block device";
+    QTest::newRow("render over a read-only file") << "--render" << "read-only file" << "Permission denied";
+}
+
+// One line with the system's reason, nothing of the PNG library's own, and the target as it was.
+void TestTargets::failsWithTheReason()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString strTarget = dir.filePath(QStringLiteral("node"));
+    QString strStdoutFile;
+    std::function<void()> childSetup;
+    int nSocket = -1;
+    if (kind == QLatin1String("read-only file")) {
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0444), 0);
+        // Root may write any file: velto then runs as nobody, in a folder it may write to.
+        if (::geteuid() == 0) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            childSetup = [] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(127);
+            };
+        }
+    } else if (kind == QLatin1String("full device")) {
+        strTarget = memoryDevice(dir.path(), "full", 7);
+    } else if (kind == QLatin1String("stdout on full device")) {
+        strStdoutFile = memoryDevice(dir.path(), "full", 7);
+        strTarget = QStringLiteral("-");
+        if (strStdoutFile.isEmpty())
+            QSKIP("root cannot make a device node here");
+    } else if (kind == QLatin1String("socket")) {
+        nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(strTarget);
+        QVERIFY(path.size() < static_cast<qsizetype>(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        QCOMPARE(::bind(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    } else {
+        // The RAM disk driver's last minor: a regression that wrote through would reach at
+        // most a scratch RAM disk, and none is attached there as a rule.
+        if (::geteuid() != 0)
+            QSKIP("only root can make a block device node");
+        QCOMPARE(::mknod(QFile::encodeName(strTarget).constData(), S_IFBLK | 0600, makedev(1, 255)), 0);
+    }
+    if (strTarget.isEmpty())
+        QSKIP("root cannot make a device node here");
+    const QMap<QString, char> before = entriesOf(dir.path());
+
+    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
+                             strStdoutFile);
+    if (nSocket >= 0)
+        ::close(nSocket);
+
+    const QString strWhat = strTarget == QLatin1String("-")
+                                ? QStringLiteral("to standard output")
+                                : QStringLiteral("'%1'").arg(strTarget);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("velto: cannot write %1: %2\n").arg(strWhat, reason));
+    QCOMPARE(run.nExitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(entriesOf(dir.path()), before);
+    if (kind == QLatin1String("read-only file"))
+        QCOMPARE(readFile(strTarget), kOldBytes);
+}
+
+void TestTargets::atomicUnderFileSizeLimit_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("render over a file") << "--render" << "file";
+    QTest::newRow("sheet over a file") << "--sheet" << "file";
+    QTest::newRow("render over a file through a link") << "--render" << "link";
+    QTest::newRow("render to a new file") << "--render" << "new";
+    QTest::newRow("sheet to a new file") << "--sheet" << "new";
+}
+
+// A write that fails midway: the old bytes stay whole and no temporary file is left.
+void TestTargets::atomicUnderFileSizeLimit()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("picture.png"));
+    QString strTarget = strFile;
+    if (kind != QLatin1String("new"))
+        QVERIFY(writeFile(strFile, kOldBytes));
+    if (kind == QLatin1String("link")) {
+        strTarget = dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(QStringLiteral("picture.png"), strTarget));
+    }
+    const QMap<QString, char> before = entriesOf(dir.path());
+
+    // SIGXFSZ keeps its default here: velto itself must turn the limit into a write error.
+    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("286x293")), -1, [] {
+        const rlimit limit { 1024, 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("velto: cannot write '%1': File too large\n").arg(strTarget));
+    QCOMPARE(run.nExitCode, 1);
+    QCOMPARE(entriesOf(dir.path()), before);
+    if (kind != QLatin1String("new"))
+        QCOMPARE(readFile(strFile), kOldBytes);
+}
+
+void TestTargets::regularFilesAndLinks_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("file keeps its mode") << "file";
+    QTest::newRow("link to a file stays a link") << "link";
+    QTest::newRow("dangling link gets its file") << "dangling link";
+    QTest::newRow("new file") << "new";
+}
+
+// A regular file is replaced whole; a link stays a link and what it names gets the picture.
+void TestTargets::regularFilesAndLinks()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("picture.png"));
+    QString strTarget = strFile;
+    QMap<QString, char> expected = { { QStringLiteral("picture.png"), 'f' } };
+    mode_t nMode = 0666 & ~currentUmask();
+    if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
+        QVERIFY(writeFile(strFile, kOldBytes));
+        nMode = 0640;
+        QCOMPARE(::chmod(QFile::encodeName(strFile).constData(), nMode), 0);
+    }
+    if (kind.contains(QLatin1String("link"))) {
+        strTarget = dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(QStringLiteral("picture.png"), strTarget));
+        expected.insert(QStringLiteral("link.png"), 'l');
+    }
+
+    const Run run = runVelto(pictureRequest(QStringLiteral("--render"), strTarget, QStringLiteral("40x30")));
+
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.nExitCode, 0);
+    QCOMPARE(entriesOf(dir.path()), expected);
+    QCOMPARE(readPicture(strFile).size(), QSize(40, 30));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(strFile).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, nMode);
+}
+
+QTEST_GUILESS_MAIN(TestTargets)
+#include "tst_targets.moc"
