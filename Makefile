@@ -18,7 +18,8 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
-            clang libfuzzer-14-dev glslang-tools assimp-utils lintian appstream man-db
+            clang libfuzzer-14-dev glslang-tools assimp-utils lintian appstream man-db \
+            weston qt6-wayland xwayland
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/VeltoApp.h"
+#include "platform/WindowSystem.h"
 
 CVeltoApp theApp;
 
@@ -10,5 +11,6 @@ int main(int argc, char **argv)
     int nExitCode = 0;
     if (HandleCommandLine(argc, argv, nExitCode))
         return nExitCode;
+    AfxChooseWindowSystem(argc, argv);
     return AfxWinMain(argc, argv);
 }

@@ -52,6 +52,9 @@ QWidget *AfxChildWindow::Create(QWidget *pParent, const char *pszText, const QRe
     pContainer->hide();
     pWindow->m_pContainer = pContainer;
     liveWindows()[pContainer] = pWindow;
+    // Another screen may have another factor: the same logical size is then a new device size.
+    QObject::connect(pWindow, &QWindow::screenChanged, pWindow,
+                     [pWindow]() { pWindow->ReportSize(); });
     return pContainer;
 }
 
@@ -105,7 +108,9 @@ CWnd *AfxChildWindow::Owner() const
 
 void AfxChildWindow::ReportSize()
 {
-    const QSize size = m_pContainer ? m_pContainer->size() : QWindow::size();
+    // Rounded as Qt rounds the native window's own size, so the viewport covers it exactly.
+    const QSize logical = m_pContainer ? m_pContainer->size() : QWindow::size();
+    const QSize size = logical * devicePixelRatio();
     if (size == m_sizeReported)
         return;
     m_sizeReported = size;

@@ -9,6 +9,10 @@
 //   left release, right press and moves as WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN and
 //   WM_MOUSEMOVE (MK_ flags, client point); exposure as WM_PAINT; a new client size as one
 //   WM_SIZE; its end as WM_DESTROY, sent while the object still has its window.
+// - at any scale factor: WM_SIZE gives the client size in the surface's device pixels, the
+//   units glViewport takes, and comes again when the window reaches a screen of another
+//   factor; the mouse points, GetClientRect and the window rectangles stay in logical
+//   pixels, what the user sees, so a drag and a dead zone mean the same at every scale.
 // - the paint state that RedrawWindow sets and BeginPaint clears.
 // - its own device context (one per window, for the window's life, as a class with its own
 //   DC has), which carries the pixel format once one is set.
@@ -41,7 +45,7 @@ public:
     QWidget *Container() const { return m_pContainer; }
     CWnd *Owner() const;
 
-    // Sends WM_SIZE when the client size differs from the one last reported.
+    // Sends WM_SIZE when the client size in device pixels differs from the one last reported.
     void ReportSize();
 
     bool m_bNeedsPaint = false;

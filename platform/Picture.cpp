@@ -43,6 +43,10 @@ bool ensureFontApplication()
     static char szPlatform[] = "offscreen";
     static char *argv[] = { szName, szOption, szPlatform, nullptr };
     qInstallMessageHandler(dropMessage);
+    // A picture has no screen: a scale factor meant for the user's windows would only turn
+    // the glyphs' hinting off and change the labels.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     static QGuiApplication *pApplication = new QGuiApplication(argc, argv);
     return pApplication != nullptr;
 }

@@ -3,7 +3,8 @@
 // Reading back what the live preview shows.
 //
 // PreviewFrame(pPreview): the preview's current frame as it is on the screen now, in the
-// preview's client size (QImage::Format_RGB32, top row first). It reads the window system's
+// preview's client size in the screen's device pixels, which are the logical ones at scale 1
+// (QImage::Format_RGB32, top row first). It reads the window system's
 // pixels of the preview's native window, so it sees what the last swap showed and draws
 // nothing itself: to read a frame of the current state, repaint first (RedrawWindow, or a
 // handler that repaints). A preview without a window, or one not yet exposed on the screen
