@@ -299,8 +299,10 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND)
+    if (message == WM_COMMAND) {
+        const HandlerScope scope;
         return OnCommand(wParam, lParam);
+    }
     const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(message, 0, 0);
     if (!pEntry)
         return DefWindowProc(message, wParam, lParam);
