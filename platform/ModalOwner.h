@@ -4,7 +4,8 @@
 // print preview, print setup) when it ends, as a window manager hands it on and as CDialog and
 // AfxMessageBox do for theirs: without one, the owner stays inactive and its keys go to the
 // focused control instead of its menu bar and accelerators.
-// Leaves out: activating the dialog as it comes up, which Qt's own dialogs ask for themselves.
+// Leaves out: activating the dialog as it comes up; without a window manager it becomes active
+// once the user clicks into it.
 
 #include <QPointer>
 #include <QWidget>
