@@ -124,7 +124,8 @@ void TestKeys::altFOpensTheFileMenuAfterAFrameworkDialog()
             [&]() { QTest::keyClick(pBox, static_cast<Qt::Key>(key), Qt::ControlModifier); },
             [&](QDialog *pDialog) {
                 pDialog->activateWindow();
-                bDialogActive = QTest::qWaitForWindowActive(pDialog);
+                bDialogActive = QTest::qWaitFor(
+                        [pDialog]() { return QApplication::activeWindow() == pDialog; });
                 const QPointer<QDialog> pGuard(pDialog);
                 xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
                 if (!QTest::qWaitFor([&pGuard]() { return !pGuard || !pGuard->isVisible(); }))
