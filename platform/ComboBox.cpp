@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
         switch (message) {
         case CB_ADDSTRING:
             m_pList->addItem(QString::fromUtf8(reinterpret_cast<LPCSTR>(lParam)));
-            if (m_pList->count() == 1)
+            if (m_pList->count() == 1 || fitEntries())
                 layOut();
             return m_pList->count() - 1;
         case CB_SETCURSEL: {
@@ -91,9 +92,17 @@ protected:
     }
 
 private:
+    void layOut()
+    {
+        placeList();
+        // Narrower text may have rows of another height.
+        if (fitEntries())
+            placeList();
+    }
+
     // The list shows whole entries only, as a list box without CBS_NOINTEGRALHEIGHT does; its
     // entries' height is known once it has one.
-    void layOut()
+    void placeList()
     {
         const int nEditHeight = qMin(height(), m_pEdit->sizeHint().height());
         m_pEdit->setGeometry(0, 0, width(), nEditHeight);
@@ -104,6 +113,45 @@ private:
             nListHeight = qMax(1, (nListHeight - nFrame) / nRowHeight) * nRowHeight + nFrame;
         }
         m_pList->setGeometry(0, nEditHeight, width(), nListHeight);
+    }
+
+    // The stand-in face is wider than the classic one: rather than cut an entry off with an
+    // ellipsis, the list's text is set narrower, just enough for its widest entry. True when
+    // the list's font changed.
+    bool fitEntries()
+    {
+        if (m_pList->count() == 0)
+            return false;
+        const QStyle *pStyle = m_pList->style();
+        const int nFrame = 2 * m_pList->frameWidth();
+        const int nRowHeight = qMax(1, m_pList->sizeHintForRow(0));
+        const bool bScrolls = m_pList->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                              && m_pList->count() * nRowHeight > m_pList->height() - nFrame;
+        const int nBar = bScrolls ? pStyle->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList) : 0;
+        // The margins the style keeps on either side of an entry's text.
+        const int nMargin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1;
+        const int nRoom = m_pList->width() - nFrame - nBar - 2 * nMargin;
+        const auto widest = [this](const QFont &font) {
+            const QFontMetrics metrics(font);
+            int nWidest = 0;
+            for (int i = 0; i < m_pList->count(); ++i)
+                nWidest = qMax(nWidest, metrics.horizontalAdvance(m_pList->item(i)->text()));
+            return nWidest;
+        };
+        QFont fontList = font();
+        const int nWidest = widest(fontList);
+        // Narrower faces do not scale linearly: step down from the proportional guess.
+        if (nRoom > 0 && nWidest > nRoom) {
+            for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+                fontList.setStretch(nStretch);
+                if (widest(fontList) <= nRoom)
+                    break;
+            }
+        }
+        if (m_pList->font() == fontList)
+            return false;
+        m_pList->setFont(fontList);
+        return true;
     }
 
     void showInField(int nRow)

@@ -3,6 +3,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/FrameworkIds.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "platform/QtHandle.h"
 #include "platform/SingleDocTemplate.h"
 #include "platform/View.h"
@@ -175,8 +176,9 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName)
         }
         const QString strExtension = QString::fromUtf8(static_cast<const char *>(strExt));
         CWinApp *pApp = AfxGetApp();
+        const AfxModalOwner owner(AfxWidget(pApp ? pApp->m_pMainWnd : nullptr));
         strPath = QFileDialog::getSaveFileName(
-                AfxWidget(pApp ? pApp->m_pMainWnd : nullptr), QStringLiteral("Save As"),
+                owner.Owner(), QStringLiteral("Save As"),
                 QString::fromUtf8(static_cast<const char *>(m_strTitle)) + strExtension,
                 QString::fromUtf8(static_cast<const char *>(strFilter)));
         if (strPath.isEmpty())

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -201,6 +202,32 @@ private:
     }
 };
 
+// A close request (the close box, a logout, Exit) that comes while a handler runs came through
+// a nested loop of that handler, a pop-up menu's say: closing now would delete the windows
+// whose handlers are still on the stack. The pop-ups close, so that their loops end, and the
+// request is made again once every handler has returned.
+class FrameWindow final : public QMainWindow
+{
+protected:
+    void closeEvent(QCloseEvent *pEvent) override
+    {
+        if (!AfxHandlerRunning()) {
+            QMainWindow::closeEvent(pEvent);
+            return;
+        }
+        pEvent->ignore();
+        while (QWidget *pPopup = QApplication::activePopupWidget()) {
+            if (!pPopup->close())
+                break;
+        }
+        const QPointer<QWidget> pGuard(this);
+        AfxAfterHandlers([pGuard]() {
+            if (pGuard)
+                pGuard->close();
+        });
+    }
+};
+
 } // namespace
 
 CFrameWnd::~CFrameWnd()
@@ -233,7 +260,7 @@ BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
         delete this;
         return FALSE;
     }
-    auto *pWindow = new QMainWindow;
+    auto *pWindow = new FrameWindow;
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     pWindow->setWindowTitle(QString::fromUtf8(pszTitle ? pszTitle : ""));
     pWindow->resize(cs.cx, cs.cy);

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class CScrollBar;
@@ -40,6 +42,12 @@ CWnd *AfxOwnerWindow(QWidget *pWidget);
 // Makes pWnd the object of the control hWnd in place of the one the dialog builder gave it;
 // false when hWnd is no window of ours.
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);
+
+// Whether a message handler is running: a nested loop below it (a pop-up menu's, a modal
+// dialog's) must not delete the windows whose handlers wait for it to end.
+bool AfxHandlerRunning();
+// Calls call from the event loop once no handler runs any more (soon, if none runs now).
+void AfxAfterHandlers(std::function<void()> call);
 
 // The picture behind an icon handle; the null icon for null.
 QIcon AfxIconOf(HICON hIcon);

@@ -4,6 +4,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/FrameworkIds.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "platform/Printer.h"
 #include "platform/QtHandle.h"
 
@@ -103,7 +104,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo *pInfo)
 {
     if (pInfo->m_bDirect || pInfo->m_bPreview)
         return TRUE;
-    QPrintDialog dialog(AfxGetPrinter(), AfxWidget(this) ? AfxWidget(this)->window() : nullptr);
+    const AfxModalOwner owner(AfxWidget(this));
+    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
     dialog.setWindowTitle(QStringLiteral("Print"));
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
@@ -128,7 +130,8 @@ void CView::OnFilePrintPreview()
     info.m_bPreview = TRUE;
     if (!OnPreparePrinting(&info))
         return;
-    QPrintPreviewDialog dialog(AfxGetPrinter(), AfxWidget(this) ? AfxWidget(this)->window() : nullptr);
+    const AfxModalOwner owner(AfxWidget(this));
+    QPrintPreviewDialog dialog(AfxGetPrinter(), owner.Owner());
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this, &info](QPrinter *pPrinter) { printPages(this, pPrinter, &info); });

@@ -3,6 +3,7 @@
 #include "platform/CommandLineInfo.h"
 #include "platform/Document.h"
 #include "platform/FrameworkIds.h"
+#include "platform/ModalOwner.h"
 #include "platform/Printer.h"
 #include "platform/QtHandle.h"
 #include "platform/Resource.h"
@@ -204,17 +205,22 @@ void CWinApp::OnFileOpen()
     CString strFilter;
     if (m_pDocTemplate)
         m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
-    const QString strFileName = QFileDialog::getOpenFileName(
-            AfxWidget(m_pMainWnd), QStringLiteral("Open"), QString(),
-            QString::fromUtf8(static_cast<const char *>(strFilter))
-                    + QStringLiteral(";;All Files (*)"));
+    QString strFileName;
+    {
+        const AfxModalOwner owner(AfxWidget(m_pMainWnd));
+        strFileName = QFileDialog::getOpenFileName(
+                owner.Owner(), QStringLiteral("Open"), QString(),
+                QString::fromUtf8(static_cast<const char *>(strFilter))
+                        + QStringLiteral(";;All Files (*)"));
+    }
     if (!strFileName.isEmpty())
         OpenDocumentFile(strFileName.toUtf8().constData());
 }
 
 void CWinApp::OnFilePrintSetup()
 {
-    QPrintDialog dialog(AfxGetPrinter(), AfxWidget(m_pMainWnd));
+    const AfxModalOwner owner(AfxWidget(m_pMainWnd));
+    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.exec();
 }

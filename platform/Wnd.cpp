@@ -8,6 +8,7 @@
 #include "platform/Resource.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QAbstractSlider>
 #include <QBasicTimer>
 #include <QPointer>
@@ -25,8 +26,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,33 @@ void replacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
 // The window that has the mouse capture.
 QPointer<QWidget> g_pCaptureWidget;
 
+// How many message handlers are running, nested ones included, and what waits for them all
+// to return.
+int g_nHandlersRunning = 0;
+std::vector<std::function<void()>> &afterHandlers()
+{
+    static std::vector<std::function<void()>> calls;
+    return calls;
+}
+
+class HandlerScope
+{
+public:
+    HandlerScope() { ++g_nHandlersRunning; }
+    ~HandlerScope()
+    {
+        if (--g_nHandlersRunning > 0 || afterHandlers().empty())
+            return;
+        // Queued: the window whose event delivered the outermost message is still on the stack.
+        std::vector<std::function<void()>> calls;
+        calls.swap(afterHandlers());
+        for (std::function<void()> &call : calls)
+            QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+    }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+
 QRect screenRect(const QWidget *pWidget)
 {
     if (pWidget->isWindow())
@@ -224,6 +254,19 @@ CWnd *AfxOwnerWindow(QWidget *pWidget)
     return nullptr;
 }
 
+bool AfxHandlerRunning()
+{
+    return g_nHandlersRunning > 0;
+}
+
+void AfxAfterHandlers(std::function<void()> call)
+{
+    if (g_nHandlersRunning > 0)
+        afterHandlers().push_back(std::move(call));
+    else
+        QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+}
+
 CWnd::~CWnd()
 {
     QWidget *pWidget = AfxWidget(this);
@@ -256,8 +299,10 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND)
+    if (message == WM_COMMAND) {
+        const HandlerScope scope;
         return OnCommand(wParam, lParam);
+    }
     const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(message, 0, 0);
     if (!pEntry)
         return DefWindowProc(message, wParam, lParam);
@@ -271,7 +316,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // A handler that destroys the window may delete this object: touch nothing afterwards
     // unless the window is still there.
     const HWND hWnd = m_hWnd;
-    const LRESULT lResult = pEntry->pfn(this, wParam, lParam);
+    LRESULT lResult;
+    {
+        const HandlerScope scope;
+        lResult = pEntry->pfn(this, wParam, lParam);
+    }
     if (hWnd && FromHandle(hWnd) == this) {
         m_nMsg = nOldMsg;
         m_wParam = wOldParam;

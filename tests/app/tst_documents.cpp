@@ -18,10 +18,13 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +92,50 @@ void dropOn(QWidget *pWidget, const QString &strPath)
     QApplication::sendEvent(pWidget, &drop);
 }
 
+constexpr uid_t kNobody = 65534;
+
+// Runs strCase (a test function and its row) of this test again in a child that has dropped to
+// an unprivileged user, for what the superuser would never see; gives the child's output and
+// whether the case passed there. The child gets a home, data and runtime folders, and the
+// display's key, that it can reach.
+bool passesAsNobody(const QString &strCase, QString &rOutput)
+{
+    QTemporaryDir home;
+    if (!home.isValid() || chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody) != 0)
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *pszFolder : { "HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" }) {
+        const QString strFolder = home.filePath(QString::fromLatin1(pszFolder));
+        if (!QDir().mkdir(strFolder)
+            || chown(QFile::encodeName(strFolder).constData(), kNobody, kNobody) != 0
+            || chmod(QFile::encodeName(strFolder).constData(), 0700) != 0)
+            return false;
+        environment.insert(QString::fromLatin1(pszFolder), strFolder);
+    }
+    const QString strAuthority = environment.value(QStringLiteral("XAUTHORITY"));
+    if (!strAuthority.isEmpty()) {
+        const QString strCopy = home.filePath(QStringLiteral("Xauthority"));
+        if (!QFile::copy(strAuthority, strCopy)
+            || chown(QFile::encodeName(strCopy).constData(), kNobody, kNobody) != 0)
+            return false;
+        environment.insert(QStringLiteral("XAUTHORITY"), strCopy);
+    }
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([]() {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(125);
+    });
+    child.start(QCoreApplication::applicationFilePath(), { strCase });
+    const bool bFinished = child.waitForFinished(60000);
+    rOutput = QString::fromLocal8Bit(child.readAll());
+    const QString strFunction = strCase.section(QLatin1Char(':'), 0, 0);
+    const QString strRow = strCase.section(QLatin1Char(':'), 1);
+    return bFinished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+           && rOutput.contains(QStringLiteral("PASS   : TestDocuments::%1(%2)").arg(strFunction, strRow));
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -109,6 +156,8 @@ private slots:
     void commandLineFileThatCannotBeOpenedEndsTheStart();
     void saveCreatesANewFileEmpty();
     void saveOverAFileKeepsItsBytes();
+    void saveOntoWhatIsNoRegularFile_data();
+    void saveOntoWhatIsNoRegularFile();
     void exitAsksNothing();
     void mainMenuPopupsKeepTheirItemsEnabled_data();
     void mainMenuPopupsKeepTheirItemsEnabled();
@@ -252,8 +301,13 @@ void TestDocuments::fileThatCannotBeOpened()
     } else if (name == QLatin1String("pipe.mat")) {
         QCOMPARE(mkfifo(QFile::encodeName(strPath).constData(), 0600), 0);
     } else if (name == QLatin1String("locked.mat")) {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads every file");
+        if (geteuid() == 0) {
+            // The superuser reads every file: the row runs as a user who cannot.
+            QString strOutput;
+            QVERIFY2(passesAsNobody(QStringLiteral("fileThatCannotBeOpened:unreadable"), strOutput),
+                     qPrintable(strOutput));
+            return;
+        }
         writeFile(dir, name, "secret");
         QFile::setPermissions(strPath, QFileDevice::WriteOwner);
     }
@@ -348,6 +402,51 @@ void TestDocuments::saveOverAFileKeepsItsBytes()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(stateOf(strPath), before);
     QCOMPARE(fixture.title(), QStringLiteral("precious.mat - velto"));
+}
+
+void TestDocuments::saveOntoWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a pipe") << "pipe.mat" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder.mat" << "it is a folder, not a file";
+}
+
+// The document's own file was swapped for something else after it was opened; Ctrl+S saves
+// onto its name without asking.
+void TestDocuments::saveOntoWhatIsNoRegularFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString strPath = writeFile(dir, name, "");
+    AppFixture fixture({ strPath });
+    QVERIFY(fixture.started());
+    QVERIFY(QFile::remove(strPath));
+    int nReader = -1;
+    if (name == QLatin1String("pipe.mat")) {
+        QCOMPARE(mkfifo(QFile::encodeName(strPath).constData(), 0600), 0);
+        // A reader is there, so that a save that did open the pipe would not wait for one.
+        nReader = open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(nReader >= 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    }
+    {
+        MessageBoxCloser closer;
+        pressKey(fixture, Qt::Key_S);
+        QCOMPARE(closer.texts,
+                 QStringList{ QStringLiteral("Cannot save \"%1\": %2.").arg(strPath, reason) });
+    }
+    if (nReader >= 0) {
+        char byte = 0;
+        QCOMPARE(read(nReader, &byte, 1), ssize_t(0));
+        close(nReader);
+    }
+    QVERIFY(!QFileInfo(strPath).isFile());
+    QCOMPARE(fixture.title(), QStringLiteral("%1 - velto").arg(name));
 }
 
 void TestDocuments::exitAsksNothing()

@@ -1,13 +1,28 @@
 #include "platform/QtHandle.h"
 #include "res/resource.h"
+#include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QTest>
+
+namespace {
+
+// Real input, through the X server.
+int xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
 
 class TestKeys : public QObject
 {
@@ -16,6 +31,8 @@ class TestKeys : public QObject
 private slots:
     void editKeysDoNothing_data();
     void editKeysDoNothing();
+    void altFOpensTheFileMenuAfterAFrameworkDialog_data();
+    void altFOpensTheFileMenuAfterAFrameworkDialog();
 };
 
 void TestKeys::editKeysDoNothing_data()
@@ -79,6 +96,54 @@ void TestKeys::editKeysDoNothing()
     QCOMPARE(fixture.view()->m_fAmbR, fAmbR);
     QCOMPARE(QApplication::focusWidget(), pBox);
     QCOMPARE(fixture.title(), QStringLiteral("Untitled - velto"));
+}
+
+void TestKeys::altFOpensTheFileMenuAfterAFrameworkDialog_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Open") << int(Qt::Key_O);
+    QTest::newRow("Save As") << int(Qt::Key_S);
+    QTest::newRow("Print") << int(Qt::Key_P);
+}
+
+// Without a window manager nobody but the program hands the activation back when a modal
+// dialog goes; a frame left inactive gives its keys to the focused box, not to its menu bar.
+void TestKeys::altFOpensTheFileMenuAfterAFrameworkDialog()
+{
+    QFETCH(int, key);
+
+    AppFixture fixture;
+    QVERIFY(fixture.started());
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window()));
+    QLineEdit *pBox = fixture.edit(IDC_AMB_R);
+    pBox->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), pBox);
+    // The user works in the dialog, as a click into it makes it active, and leaves it with Esc.
+    bool bDialogActive = false;
+    QVERIFY(answerModal<QDialog>(
+            [&]() { QTest::keyClick(pBox, static_cast<Qt::Key>(key), Qt::ControlModifier); },
+            [&](QDialog *pDialog) {
+                pDialog->activateWindow();
+                bDialogActive = QTest::qWaitFor(
+                        [pDialog]() { return QApplication::activeWindow() == pDialog; });
+                const QPointer<QDialog> pGuard(pDialog);
+                xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+                if (!QTest::qWaitFor([&pGuard]() { return !pGuard || !pGuard->isVisible(); }))
+                    pGuard->reject();
+            }));
+    QVERIFY(bDialogActive);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // The keys as the X server delivers them, with the pointer over the box.
+    const QPoint where = pBox->mapToGlobal(pBox->rect().center());
+    QCOMPARE(xdotool({ QStringLiteral("mousemove"), QString::number(where.x()),
+                       QString::number(where.y()), QStringLiteral("key"), QStringLiteral("alt+f") }),
+             0);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(pMenu->title(), QStringLiteral("&File"));
+    pMenu->close();
+    QCOMPARE(pBox->text(), QStringLiteral("0.0215"));
 }
 
 VELTO_TEST_MAIN(TestKeys)

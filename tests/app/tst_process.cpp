@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 // Runs a tool of the X server's and gives what it printed; empty when it failed.
@@ -15,6 +17,53 @@ QString run(const QString &strProgram, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// The editor's own data and runtime folders, so that it reaches no other editor.
+QProcessEnvironment editorEnvironment(const QTemporaryDir &home)
+{
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    return environment;
+}
+
+// The X windows of process nPid that are on the screen and whose xwininfo text holds
+// strMark, with that text.
+QMap<QString, QString> shownWindows(qint64 nPid, const QString &strMark)
+{
+    QMap<QString, QString> shown;
+    const QString strIds = run(QStringLiteral("xdotool"),
+                               { QStringLiteral("search"), QStringLiteral("--pid"),
+                                 QString::number(nPid), QStringLiteral("--name"), QStringLiteral("") });
+    for (const QString &strId : strIds.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString strWindow = run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), strId });
+        if (strWindow.contains(QStringLiteral("Map State: IsViewable")) && strWindow.contains(strMark))
+            shown.insert(strId, strWindow);
+    }
+    return shown;
+}
+
+// Asks the window to close as a window manager's close box does: WM_DELETE_WINDOW.
+bool sendDeleteWindow(const QString &strId)
+{
+    Display *pDisplay = XOpenDisplay(nullptr);
+    if (!pDisplay)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(strId.toULong());
+    event.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status nSent = XSendEvent(pDisplay, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(pDisplay);
+    return nSent != 0;
+}
+
 } // namespace
 
 // The built editor as a person starts it: its own process, its window found on the screen by
@@ -25,47 +74,28 @@ class TestProcess : public QObject
 
 private slots:
     void mainWindowIsUntitledAt680By520();
+    void closingWithTheDisplayMenuOpenEndsNormally();
 };
 
 void TestProcess::mainWindowIsUntitledAt680By520()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-
     QProcess velto;
-    velto.setProcessEnvironment(environment);
+    velto.setProcessEnvironment(editorEnvironment(home));
     velto.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
     QVERIFY(velto.waitForStarted());
 
     // Qt keeps helper windows of the same name that are never mapped: the one shown counts.
-    QStringList shown;
-    QString strInfo;
-    const auto findShown = [&]() {
-        shown.clear();
-        const QString strIds = run(QStringLiteral("xdotool"),
-                                   { QStringLiteral("search"), QStringLiteral("--pid"),
-                                     QString::number(velto.processId()), QStringLiteral("--name"),
-                                     QStringLiteral("^Untitled - velto$") });
-        for (const QString &strId : strIds.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString strWindow =
-                    run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), strId });
-            if (strWindow.contains(QStringLiteral("Map State: IsViewable"))
-                && strWindow.contains(QStringLiteral("\"Untitled - velto\""))) {
-                shown << strId;
-                strInfo = strWindow;
-            }
-        }
-        return !shown.isEmpty();
-    };
-    QVERIFY(QTest::qWaitFor(findShown, 30000));
+    QMap<QString, QString> shown;
+    QVERIFY(QTest::qWaitFor(
+            [&]() {
+                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
+                return !shown.isEmpty();
+            },
+            30000));
     QCOMPARE(shown.size(), 1);
+    const QString strInfo = shown.first();
     const QRegularExpression width(QStringLiteral("Width: (\\d+)"));
     const QRegularExpression height(QStringLiteral("Height: (\\d+)"));
     QCOMPARE(width.match(strInfo).captured(1), QStringLiteral("680"));
@@ -73,6 +103,55 @@ void TestProcess::mainWindowIsUntitledAt680By520()
 
     velto.terminate();
     QVERIFY(velto.waitForFinished(10000));
+}
+
+// The display menu runs its loop inside the preview's own mouse handler; the close must not
+// take the preview's window away under that handler.
+void TestProcess::closingWithTheDisplayMenuOpenEndsNormally()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess velto;
+    velto.setProcessEnvironment(editorEnvironment(home));
+    velto.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    QVERIFY(velto.waitForStarted());
+    QMap<QString, QString> shown;
+    QVERIFY(QTest::qWaitFor(
+            [&]() {
+                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
+                return !shown.isEmpty();
+            },
+            30000));
+    const QString strFrame = shown.firstKey();
+    const QRegularExpression corner(QStringLiteral("Absolute upper-left X:\\s+(\\d+).*"
+                                                   "Absolute upper-left Y:\\s+(\\d+)"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch where = corner.match(shown.first());
+    QVERIFY(where.hasMatch());
+    // Well inside the preview, which fills the form's top left corner.
+    const int x = where.captured(1).toInt() + 120;
+    const int y = where.captured(2).toInt() + 140;
+    QVERIFY(QTest::qWaitFor(
+            [&]() {
+                return QProcess::execute(QStringLiteral("xdotool"),
+                                         { QStringLiteral("mousemove"), QString::number(x),
+                                           QString::number(y), QStringLiteral("click"),
+                                           QStringLiteral("3") })
+                               == 0
+                       && QTest::qWaitFor(
+                               [&]() {
+                                   return !shownWindows(velto.processId(),
+                                                        QStringLiteral("Override Redirect State: yes"))
+                                                   .isEmpty();
+                               },
+                               2000);
+            },
+            10000));
+
+    QVERIFY(sendDeleteWindow(strFrame));
+    QVERIFY(velto.waitForFinished(20000));
+    QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velto.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

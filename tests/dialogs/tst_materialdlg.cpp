@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -133,6 +134,7 @@ private slots:
     void dismissChangesNothing_data();
     void dismissChangesNothing();
     void manyOpeningsKeepTwentyEightEntries();
+    void everyNameShowsWhole();
 };
 
 void MaterialDialogTest::firstOpeningListsTheTableWithEmeraldSelected()
@@ -316,6 +318,37 @@ void MaterialDialogTest::manyOpeningsKeepTwentyEightEntries()
         });
     }
     QCOMPARE(counts, QList<int>(12, 28));
+}
+
+// The style cuts an entry's text with an ellipsis where it is wider than its row less the
+// text margins: no name may come to that.
+void MaterialDialogTest::everyNameShowsWhole()
+{
+    FormFixture form;
+    QStringList cut;
+    int nRows = 0;
+    runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
+        const MaterialDialog dialog(pDialog);
+        QListWidget *pList = dialog.pList;
+        const int nMargin = pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pList) + 1;
+        const QFontMetrics metrics(pList->font());
+        nRows = pList->count();
+        for (int i = 0; i < pList->count(); ++i) {
+            QListWidgetItem *pItem = pList->item(i);
+            pList->scrollToItem(pItem);
+            const QRect row = pList->visualItemRect(pItem);
+            const int nRoom = qMin(row.right(), pList->viewport()->width() - 1) - row.left() + 1
+                              - 2 * nMargin;
+            if (metrics.horizontalAdvance(pItem->text()) > nRoom)
+                cut << QStringLiteral("%1 (%2 > %3)")
+                                .arg(pItem->text())
+                                .arg(metrics.horizontalAdvance(pItem->text()))
+                                .arg(nRoom);
+        }
+        QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(nRows, 28);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 VELTO_TEST_MAIN(MaterialDialogTest)

@@ -236,6 +236,13 @@ void TestDisplayMenu::rightClickOpensTheMenuAtTheClickPoint()
 
     QWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
     QVERIFY(pWindow);
+    // Away from the screen's corner, and not on its diagonal: a menu placed with the preview's
+    // left for its top, or the other way round, lands elsewhere.
+    QWidget *pFrameWindow = AfxWidget(fixture.frame());
+    pFrameWindow->move(pFrameWindow->pos() + QPoint(150, 60));
+    QTRY_VERIFY(pWindow->mapToGlobal(QPoint(0, 0)).x() > 150);
+    const QPoint corner = pWindow->mapToGlobal(QPoint(0, 0));
+    QVERIFY(qAbs(corner.x() - corner.y()) > 50);
     const QPoint click(37, 41);
     const PopupSnapshot snapshot = answerPopup(
             [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });

@@ -5,6 +5,7 @@
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void constructionLeavesEverythingStill();
     void dragWithTheRealMouse();
     void spinTimerTurnsTheObject();
+    void spinTicksAboutTenTimesASecond();
 };
 
 void RotationTest::sequences_data()
@@ -200,6 +202,25 @@ void RotationTest::spinTimerTurnsTheObject()
 
     QVERIFY(play(pPreview, QStringLiteral("down 100 100; move 101 100; up")));
     QVERIFY(!spinning(pPreview));
+}
+
+// Ten ticks take about a second. A timer comes late on a loaded machine but never much early,
+// so the margin is wide above and narrow below; half or ten times the interval falls outside.
+void RotationTest::spinTicksAboutTenTimesASecond()
+{
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    CPreviewWnd *pPreview = sized.preview();
+    // 20 pixels of 200 turn 6 degrees a tick.
+    QVERIFY(play(pPreview, QStringLiteral("down 100 100; move 120 100")));
+    const float fStart = pPreview->m_fAngleY;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(play(pPreview, QStringLiteral("up")));
+    QVERIFY(QTest::qWaitFor([&]() { return pPreview->m_fAngleY >= fStart + 10 * 6.0f; }, 5000));
+    const qint64 nElapsed = clock.elapsed();
+    QVERIFY2(nElapsed >= 800 && nElapsed <= 3000,
+             qPrintable(QStringLiteral("ten ticks took %1 ms").arg(nElapsed)));
 }
 
 VELTO_TEST_MAIN(RotationTest)

@@ -60,6 +60,7 @@ private slots:
     void materialReachesGl();
     void surfaceCoversItsControlPointsArea();
     void defaultSceneOfThePlainWindow();
+    void shinyHighlightSitsUpAndRightOfTheCentre();
 };
 
 void SceneTest::sphereFillsTwoThirdsOfEachAxis()
@@ -262,6 +263,39 @@ void SceneTest::defaultSceneOfThePlainWindow()
     QVERIFY2(qAbs(extent.width() - 74) <= 4, qPrintable(QString::number(extent.width())));
     QVERIFY2(qAbs(extent.height() - 74) <= 4, qPrintable(QString::number(extent.height())));
     QVERIFY(qAbs(extent.center().x() - 100) <= 1 && qAbs(extent.center().y() - 100) <= 1);
+}
+
+// The light comes from (20, 30, 10), far away: on the start-up material, shiny EMERALD, the
+// highlight lies right of the sphere's centre and further up than right.
+void SceneTest::shinyHighlightSitsUpAndRightOfTheCentre()
+{
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    const QImage frame = sized.draw();
+    // The gray background is brighter than any of the green sphere but its highlight.
+    const auto brightness = [&frame](int x, int y) {
+        const QRgb rgb = frame.pixel(x, y);
+        return rgb == kGray ? 0 : qRed(rgb) + qGreen(rgb) + qBlue(rgb);
+    };
+    int nBrightest = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x)
+            nBrightest = qMax(nBrightest, brightness(x, y));
+    }
+    // The middle of the brightest spot, in pixels right of and above the centre.
+    QPointF spot;
+    int nCount = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (brightness(x, y) >= nBrightest - 6) {
+                spot += QPointF(x - 99.5, 99.5 - y);
+                ++nCount;
+            }
+        }
+    }
+    spot /= nCount;
+    const QString strSpot = QStringLiteral("highlight at %1, %2").arg(spot.x()).arg(spot.y());
+    QVERIFY2(spot.x() > 5.0 && spot.y() > spot.x() && spot.y() < 67.0, qPrintable(strSpot));
 }
 
 VELTO_TEST_MAIN(SceneTest)

@@ -1,0 +1,27 @@
+#pragma once
+
+// Gives the activation back to the owner of one of Qt's own modal dialogs (open, save, print,
+// print preview, print setup) when it ends, as a window manager hands it on and as CDialog and
+// AfxMessageBox do for theirs: without one, the owner stays inactive and its keys go to the
+// focused control instead of its menu bar and accelerators.
+// Leaves out: activating the dialog as it comes up; without a window manager it becomes active
+// once the user clicks into it.
+
+#include <QPointer>
+#include <QWidget>
+
+class AfxModalOwner
+{
+public:
+    // pOwner: any widget of the owning window, or null for none. Make the guard before the
+    // dialog, so that it ends after the dialog has gone.
+    explicit AfxModalOwner(QWidget *pOwner);
+    ~AfxModalOwner();
+    AfxModalOwner(const AfxModalOwner &) = delete;
+    AfxModalOwner &operator=(const AfxModalOwner &) = delete;
+
+    QWidget *Owner() const { return m_pOwner; }
+
+private:
+    QPointer<QWidget> m_pOwner;
+};
