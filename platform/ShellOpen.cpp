@@ -110,7 +110,6 @@ constexpr int kWatchTickMs = 1000;
 struct CShellOpenServer::Impl
 {
     QPointer<QLocalServer> pServer;
-    std::string strPath;          // the socket listened on
     std::deque<QPointer<QLocalSocket>> connections; // oldest first
     std::deque<std::string> pendingPaths;
     bool bOpening = false;
@@ -153,7 +152,6 @@ bool CShellOpenServer::Impl::Open()
     ::chmod(strSocketPath.c_str(), 0600);
     delete pServer.data();
     pServer = pNew;
-    strPath = strSocketPath;
     QObject::connect(pNew, &QLocalServer::newConnection, pNew, [this] { Accept(); });
     if (!pWatch) {
         pWatch = std::make_unique<QTimer>();

@@ -7,8 +7,9 @@
 // start on one display never hands its file to an editor on another. <display> names the
 // window system's connection as a file name: "x11-<N>" (or "x11-<N>-<host>") for the X display
 // "[host]:N[.screen]", "wayland-<socket name>" for a Wayland compositor; other bytes than
-// letters, digits, '.' and '-' are written as "_XX". Without a display (an off-screen
-// platform) there is no socket: nothing is served and nothing handed over. The folder being "$XDG_RUNTIME_DIR/<app>" when
+// letters, digits, '.' and '-' are written as "_XX", and a name too long for a socket address
+// becomes a digest of it. Without a display (an off-screen platform) there is no socket:
+// nothing is served and nothing handed over. The folder is "$XDG_RUNTIME_DIR/<app>" when
 // XDG_RUNTIME_DIR is set (it must be an absolute directory of this user's with no access for
 // group or others, else shell open is off), or "/tmp/<app>-<uid>" when it is not set. The
 // folder is made with mode 0700 and used only when it is a real directory of this user's
@@ -20,13 +21,14 @@
 //    opened through AfxGetApp()->OpenDocumentFile(), one after the other, also when one
 //    opening runs a modal message loop; anything else on the socket is ignored. A request
 //    is acknowledged only once its path names a regular, readable file. Openings wait while
-//    a modal dialog or pop-up menu is open and happen from the application's own loop
-//    only, never from a nested one. At most kMaxConnections connections live at once (a new
+//    a modal dialog or pop-up menu is open, and until its loop has returned to the code that
+//    opened it. At most kMaxConnections connections live at once (a new
 //    one pushes out the oldest), one that sends nothing for kIdleMs is dropped, and a server
 //    that the system closed (accept failing) listens again.
 //  - HandOver(): the second start's side: sends a readable file's absolute path to the
 //    user's running editor and waits for its acknowledgement.
-// Leaves out: requests other than open (no print, no new window), other users' editors.
+// Leaves out: requests other than open (no print, no new window), other users' editors; an X
+// display chosen with Qt's -display option (the name is DISPLAY's).
 
 #include "platform/WinTypes.h"
 
