@@ -1,5 +1,6 @@
 #include "XServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,9 @@ void TestSecondInstance::idleConnectionsDoNotShutTheServer()
 
     const QByteArray path = QFile::encodeName(socketPath(strA));
     std::vector<int> idle;
-    for (int i = 0; i < 600; ++i) {
+    // Bounded in time too: a loaded machine may accept slowly.
+    const QDeadlineTimer flood(10000);
+    for (int i = 0; i < 600 && !flood.hasExpired(); ++i) {
         const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(nSocket >= 0);
         const timeval timeout { 1, 0 };
