@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace {
 
 // The sizes of the PNG renderings in the resources (":/icons/<name>-<N>.png").
@@ -182,6 +184,99 @@ bool globOwnedInPackage(const QString &strPath, const QString &strGlob, const QS
     return false;
 }
 
+// The program that a desktop entry's main Exec key runs, as the entry writes it (the key's
+// string escapes and the quoting of its first argument undone); empty when it has none.
+QString execProgram(const QByteArray &entry)
+{
+    bool bMainGroup = false;
+    QByteArray value;
+    bool bFound = false;
+    for (const QByteArray &rawLine : entry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            bMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        if (bMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('=')) {
+            value = line.mid(line.indexOf('=') + 1).trimmed();
+            bFound = true;
+            break;
+        }
+    }
+    if (!bFound)
+        return QString();
+    QByteArray unescaped;
+    for (int i = 0; i < value.size(); ++i) {
+        if (value.at(i) != '\\' || i + 1 == value.size()) {
+            unescaped += value.at(i);
+            continue;
+        }
+        const char c = value.at(++i);
+        unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+    QByteArray program;
+    if (unescaped.startsWith('"')) {
+        for (int i = 1; i < unescaped.size() && unescaped.at(i) != '"'; ++i) {
+            if (unescaped.at(i) == '\\' && i + 1 < unescaped.size())
+                ++i;
+            program += unescaped.at(i);
+        }
+    } else {
+        program = unescaped.left(unescaped.indexOf(' '));
+    }
+    program.replace("%%", "%");
+    return QFile::decodeName(program);
+}
+
+// The file a program name runs: itself when it has a slash, else the PATH's; empty if none.
+QString resolvedProgram(const QString &strProgram)
+{
+    if (strProgram.isEmpty())
+        return QString();
+    const QString strPath = strProgram.contains(QLatin1Char('/')) ? strProgram : QStandardPaths::findExecutable(strProgram);
+    return strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
+}
+
+bool writeRecord(const QString &strRecordPath, const Record &record)
+{
+    if (!record.isEmpty())
+        return writeAtomically(strRecordPath, recordText(record));
+    // Nothing of ours is left: neither is the record.
+    QFile::remove(strRecordPath);
+    QDir().rmdir(QFileInfo(strRecordPath).absolutePath());
+    return !QFileInfo::exists(strRecordPath);
+}
+
+// Takes away the recorded files that select() picks and that are still as we wrote them; a
+// file the user changed since is theirs and stays, and the record no longer claims it.
+// Returns the folders (under strHome) where something went.
+QStringList removeRecorded(const QString &strHome, Record &record,
+                           const std::function<bool(const QString &, const QByteArray &)> &select)
+{
+    QStringList folders;
+    for (auto it = record.begin(); it != record.end();) {
+        const QString strPath = strHome + QLatin1Char('/') + it.key();
+        const QFileInfo info(strPath);
+        QFile file(strPath);
+        const QByteArray content =
+            info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        const bool bOurs = !content.isEmpty() && hashOf(content) == it.value();
+        if (!select(it.key(), content)) {
+            ++it;
+            continue;
+        }
+        if (bOurs && QFile::remove(strPath))
+            folders << it.key().section(QLatin1Char('/'), 0, -2);
+        if (bOurs && QFileInfo::exists(strPath)) {
+            ++it; // could not be removed: still ours
+            continue;
+        }
+        it = record.erase(it);
+    }
+    return folders;
+}
+
 bool isAbsoluteDir(const QByteArray &value)
 {
     return !value.isEmpty() && value.startsWith('/');
@@ -327,9 +422,6 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     if (strDataHome.empty() || strDataHome.front() != '/')
         return FALSE;
     const QString strHome = fromStd(strDataHome);
-    const std::string strDesktop = DesktopEntry();
-    if (strDesktop.empty())
-        return FALSE;
 
     std::vector<std::string> searchDirs { strDataHome };
     searchDirs.insert(searchDirs.end(), strDataDirs.begin(), strDataDirs.end());
@@ -339,6 +431,36 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     const QString strRecordPath = strHome + QLatin1Char('/') + strApp + QStringLiteral("/registered-files");
     Record record = readRecord(strRecordPath);
     const Record recordBefore = record;
+
+    // An entry of ours that runs a program gone since (a deleted build tree) runs nothing and
+    // hides an installed entry of the same name.
+    const QString strExecutable = fromStd(m_strExecutable);
+    QStringList removedFrom = removeRecorded(strHome, record, [&strExecutable](const QString &strRelative,
+                                                                               const QByteArray &content) {
+        if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
+            return false;
+        const QString strProgram = execProgram(content);
+        return !strProgram.isEmpty() && strProgram != strExecutable && resolvedProgram(strProgram).isEmpty();
+    });
+    // The installed registration already runs this executable: a user's copy of it could
+    // only outlive it and shadow it.
+    if (InstalledEntryRunsUs(strDataDirs)) {
+        removedFrom += removeRecorded(strHome, record, [](const QString &, const QByteArray &) { return true; });
+        BOOL bDone = TRUE;
+        if (record != recordBefore && !writeRecord(strRecordPath, record))
+            bDone = FALSE;
+        if (removedFrom.contains(QStringLiteral("mime/packages")))
+            runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
+        if (removedFrom.contains(QStringLiteral("applications")))
+            runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
+        return bDone;
+    }
+    const std::string strDesktop = DesktopEntry();
+    if (strDesktop.empty()) {
+        if (record != recordBefore)
+            writeRecord(strRecordPath, record);
+        return FALSE;
+    }
 
     BOOL bComplete = TRUE;
     auto place = [&](const QString &strRelative, const QByteArray &content) {
@@ -370,13 +492,26 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     const bool bDesktopChanged = place(QStringLiteral("applications/") + fromStd(DesktopEntryName()),
                                        QByteArray::fromStdString(strDesktop));
 
-    if (record != recordBefore && !writeAtomically(strRecordPath, recordText(record)))
+    if (record != recordBefore && !writeRecord(strRecordPath, record))
         bComplete = FALSE;
     if (bMimeChanged)
         runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
-    if (bDesktopChanged)
+    if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
         runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
     return bComplete;
+}
+
+bool CShellRegistration::InstalledEntryRunsUs(const std::vector<std::string> &strDataDirs) const
+{
+    const QString strOurs = QFileInfo(fromStd(m_strExecutable)).canonicalFilePath();
+    if (strOurs.isEmpty())
+        return false;
+    for (const std::string &strDir : strDataDirs) {
+        QFile entry(fromStd(strDir) + QStringLiteral("/applications/") + fromStd(DesktopEntryName()));
+        if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
+            return true;
+    }
+    return false;
 }
 
 std::string CShellRegistration::UserDataHome()

@@ -16,9 +16,13 @@
 //  - ownership: an existing file is replaced only when the record <data>/<app>/registered-files
 //    says that we wrote it, and it is unchanged since; a file of the same name that someone
 //    else wrote is left as it is;
+//  - no shadowing: when an installed entry of the same name in a system data directory runs
+//    this very executable, nothing is registered per user and the files the record shows we
+//    wrote (unchanged since) are taken away; a recorded desktop entry whose program no
+//    longer exists is taken away on any start;
 //  - update-mime-database and update-desktop-database, where installed, on our folders only
 //    and only after a change; their failure or absence changes nothing.
-// Leaves out: icon caches, removal of the registration, any message: a data directory that
+// Leaves out: icon caches, removal on request, any message: a data directory that
 // cannot be written leaves the registration out and Register() returns FALSE.
 
 #include "platform/WinTypes.h"
@@ -42,7 +46,11 @@ public:
     // Whether a type other than ours owns the extension's glob in the globs2 of one of
     // strDataDirs, or in a package of the first, the user's, which may not be compiled yet.
     bool GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const;
-    // Writes the registration under strDataHome; TRUE when everything is in place.
+    // Whether <dir>/applications/<app>.desktop of one of strDataDirs runs this executable
+    // (its Exec program, found through PATH when it has no slash, is the same file).
+    bool InstalledEntryRunsUs(const std::vector<std::string> &strDataDirs) const;
+    // Writes the registration under strDataHome (or takes it away, see above); TRUE when
+    // everything is in place.
     BOOL Register(const std::string &strDataHome, const std::vector<std::string> &strDataDirs) const;
 
     // $XDG_DATA_HOME, else ~/.local/share; empty when neither can be had.

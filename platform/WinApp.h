@@ -49,7 +49,7 @@ public:
     // compatibility mode with the print action and the document icon. Never fails the start.
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
     // For the command line's file: when shell open is enabled and another editor of this
-    // user serves it, hands lpszFileName over and returns TRUE; InitInstance then returns
+    // user serves this display, hands lpszFileName over and returns TRUE; InitInstance then returns
     // FALSE and the process ends with status 0 (ShellOpenHandedOver()).
     BOOL HandOverShellOpen(LPCSTR lpszFileName);
     BOOL ShellOpenHandedOver() const { return m_bShellOpenHandedOver; }

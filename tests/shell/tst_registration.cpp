@@ -1,5 +1,6 @@
 #include "platform/ShellRegistration.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -10,10 +11,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Runs work in a forked child and returns its exit status (-1 if it did not exit). The child
+// uses no Qt event loop, only the files, so the parent's Qt state is no hazard.
+int inChild(const std::function<int()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    int nStatus = 0;
+    if (pid < 0 || ::waitpid(pid, &nStatus, 0) != pid)
+        return -1;
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
 
 const char g_docString[] = "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document";
 
@@ -93,6 +113,11 @@ private slots:
     void ourOwnOutdatedFilesAreRenewed();
     void unwritableDataDirLeavesItOut_data();
     void unwritableDataDirLeavesItOut();
+    void readOnlyDataDirForAnUnprivilegedUser();
+    void writeFailingMidwayKeepsTheOldBytes();
+    void installedEntryIsNeverShadowed_data();
+    void installedEntryIsNeverShadowed();
+    void deadEntryGoesEvenWhenNoneCanBeWritten();
     void execLineQuotesThePath_data();
     void execLineQuotesThePath();
     void installedFilesMatchTheRegistration();
@@ -106,17 +131,20 @@ private:
     }
 
     QTemporaryDir *m_pDir = nullptr;
+    QByteArray m_savedPath;
 };
 
 void TestRegistration::init()
 {
     m_pDir = new QTemporaryDir;
     QDir().mkpath(system() + QStringLiteral("/mime"));
+    m_savedPath = qgetenv("PATH");
 }
 
 void TestRegistration::cleanup()
 {
     delete m_pDir;
+    qputenv("PATH", m_savedPath);
 }
 
 void TestRegistration::filesAppearOnceAndStayUnchanged()
@@ -267,6 +295,146 @@ void TestRegistration::unwritableDataDirLeavesItOut()
     QCOMPARE(registration.Register(strHome.toStdString(), { system().toStdString() }), FALSE);
     QFile::setPermissions(strHome, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!QFileInfo::exists(strHome + "/applications/velto.desktop"));
+}
+
+void TestRegistration::readOnlyDataDirForAnUnprivilegedUser()
+{
+    // Root writes into read-only folders, so the user is played by a child that is not root.
+    if (::geteuid() != 0)
+        QSKIP("the read-only row above covers it for an ordinary user");
+    const QString strHome = home();
+    QVERIFY(QDir().mkpath(strHome));
+    for (const QString &strFolder : { m_pDir->path(), system(), system() + "/mime" })
+        QVERIFY(::chmod(QFile::encodeName(strFolder).constData(), 0755) == 0);
+    const QByteArray homePath = QFile::encodeName(strHome);
+    QVERIFY(::chown(homePath.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(homePath.constData(), 0555) == 0);
+    const CShellRegistration registration = makeRegistration();
+    const int nStatus = inChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 3;
+        return registration.Register(strHome.toStdString(), { system().toStdString() }) ? 0 : 1;
+    });
+    QCOMPARE(nStatus, 1);
+    QCOMPARE(ourFiles(snapshot(strHome)), QStringList());
+}
+
+void TestRegistration::writeFailingMidwayKeepsTheOldBytes()
+{
+    // An outdated icon of ours, bigger than the limit below, that this start must renew.
+    QVERIFY(registerNow(makeRegistration()));
+    const QString strIcon = QStringLiteral("icons/hicolor/256x256/apps/velto.png");
+    const QByteArray old(4096, 'o');
+    QVERIFY(writeFile(home() + '/' + strIcon, old));
+    QByteArray record = readFile(home() + "/velto/registered-files");
+    const QByteArray hash = QCryptographicHash::hash(readFile(":/icons/velto-256.png"), QCryptographicHash::Sha256).toHex();
+    QVERIFY(record.contains(hash));
+    record.replace(hash, QCryptographicHash::hash(old, QCryptographicHash::Sha256).toHex());
+    QVERIFY(writeFile(home() + "/velto/registered-files", record));
+    QVERIFY(readFile(":/icons/velto-256.png").size() > 1024);
+
+    const int nStatus = inChild([this] {
+        // Writes past 1 KiB fail (EFBIG) instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 1024, 1024 };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        return registerNow(makeRegistration()) ? 0 : 1;
+    });
+    QCOMPARE(nStatus, 1);
+    QCOMPARE(readFile(home() + '/' + strIcon), old);
+    QCOMPARE(readFile(home() + "/velto/registered-files"), record);
+    const QStringList left = QDir(home() + "/icons/hicolor/256x256/apps").entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList { QStringLiteral("velto.png") });
+}
+
+void TestRegistration::installedEntryIsNeverShadowed_data()
+{
+    QTest::addColumn<QString>("installed"); // "": none; "same": runs this executable; "other": another one
+    QTest::addColumn<QString>("user");      // the per-user entry before: "recorded", "foreign" or "edited" (ours, changed since)
+    QTest::addColumn<bool>("targetGone");   // the per-user entry's program was deleted
+    QTest::addColumn<QString>("entry");     // afterwards: "ours", "before" (as it was) or "" (no entry)
+    QTest::addColumn<bool>("rest");         // the MIME package, icons and record are in place
+
+    QTest::newRow("none, recorded, present") << "" << "recorded" << false << "ours" << true;
+    QTest::newRow("none, recorded, gone") << "" << "recorded" << true << "ours" << true;
+    QTest::newRow("none, foreign, present") << "" << "foreign" << false << "before" << true;
+    QTest::newRow("none, foreign, gone") << "" << "foreign" << true << "before" << true;
+    QTest::newRow("installed, recorded, present") << "same" << "recorded" << false << "" << false;
+    QTest::newRow("installed, recorded, gone") << "same" << "recorded" << true << "" << false;
+    QTest::newRow("installed, foreign, present") << "same" << "foreign" << false << "before" << false;
+    QTest::newRow("installed, foreign, gone") << "same" << "foreign" << true << "before" << false;
+    QTest::newRow("installed, edited by the user, gone") << "same" << "edited" << true << "before" << false;
+    QTest::newRow("another installed program, recorded, gone") << "other" << "recorded" << true << "ours" << true;
+}
+
+void TestRegistration::installedEntryIsNeverShadowed()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, user);
+    QFETCH(bool, targetGone);
+    QFETCH(QString, entry);
+    QFETCH(bool, rest);
+
+    // This start's executable, found through PATH as the installed entry names it, and the
+    // program that the per-user entry runs.
+    const QString strOurs = m_pDir->filePath("bin/velto");
+    const QString strTheirs = m_pDir->filePath("build tree/velto");
+    for (const QString &strProgram : { strOurs, strTheirs }) {
+        QVERIFY(writeFile(strProgram, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(strProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(m_pDir->filePath("bin")) + ':' + m_savedPath);
+    if (!installed.isEmpty()) {
+        const QByteArray exec = installed == QLatin1String("same") ? "velto" : "/usr/lib/another/velto";
+        QVERIFY(writeFile(system() + "/applications/velto.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Velto\nExec=" + exec + " %f\n"));
+    }
+    const QString strEntry = home() + "/applications/velto.desktop";
+    if (user == QLatin1String("foreign")) {
+        QVERIFY(writeFile(strEntry, "[Desktop Entry]\nType=Application\nName=Mine\nExec=\"" + QFile::encodeName(strTheirs) + "\" %f\n"));
+    } else {
+        QVERIFY(registerNow(makeRegistration(strTheirs.toStdString())));
+        if (user == QLatin1String("edited"))
+            QVERIFY(writeFile(strEntry, readFile(strEntry) + "NoDisplay=true\n"));
+    }
+    const QByteArray before = readFile(strEntry);
+    if (targetGone)
+        QVERIFY(QFile::remove(strTheirs));
+
+    const CShellRegistration registration = makeRegistration(strOurs.toStdString());
+    QVERIFY(registerNow(registration));
+
+    QStringList left = ourFiles(snapshot(home()));
+    if (entry.isEmpty())
+        QVERIFY(!QFileInfo::exists(strEntry));
+    else
+        QCOMPARE(readFile(strEntry), entry == QLatin1String("ours") ? QByteArray::fromStdString(registration.DesktopEntry()) : before);
+    left.removeAll(QStringLiteral("applications/velto.desktop"));
+    if (rest) {
+        QCOMPARE(left.size(), 16); // 12 pictures, 2 drawings, the MIME package, the record
+        QVERIFY(left.contains("mime/packages/velto.xml"));
+        QVERIFY(left.contains("velto/registered-files"));
+        QCOMPARE(readFile(home() + "/velto/registered-files").contains("applications/velto.desktop"), entry == QLatin1String("ours"));
+    } else {
+        QCOMPARE(left, QStringList());
+    }
+    // A second start finds nothing more to do.
+    const Snapshot settled = snapshot(home());
+    QVERIFY(registerNow(registration));
+    QCOMPARE(snapshot(home()).content, settled.content);
+}
+
+void TestRegistration::deadEntryGoesEvenWhenNoneCanBeWritten()
+{
+    // This start's path cannot be put in an entry; the dead one of an earlier start goes anyway.
+    const QString strTheirs = m_pDir->filePath("build tree/velto");
+    QVERIFY(writeFile(strTheirs, "#!/bin/sh\n"));
+    QVERIFY(registerNow(makeRegistration(strTheirs.toStdString())));
+    QVERIFY(QFile::remove(strTheirs));
+    QCOMPARE(registerNow(makeRegistration("/odd\npath/velto")), FALSE);
+    QVERIFY(!QFileInfo::exists(home() + "/applications/velto.desktop"));
+    QVERIFY(!readFile(home() + "/velto/registered-files").contains("applications/velto.desktop"));
 }
 
 void TestRegistration::execLineQuotesThePath_data()

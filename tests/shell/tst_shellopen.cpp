@@ -12,6 +12,11 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,6 +72,46 @@ mode_t modeOf(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0 ? info.st_mode : 0;
 }
 
+// A raw connection to the socket at path: the peer that the server must judge by itself.
+int connectRaw(const QByteArray &path)
+{
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return -1;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+    if (::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(nSocket);
+        return -1;
+    }
+    return nSocket;
+}
+
+// Whether bytes arrive on nSocket within nMs (the parent's event loop must run meanwhile
+// when the server is in this process: see waitForAnswer).
+bool answeredWithin(int nSocket, int nMs)
+{
+    pollfd entry { nSocket, POLLIN, 0 };
+    char byte = 0;
+    return ::poll(&entry, 1, nMs) == 1 && ::recv(nSocket, &byte, 1, MSG_DONTWAIT) == 1;
+}
+
+// Runs the server's events until the forked child ends; its exit status, or -1.
+int waitForChild(pid_t pid)
+{
+    int nStatus = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (::waitpid(pid, &nStatus, WNOHANG) == pid)
+            return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        QCoreApplication::processEvents();
+        QTest::qSleep(5);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &nStatus, 0);
+    return -1;
+}
+
 QByteArray makeFile(const QTemporaryDir &dir, const QString &strName)
 {
     QFile file(dir.filePath(strName));
@@ -88,7 +133,17 @@ private slots:
     void socketAndFolderAreTheUsersAlone();
     void folderScheme_data();
     void folderScheme();
+    void displayKey_data();
+    void displayKey();
+    void withoutDisplayNothingIsServed();
+    void eachDisplayHasItsOwnSocket();
     void otherUserCannotConnect();
+    void otherUserIsNotServedThroughOpenModes();
+    void onlyReadableFilesAreAnswered_data();
+    void onlyReadableFilesAreAnswered();
+    void queueHoldsSixteenWhileAnOpeningBlocks();
+    void idleConnectionsGiveWay();
+    void serverClosedBySystemListensAgain();
     void requestReachesTheRunningEditor_data();
     void requestReachesTheRunningEditor();
     void unopenableFilesAreNotHandedOver_data();
@@ -108,11 +163,18 @@ private:
     QTemporaryDir *m_pRuntime = nullptr;
     QTemporaryDir *m_pFiles = nullptr;
     QByteArray m_savedRuntime;
+    QByteArray m_savedDisplay;
+    QByteArray m_savedPlatform;
 };
 
 void TestShellOpen::init()
 {
     m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    m_savedDisplay = qgetenv("DISPLAY");
+    m_savedPlatform = qgetenv("QT_QPA_PLATFORM");
+    // No display is needed to serve one: the socket is named after the display alone.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", ":97.0");
     m_pRuntime = new QTemporaryDir; // made 0700, as a runtime folder is
     m_pFiles = new QTemporaryDir;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_pRuntime->path()));
@@ -126,6 +188,8 @@ void TestShellOpen::cleanup()
     delete m_pRuntime;
     delete m_pFiles;
     qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    qputenv("DISPLAY", m_savedDisplay);
+    qputenv("QT_QPA_PLATFORM", m_savedPlatform);
 }
 
 void TestShellOpen::socketAndFolderAreTheUsersAlone()
@@ -133,7 +197,7 @@ void TestShellOpen::socketAndFolderAreTheUsersAlone()
     CShellOpenServer server;
     QVERIFY(server.Listen());
     const QByteArray path = socketPath();
-    QCOMPARE(path, QFile::encodeName(m_pRuntime->path()) + "/velto/shell-open");
+    QCOMPARE(path, QFile::encodeName(m_pRuntime->path()) + "/velto/shell-open-x11-97");
     const QByteArray folder = path.left(path.lastIndexOf('/'));
     QVERIFY(S_ISDIR(modeOf(folder)));
     QCOMPARE(modeOf(folder) & 0777, mode_t(0700));
@@ -145,23 +209,32 @@ void TestShellOpen::folderScheme_data()
 {
     QTest::addColumn<QString>("runtime"); // "-" unsets XDG_RUNTIME_DIR
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("owner"); // -1: ours
     QTest::addColumn<QString>("expected"); // empty: shell open is off
 
     const QString strUid = QString::number(::geteuid());
-    QTest::newRow("private runtime folder") << QString() << 0700 << QStringLiteral("<runtime>/velto/shell-open");
-    QTest::newRow("runtime folder open to others") << QString() << 0755 << QString();
-    QTest::newRow("runtime folder writable by the group") << QString() << 0770 << QString();
-    QTest::newRow("relative runtime folder") << QStringLiteral("relative/run") << 0700 << QString();
-    QTest::newRow("no runtime folder") << QStringLiteral("-") << 0700
-                                       << QStringLiteral("/tmp/velto-%1/shell-open").arg(strUid);
+    QTest::newRow("private runtime folder") << QString() << 0700 << -1 << QStringLiteral("<runtime>/velto/shell-open-x11-97");
+    QTest::newRow("runtime folder open to others") << QString() << 0755 << -1 << QString();
+    QTest::newRow("runtime folder writable by the group") << QString() << 0770 << -1 << QString();
+    QTest::newRow("runtime folder of another user") << QString() << 0700 << 65534 << QString();
+    QTest::newRow("relative runtime folder") << QStringLiteral("relative/run") << 0700 << -1 << QString();
+    QTest::newRow("no runtime folder") << QStringLiteral("-") << 0700 << -1
+                                       << QStringLiteral("/tmp/velto-%1/shell-open-x11-97").arg(strUid);
 }
 
 void TestShellOpen::folderScheme()
 {
     QFETCH(QString, runtime);
     QFETCH(int, mode);
+    QFETCH(int, owner);
     QFETCH(QString, expected);
-    QVERIFY(::chmod(QFile::encodeName(m_pRuntime->path()).constData(), static_cast<mode_t>(mode)) == 0);
+    const QByteArray runtimePath = QFile::encodeName(m_pRuntime->path());
+    QVERIFY(::chmod(runtimePath.constData(), static_cast<mode_t>(mode)) == 0);
+    if (owner >= 0) {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the folder to another user");
+        QVERIFY(::chown(runtimePath.constData(), static_cast<uid_t>(owner), static_cast<gid_t>(owner)) == 0);
+    }
     if (runtime == QLatin1String("-"))
         qunsetenv("XDG_RUNTIME_DIR");
     else if (!runtime.isEmpty())
@@ -172,6 +245,64 @@ void TestShellOpen::folderScheme()
         const QByteArray folder = QFile::encodeName(expected).left(expected.lastIndexOf('/'));
         QCOMPARE(modeOf(folder) & 0777, mode_t(0700));
     }
+}
+
+void TestShellOpen::displayKey_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("X display") << "xcb" << ":0" << "x11-0";
+    QTest::newRow("X screen of the same display") << "xcb" << ":0.1" << "x11-0";
+    QTest::newRow("X display through unix") << "xcb" << "unix:12.0" << "x11-12";
+    QTest::newRow("X display number with zeros") << "xcb" << ":012" << "x11-12";
+    QTest::newRow("X display of a host") << "xcb" << "localhost:10.0" << "x11-10-localhost";
+    QTest::newRow("host with an underscore") << "xcb" << "my_host:1" << "x11-1-my_5Fhost";
+    QTest::newRow("X socket path") << "xcb" << "/tmp/.X11-unix/X3" << "x11-_2Ftmp_2F.X11-unix_2FX3";
+    QTest::newRow("Wayland socket") << "wayland" << "wayland-1" << "wayland-wayland-1";
+    QTest::newRow("Wayland default socket") << "wayland" << "" << "wayland-wayland-0";
+    QTest::newRow("Wayland EGL plugin") << "wayland-egl" << "wayland-1" << "wayland-wayland-1";
+    QTest::newRow("Wayland name with a slash") << "wayland" << "../x" << "wayland-.._2Fx";
+    QTest::newRow("off-screen platform") << "offscreen" << ":0" << "";
+    QTest::newRow("minimal platform") << "minimal" << "" << "";
+}
+
+void TestShellOpen::displayKey()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(CShellOpenServer::DisplayKey(platform.toStdString(), display.toStdString())), expected);
+
+    // A long name is cut to a digest of it, so the socket path still fits its address.
+    const std::string strLong = CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(200, 'w'));
+    QVERIFY(strLong.size() <= 48);
+    QVERIFY(strLong.rfind("wayland-h", 0) == 0);
+    QVERIFY(strLong != CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(201, 'w')));
+}
+
+void TestShellOpen::withoutDisplayNothingIsServed()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCOMPARE(CShellOpenServer::SocketPath(true), std::string());
+    CShellOpenServer server;
+    QVERIFY(!server.Listen());
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("nowhere.mat"));
+    QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
+    QCOMPARE(QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System | QDir::Files), QStringList());
+}
+
+void TestShellOpen::eachDisplayHasItsOwnSocket()
+{
+    CShellOpenServer first;
+    QVERIFY(first.Listen());
+    qputenv("DISPLAY", ":98");
+    CShellOpenServer second;
+    QVERIFY(second.Listen()); // the editor on :97 does not serve :98
+    QVERIFY(first.IsListening());
+    QCOMPARE(QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System),
+             (QStringList { QStringLiteral("shell-open-x11-97"), QStringLiteral("shell-open-x11-98") }));
 }
 
 void TestShellOpen::otherUserCannotConnect()
@@ -198,6 +329,184 @@ void TestShellOpen::otherUserCannotConnect()
     QCOMPARE(::waitpid(pid, &nStatus, 0), pid);
     QVERIFY(WIFEXITED(nStatus));
     QCOMPARE(WEXITSTATUS(nStatus), 0);
+}
+
+void TestShellOpen::otherUserIsNotServedThroughOpenModes()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    const QByteArray path = socketPath();
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("theirs.mat"));
+    // With every mode loosened only the peer's uid is left to tell the other user apart.
+    for (const QByteArray &opened : { QFile::encodeName(m_pRuntime->path()), path.left(path.lastIndexOf('/')), path })
+        QVERIFY(::chmod(opened.constData(), 0777) == 0);
+    const std::string strRequest = FormatOpenRequest(file.toStdString());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int nSocket = connectRaw(path);
+        if (nSocket < 0)
+            ::_exit(2);
+        if (::write(nSocket, strRequest.data(), strRequest.size()) != static_cast<ssize_t>(strRequest.size()))
+            ::_exit(2);
+        ::_exit(answeredWithin(nSocket, 1500) ? 1 : 0);
+    }
+    QVERIFY(pid > 0);
+    QCOMPARE(waitForChild(pid), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_app.m_opened, QStringList());
+}
+
+void TestShellOpen::onlyReadableFilesAreAnswered_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("pipe") << QStringLiteral("fifo");
+    QTest::newRow("unreadable file") << QStringLiteral("unreadable");
+}
+
+void TestShellOpen::onlyReadableFilesAreAnswered()
+{
+    QFETCH(QString, kind);
+    QByteArray target = QFile::encodeName(m_pFiles->filePath(QStringLiteral("target")));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(QFile::decodeName(target)));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+    } else if (kind == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        target = makeFile(*m_pFiles, QStringLiteral("target"));
+        QCOMPARE(::chmod(target.constData(), 0200), 0);
+    }
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    // Sent as a raw request: the start's own side checks its file before it asks.
+    QLocalSocket socket;
+    socket.connectToServer(QFile::decodeName(socketPath()));
+    QVERIFY(socket.waitForConnected(5000));
+    const std::string strRequest = FormatOpenRequest(target.toStdString());
+    socket.write(strRequest.data(), static_cast<qint64>(strRequest.size()));
+    socket.flush();
+    QTest::qWait(300);
+    QCOMPARE(socket.readAll(), QByteArray());
+    QCOMPARE(m_app.m_opened, QStringList());
+}
+
+void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    const QByteArray first = makeFile(*m_pFiles, QStringLiteral("first.mat"));
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    int nAnswers = -1;
+    // The first opening runs a loop of its own, as a message box does, while 20 more come.
+    m_app.m_onOpen = [&] {
+        if (m_app.m_opened.size() != 1)
+            return;
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray file = makeFile(*m_pFiles, QStringLiteral("queued-%1.mat").arg(i));
+            auto pSocket = std::make_unique<QLocalSocket>();
+            pSocket->connectToServer(QFile::decodeName(socketPath()));
+            QVERIFY(pSocket->waitForConnected(5000));
+            const std::string strRequest = FormatOpenRequest(file.toStdString());
+            pSocket->write(strRequest.data(), static_cast<qint64>(strRequest.size()));
+            pSocket->flush();
+            sockets.push_back(std::move(pSocket));
+        }
+        const auto answers = [&sockets] {
+            int n = 0;
+            for (const std::unique_ptr<QLocalSocket> &pSocket : sockets)
+                n += pSocket->bytesAvailable() >= qint64(sizeof(kOpenRequestAck)) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answers(), 16, 5000);
+        QTest::qWait(300); // and no more come
+        nAnswers = answers();
+    };
+    {
+        CHandOver handOver(first);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_VERIFY(nAnswers >= 0);
+    QCOMPARE(nAnswers, 16);
+    QTRY_COMPARE(m_app.m_opened.size(), 17);
+    QTest::qWait(100);
+    QCOMPARE(m_app.m_opened.size(), 17);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(m_app.m_opened.at(i + 1), m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));
+}
+
+void TestShellOpen::idleConnectionsGiveWay()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < CShellOpenServer::kMaxConnections + 8; ++i) {
+        auto pSocket = std::make_unique<QLocalSocket>();
+        pSocket->connectToServer(QFile::decodeName(socketPath()));
+        QVERIFY(pSocket->waitForConnected(5000));
+        idle.push_back(std::move(pSocket));
+        QCoreApplication::processEvents();
+    }
+    // A start among them is served at once; the oldest idle ones made room for it.
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("among idle ones.mat"));
+    {
+        CHandOver handOver(file);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QVERIFY(idle.front()->state() == QLocalSocket::UnconnectedState);
+    // Those that send nothing are dropped after a few seconds.
+    const auto connected = [&idle] {
+        int n = 0;
+        for (const std::unique_ptr<QLocalSocket> &pSocket : idle)
+            n += pSocket->state() == QLocalSocket::ConnectedState ? 1 : 0;
+        return n;
+    };
+    QVERIFY(connected() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, CShellOpenServer::kIdleMs + 3000);
+}
+
+void TestShellOpen::serverClosedBySystemListensAgain()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    const QByteArray path = socketPath();
+    // Use up this process's descriptors with connections the server cannot accept.
+    rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int nOpen = 0;
+    for (int nFd = 0; nFd < 4096; ++nFd)
+        nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(nOpen + CShellOpenServer::kMaxConnections + 20);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> clients;
+    for (int i = 0; i < 400 && server.IsListening(); ++i) {
+        const int nSocket = connectRaw(path);
+        if (nSocket >= 0)
+            clients.push_back(nSocket);
+        QCoreApplication::processEvents();
+    }
+    const bool bClosed = !server.IsListening();
+    for (int nSocket : clients)
+        ::close(nSocket);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QVERIFY2(bClosed, "the server outlived the descriptors' end: nothing to heal");
+    // Within a few seconds it serves again.
+    QTRY_VERIFY_WITH_TIMEOUT(server.IsListening(), 5000);
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("after the flood.mat"));
+    CHandOver handOver(file);
+    QTRY_VERIFY(handOver.done());
+    QVERIFY(handOver.result());
+    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
 }
 
 void TestShellOpen::requestReachesTheRunningEditor_data()
@@ -271,14 +580,15 @@ void TestShellOpen::otherMessagesAreIgnored()
     QVERIFY(socket.waitForConnected(5000));
     socket.write(junk);
     // A well-formed request behind the junk, split in two, is still served, and it alone.
-    const std::string strRequest = FormatOpenRequest("/after/junk.mat");
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("after junk.mat"));
+    const std::string strRequest = FormatOpenRequest(file.toStdString());
     socket.write(strRequest.data(), 7);
     socket.flush();
     socket.write(strRequest.data() + 7, static_cast<qint64>(strRequest.size() - 7));
     QByteArray reply;
     QTRY_VERIFY((reply += socket.readAll()).size() >= 3);
     QCOMPARE(reply, QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)));
-    QTRY_COMPARE(m_app.m_opened, QStringList { QStringLiteral("/after/junk.mat") });
+    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
 }
 
 void TestShellOpen::staleSocketDoesNotBlockTheNextStart()

@@ -1,0 +1,159 @@
+#include "platform/Menu.h"
+#include "platform/QtHandle.h"
+#include "platform/Resource.h"
+#include "platform/ShellOpen.h"
+#include "res/resource.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// HandOver blocks until the editor answers, and the editor answers from this thread's event
+// loop: the second start's side runs on a thread of its own.
+class CHandOver
+{
+public:
+    explicit CHandOver(const QByteArray &fileName)
+        : m_thread([this, fileName] { m_bResult = CShellOpenServer::HandOver(fileName.toStdString()); m_bDone = true; })
+    {
+    }
+    ~CHandOver() { m_thread.join(); }
+    bool done() const { return m_bDone; }
+    bool result() const { return m_bResult; }
+
+private:
+    std::atomic<bool> m_bDone { false };
+    std::atomic<bool> m_bResult { false };
+    std::thread m_thread;
+};
+
+const int g_boxes[] = { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B, IDC_DIFF_R, IDC_DIFF_G,
+                        IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B, IDC_SHINE };
+
+QStringList boxTexts(const AppFixture &app)
+{
+    QStringList texts;
+    for (int nID : g_boxes)
+        texts << (app.edit(nID) ? app.edit(nID)->text() : QString());
+    return texts;
+}
+
+// Runs open, which shows a pop-up menu and runs its loop, calls interact while the menu is
+// up, then closes it.
+bool whilePopupOpen(const std::function<void()> &open, const std::function<void(QWidget *)> &interact)
+{
+    bool bShown = false;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&]() {
+        QPointer<QMenu> pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        timer.stop();
+        bShown = true;
+        interact(pMenu);
+        if (pMenu)
+            pMenu->close();
+    });
+    timer.start();
+    open();
+    timer.stop();
+    return bShown;
+}
+
+} // namespace
+
+// A file handed to the running editor while the user is in a modal dialog or a pop-up menu
+// waits until it closes: nothing changes under it, and the editor is not lifted above it.
+class TestHandOver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void waitsForTheModalLoop_data();
+    void waitsForTheModalLoop();
+};
+
+void TestHandOver::waitsForTheModalLoop_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("preset dialog") << false;
+    QTest::newRow("display menu") << true;
+}
+
+void TestHandOver::waitsForTheModalLoop()
+{
+    QFETCH(bool, menu);
+    QTemporaryDir files;
+    const QByteArray file = QFile::encodeName(files.filePath(QStringLiteral("handed over.mat")));
+    {
+        QFile create(QFile::decodeName(file));
+        QVERIFY(create.open(QIODevice::WriteOnly));
+    }
+    AppFixture app;
+    QVERIFY(app.started());
+    const QStringList emerald = boxTexts(app); // a new document's form
+    // The form as the user left it: another material.
+    app.view()->ApplyPreset(5);
+    app.view()->UpdateData(FALSE);
+    app.view()->Refresh();
+    const QStringList edited = boxTexts(app);
+    QVERIFY(edited != emerald);
+    const QString strTitle = app.title();
+
+    bool bAnswered = false;
+    const auto handOverUnderIt = [&](QWidget *pModal) {
+        CHandOver handOver(file);
+        QTRY_VERIFY(handOver.done());
+        bAnswered = handOver.result();
+        QTest::qWait(300); // several of the waiting openings' looks
+        QCOMPARE(app.title(), strTitle);
+        QCOMPARE(boxTexts(app), edited);
+        QVERIFY(pModal->isVisible());
+        if (!menu) {
+            QCOMPARE(QApplication::activeModalWidget(), pModal);
+            QCOMPARE(QApplication::activeWindow(), pModal);
+        }
+    };
+    if (menu) {
+        CMenu display;
+        display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
+                                 MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
+        const QPoint where = app.window()->mapToGlobal(QPoint(50, 50));
+        QVERIFY(whilePopupOpen(
+            [&]() { display.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), app.frame()); },
+            handOverUnderIt));
+    } else {
+        const ModalRun run = runModal(
+            [&]() { app.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+            [&](QDialog *pDialog) {
+                handOverUnderIt(pDialog);
+                QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
+            });
+        QVERIFY(run.bShown);
+        QVERIFY(!run.bLeftOpen);
+    }
+    QVERIFY(bAnswered);
+    // Closed: the file opens, as a new document with a new document's form.
+    QTRY_COMPARE(app.title(), QStringLiteral("handed over.mat - velto"));
+    QCOMPARE(boxTexts(app), emerald);
+}
+
+VELTO_TEST_MAIN(TestHandOver)
+#include "tst_handover.moc"
