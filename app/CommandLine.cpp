@@ -2,6 +2,7 @@
 
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
+#include "codegen/MaterialReader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
 #include "platform/NumberText.h"
@@ -45,6 +46,8 @@ const char kUsage[] =
     "               draw a predefined material as the editor's preview shows it\n"
     "  --sheet FILE.png\n"
     "               draw all 28 predefined materials with their names, 7 by 4\n"
+    "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
+    "               as the code box's C text, the JSON export or a Wavefront .mtl\n"
     "\n"
     "Picture options:\n"
     "  --shape sphere|box|surface      the test object (sphere)\n"
@@ -94,10 +97,41 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-// The fragment the code box shows once preset nIndex has been chosen, with LF line ends.
-std::string presetCode(int nIndex)
+// The fragment the code box shows for values, with LF line ends.
+std::string materialCode(const MaterialValues &values)
 {
-    return withLineFeeds(MakeMaterialCode(MakeCodeInput(GetPresetValues(nIndex)))) + '\n';
+    return withLineFeeds(MakeMaterialCode(MakeCodeInput(values))) + '\n';
+}
+
+// A request's material: preset pszName, or the material read from pszFrom. What the
+// material cannot hold is named in one line on stderr; a refusal exits with 2.
+bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues &values,
+                       std::string &strName, int &nExitCode)
+{
+    if (!pszFrom) {
+        const int nIndex = FindPreset(pszName);
+        if (nIndex < 0) {
+            refuse(nExitCode, unknownMaterial(pszName));
+            return false;
+        }
+        values = GetPresetValues(nIndex);
+        strName = static_cast<const char *>(g_materialNames[nIndex]);
+        return true;
+    }
+    MaterialReading reading;
+    std::string strError;
+    if (!ReadMaterialFile(pszFrom, reading, strError)) {
+        refuse(nExitCode, strError);
+        return false;
+    }
+    if (!reading.strLeftOut.empty()) {
+        int nIgnored = 0;
+        refuse(nIgnored, std::string(std::strcmp(pszFrom, "-") == 0 ? "stdin" : pszFrom)
+                             + ": left out what the material cannot hold: " + reading.strLeftOut);
+    }
+    values = reading.values;
+    strName = reading.strName;
+    return true;
 }
 
 // Index of pszText in the null-terminated list, or -1.
@@ -128,6 +162,7 @@ struct PictureRequest
 {
     RenderOptions options;
     const char *pszName = nullptr;   // --render's material
+    const char *pszFrom = nullptr;   // or --from's file
     const char *pszOutput = nullptr; // -o, or --sheet's file
 };
 
@@ -158,7 +193,8 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
         }
         const bool bKnown = strArg == "--shape" || strArg == "--shading"
                             || strArg == "--background" || strArg == "--size"
-                            || strArg == "--angles" || (!bSheet && strArg == "-o");
+                            || strArg == "--angles"
+                            || (!bSheet && (strArg == "-o" || strArg == "--from"));
         if (!bKnown) {
             refuse(nExitCode, "unknown option '" + strArg + "' for " + strMode
                                   + " (velto --help shows the options)");
@@ -178,6 +214,8 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
 
         if (strArg == "-o") {
             request.pszOutput = pszValue;
+        } else if (strArg == "--from") {
+            request.pszFrom = pszValue;
         } else if (strArg == "--shape") {
             request.options.settings.nShape = choiceIndex(pszValue, kShapes);
             if (request.options.settings.nShape < 0) {
@@ -242,8 +280,9 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
         return true;
     }
     request.pszName = pszPositional;
-    if (!request.pszName) {
-        refuse(nExitCode, "--render needs a material (velto --list shows the names)");
+    if (!request.pszName == !request.pszFrom) {
+        refuse(nExitCode, std::string("--render needs ") + (request.pszFrom ? "only " : "")
+                              + "a material or --from FILE (velto --list shows the names)");
         return false;
     }
     if (!request.pszOutput) {
@@ -258,17 +297,15 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     PictureRequest request;
     if (!parsePictureRequest(argc, argv, bSheet, request, nExitCode))
         return true;
-    int nIndex = 0;
-    if (!bSheet) {
-        nIndex = FindPreset(request.pszName);
-        if (nIndex < 0)
-            return refuse(nExitCode, unknownMaterial(request.pszName));
-    }
+    MaterialValues values = {};
+    std::string strName;
+    if (!bSheet && !requestedMaterial(request.pszName, request.pszFrom, values, strName, nExitCode))
+        return true;
 
     CPicture picture;
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
-                               : RenderPreset(nIndex, request.options, picture, strError);
+                               : RenderMaterial(values, request.options, picture, strError);
     if (!bDrawn || !picture.SaveAsPng(request.pszOutput, strError))
         return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
     return true;
@@ -277,24 +314,26 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
 bool handleExport(int argc, char **argv, int &nExitCode)
 {
     static const char *const kFormats[] = { "c", "glsl", "mtl", "json", nullptr };
-    if (argc != 4) {
+    const bool bFrom = argc == 5 && std::strcmp(argv[3], "--from") == 0;
+    if (argc != 4 && !bFrom) {
         return refuse(nExitCode, "--export takes a format (c, glsl, mtl or json) and a material "
-                                 "(velto --list shows the names)");
+                                 "or --from FILE (velto --list shows the names)");
     }
     const int nFormat = choiceIndex(argv[2], kFormats);
     if (nFormat < 0) {
         return refuse(nExitCode,
                       "unknown format '" + std::string(argv[2]) + "' (c, glsl, mtl or json)");
     }
-    const int nIndex = FindPreset(argv[3]);
-    if (nIndex < 0)
-        return refuse(nExitCode, unknownMaterial(argv[3]));
+    MaterialValues values = {};
+    std::string strName;
+    if (!requestedMaterial(argv[3], bFrom ? argv[4] : nullptr, values, strName, nExitCode))
+        return true;
 
-    const MaterialCodeInput input = MakeCodeInput(GetPresetValues(nIndex));
-    const char *pszName = g_materialNames[nIndex];
+    const MaterialCodeInput input = MakeCodeInput(values);
+    const char *pszName = strName.c_str();
     switch (nFormat) {
     case 0:
-        std::fputs(presetCode(nIndex).c_str(), stdout);
+        std::fputs(materialCode(values).c_str(), stdout);
         break;
     case 1:
         std::fputs(MakeMaterialGlsl(input, pszName), stdout);
@@ -339,13 +378,15 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         return true;
     }
     if (strOption == "--code") {
-        if (argc != 3)
-            return refuse(nExitCode,
-                          "--code takes one material name or index (velto --list shows the names)");
-        const int nIndex = FindPreset(argv[2]);
-        if (nIndex < 0)
-            return refuse(nExitCode, unknownMaterial(argv[2]));
-        std::fputs(presetCode(nIndex).c_str(), stdout);
+        const bool bFrom = argc == 4 && std::strcmp(argv[2], "--from") == 0;
+        if (argc != 3 && !bFrom)
+            return refuse(nExitCode, "--code takes one material name or index, or --from FILE "
+                                     "(velto --list shows the names)");
+        MaterialValues values = {};
+        std::string strName;
+        if (!requestedMaterial(argv[2], bFrom ? argv[3] : nullptr, values, strName, nExitCode))
+            return true;
+        std::fputs(materialCode(values).c_str(), stdout);
         return true;
     }
     if (strOption == "--export")

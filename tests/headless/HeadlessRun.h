@@ -16,9 +16,17 @@ struct HeadlessResult
     QByteArray err;
 };
 
+// HeadlessStdin: what velto reads on standard input, through a pipe or from a file.
+struct HeadlessStdin
+{
+    QByteArray piped;
+    QString strFile;
+};
+
 // environment adds variables to velto's; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are gone.
 inline HeadlessResult runHeadless(const QStringList &arguments,
-                                  const QProcessEnvironment &extra = QProcessEnvironment())
+                                  const QProcessEnvironment &extra = QProcessEnvironment(),
+                                  const HeadlessStdin &input = HeadlessStdin())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -28,7 +36,14 @@ inline HeadlessResult runHeadless(const QStringList &arguments,
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!input.strFile.isEmpty())
+        process.setStandardInputFile(input.strFile);
     process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
+    if (input.strFile.isEmpty()) {
+        // velto may stop reading early; what it leaves unread is not waited for.
+        process.write(input.piped);
+        process.closeWriteChannel();
+    }
     HeadlessResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
