@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -136,11 +137,15 @@ bool cTokens(const char *pData, std::size_t nSize, std::vector<Token> &tokens, s
                                 || ((*p == '+' || *p == '-') && (p[-1] == 'e' || p[-1] == 'E'))))
                 token.strText += *p++;
             tokens.push_back(token);
-        } else if (std::strchr("[]{}()=,;+-", *p) && *p != '\0') {
-            tokens.push_back({ Token::Punct, std::string(1, *p++), nLine });
+        } else if (static_cast<unsigned char>(*p) >= 0x80) {
+            // A whole UTF-8 sequence, so that a message quoting it shows the character.
+            Token token { Token::Punct, std::string(), nLine };
+            while (p < pEnd && static_cast<unsigned char>(*p) >= 0x80)
+                token.strText += *p++;
+            tokens.push_back(token);
         } else {
-            return fail(strError, nLine, "", tokens.empty() ? kNotAMaterial
-                                                            : "unexpected character in the code text");
+            // Any other character is a token of its own, for the parser to refuse in place.
+            tokens.push_back({ Token::Punct, std::string(1, *p++), nLine });
         }
     }
     tokens.push_back({ Token::End, std::string(), nLine });
@@ -635,6 +640,14 @@ bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialReading &rea
     }
     if (!bRead)
         return false;
+    // In the order of the text: each item ends with "(line N)" where it has a place.
+    const auto lineOfItem = [](const std::string &strItem) {
+        const std::size_t nAt = strItem.rfind("(line ");
+        return nAt == std::string::npos ? 0 : std::atoi(strItem.c_str() + nAt + 6);
+    };
+    std::stable_sort(leftOut.begin(), leftOut.end(), [&](const std::string &strA, const std::string &strB) {
+        return lineOfItem(strA) < lineOfItem(strB);
+    });
     reading.strLeftOut = joined(leftOut);
     return true;
 }
