@@ -49,7 +49,9 @@ bool readNumber(const std::string &strText, int nLine, const std::string &strFie
         return fail(strError, nLine, strField,
                     strText + " is out of range 0.." + (fMax == kMaxColour ? "1" : "128"));
     }
-    fValue = fRead;
+    // A zero has no sign in the material: JSON readers (Qt's among them) drop it, and every
+    // format must read back as the same values.
+    fValue = fRead == 0.0f ? 0.0f : fRead;
     return true;
 }
 
