@@ -1,5 +1,6 @@
 #include "codegen/MaterialExport.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -73,25 +74,55 @@ CString jsonColour(const char *pszKey, const CString (&strTexts)[3])
     return CString("  \"") + pszKey + "\": [" + joined(strTexts, ", ", false) + ", 1],\n";
 }
 
-// A JSON string's contents: quotes, backslashes and control characters escaped.
+// The length of the well-formed UTF-8 sequence at p (shortest form, no surrogate, at most
+// U+10FFFF), or 0.
+int utf8Length(const unsigned char *p)
+{
+    const unsigned char ch = p[0];
+    const int nLength = ch < 0x80 ? 1 : (ch >= 0xc2 && ch <= 0xdf) ? 2 : (ch >= 0xe0 && ch <= 0xef) ? 3
+                                      : (ch >= 0xf0 && ch <= 0xf4) ? 4 : 0;
+    for (int i = 1; i < nLength; ++i) {
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    }
+    if ((ch == 0xe0 && p[1] < 0xa0) || (ch == 0xed && p[1] > 0x9f) || (ch == 0xf0 && p[1] < 0x90)
+        || (ch == 0xf4 && p[1] > 0x8f))
+        return 0;
+    return nLength;
+}
+
+// A JSON string's contents: quotes, backslashes and control characters escaped, and bytes
+// that are no UTF-8 as U+FFFD (itself, so that a reader's string writes out the same), since
+// a JSON text is UTF-8 throughout.
 CString jsonEscaped(const char *pszText)
 {
-    CString strEscaped;
-    for (const char *p = pszText; *p; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch == '"' || ch == '\\') {
-            const char szPair[3] = { '\\', static_cast<char>(ch), '\0' };
-            strEscaped += szPair;
+    std::string strEscaped;
+    const auto *p = reinterpret_cast<const unsigned char *>(pszText);
+    while (*p) {
+        const unsigned char ch = *p;
+        const int nLength = utf8Length(p);
+        if (nLength == 0) {
+            strEscaped += "\xef\xbf\xbd";
+            ++p;
+        } else if (ch == '"' || ch == '\\') {
+            strEscaped += '\\';
+            strEscaped += static_cast<char>(*p++);
+        } else if (nLength == 3 && std::memcmp(p, "\xef\xbb\xbf", 3) == 0) {
+            // Qt's reader drops a byte-order mark, even inside a string; escaped it stays.
+            strEscaped += "\\ufeff";
+            p += 3;
         } else if (ch < 0x20) {
             const char *pszHex = "0123456789abcdef";
-            const char szCode[7] = { '\\', 'u', '0', '0', pszHex[ch >> 4], pszHex[ch & 15], '\0' };
-            strEscaped += szCode;
+            strEscaped += "\\u00";
+            strEscaped += pszHex[ch >> 4];
+            strEscaped += pszHex[ch & 15];
+            ++p;
         } else {
-            const char szChar[2] = { static_cast<char>(ch), '\0' };
-            strEscaped += szChar;
+            strEscaped.append(reinterpret_cast<const char *>(p), static_cast<std::size_t>(nLength));
+            p += nLength;
         }
     }
-    return strEscaped;
+    return CString(strEscaped.c_str());
 }
 
 // newmtl takes the rest of its line: a line end or '#' in the name would end it early.

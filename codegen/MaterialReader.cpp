@@ -49,8 +49,10 @@ bool readNumber(const std::string &strText, int nLine, const std::string &strFie
         return fail(strError, nLine, strField,
                     strText + " is out of range 0.." + (fMax == kMaxColour ? "1" : "128"));
     }
-    // A zero has no sign in the material: JSON readers (Qt's among them) drop it, and every
-    // format must read back as the same values.
+    // The value the box holds once it has shown it (six digits), so that the exports, which
+    // print the box texts, read back as the same material. A zero has no sign in the
+    // material: JSON readers (Qt's among them) drop it.
+    AfxTextToFloat(AfxFloatToText(fRead), fRead);
     fValue = fRead == 0.0f ? 0.0f : fRead;
     return true;
 }
@@ -467,7 +469,8 @@ bool readMtl(const char *pData, std::size_t nSize, MaterialReading &reading,
             }
             if (args.size() < 2)
                 return fail(strError, nLine, "name", "newmtl without a name");
-            const std::size_t nName = strLine.find(args[1]);
+            // After the keyword: the name's first word may also occur inside "newmtl".
+            const std::size_t nName = strLine.find(args[1], strLine.find("newmtl") + 6);
             std::size_t nNameEnd = strLine.size();
             while (nNameEnd > nName && isBlank(strLine[nNameEnd - 1]))
                 --nNameEnd;

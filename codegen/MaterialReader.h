@@ -4,7 +4,7 @@
 // the editor shows it, or as a person's editor may have respaced it), the JSON export, or
 // a Wavefront material (its first newmtl: Ka, Kd, Ks, Ns). The format is told by the
 // content; numbers are read as the form's boxes read them and held to the boxes' ranges.
-// A negative zero reads as zero.
+// A value is the one its box text shows (six significant digits), and a negative zero is zero.
 
 #include "materials/PresetValues.h"
 
