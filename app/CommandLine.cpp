@@ -108,6 +108,10 @@ std::string materialCode(const MaterialValues &values)
 bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues &values,
                        std::string &strName, int &nExitCode)
 {
+    if (!pszFrom && std::strcmp(pszName, "--from") == 0) {
+        refuse(nExitCode, "--from needs a file, or - for standard input");
+        return false;
+    }
     if (!pszFrom) {
         const int nIndex = FindPreset(pszName);
         if (nIndex < 0) {
@@ -125,6 +129,7 @@ bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues 
         return false;
     }
     if (!reading.strLeftOut.empty()) {
+        // Printed as a refusal is, one escaped line; the request goes on.
         int nIgnored = 0;
         refuse(nIgnored, std::string(std::strcmp(pszFrom, "-") == 0 ? "stdin" : pszFrom)
                              + ": left out what the material cannot hold: " + reading.strLeftOut);

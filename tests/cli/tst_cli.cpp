@@ -192,6 +192,13 @@ void TestCli::refused_data()
     QTest::newRow("--code with two names")
         << QStringList { "--code", "jade", "ruby" }
         << "velto: --code takes one material name or index, or --from FILE" + listHint;
+    QTest::newRow("--from without a file")
+        << QStringList { "--code", "--from" } << QByteArray("velto: --from needs a file, or - for standard input\n");
+    QTest::newRow("--from with a missing file")
+        << QStringList { "--export", "json", "--from", "/nonexistent/gold.mtl" }
+        << QByteArray("velto: /nonexistent/gold.mtl: cannot read it: No such file or directory\n");
+    QTest::newRow("--from with a folder")
+        << QStringList { "--code", "--from", "/" } << QByteArray("velto: /: is a folder, not a material\n");
     QTest::newRow("unknown option") << QStringList { "--frobnicate" }
                                     << "velto: unknown option '--frobnicate'" + helpHint;
     QTest::newRow("--list with an argument") << QStringList { "--list", "jade" }
