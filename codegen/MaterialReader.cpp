@@ -26,11 +26,16 @@ bool fail(std::string &strError, int nLine, const std::string &strField,
     return false;
 }
 
-// A text as a message quotes it: a whole input can be one long "number".
-std::string quoted(const std::string &strText)
+// A text as a message shows it: a whole input can be one long "number".
+std::string shown(const std::string &strText)
 {
     constexpr std::size_t kShown = 40;
-    return "'" + (strText.size() > kShown ? strText.substr(0, kShown) + "..." : strText) + "'";
+    return strText.size() > kShown ? strText.substr(0, kShown) + "..." : strText;
+}
+
+std::string quoted(const std::string &strText)
+{
+    return "'" + shown(strText) + "'";
 }
 
 std::string colourField(int nColour, int nComponent)
@@ -47,7 +52,7 @@ bool readNumber(const std::string &strText, int nLine, const std::string &strFie
         return fail(strError, nLine, strField, "malformed number " + quoted(strText));
     if (fRead < 0.0f || fRead > fMax) {
         return fail(strError, nLine, strField,
-                    strText + " is out of range 0.." + (fMax == kMaxColour ? "1" : "128"));
+                    shown(strText) + " is out of range 0.." + (fMax == kMaxColour ? "1" : "128"));
     }
     // The value the box holds once it has shown it (six digits), so that the exports, which
     // print the box texts, read back as the same material. A zero has no sign in the

@@ -52,8 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         FUZZ_CHECK(strError.find(": ") == std::to_string(nLine).size(), "a refusal starts with its line");
         return 0;
     }
-    FUZZ_CHECK(reading.strLeftOut.find('\n') == std::string::npos || reading.strLeftOut.size() > 0,
-               "what is left out is named");
     const MaterialValues &values = reading.values;
     for (int c = 0; c < 3; ++c) {
         FUZZ_CHECK(inRange(values.ambient[c], 1.0f) && inRange(values.diffuse[c], 1.0f)
