@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -95,11 +96,16 @@ bool isDigit(char ch)
     return ch >= '0' && ch <= '9';
 }
 
+// Left-out items as one line, cut short after a few: a text can hold thousands.
+constexpr std::size_t kMostNamed = 8;
+
 std::string joined(const std::vector<std::string> &items)
 {
     std::string strJoined;
-    for (const std::string &strItem : items)
-        strJoined += (strJoined.empty() ? "" : ", ") + strItem;
+    for (std::size_t i = 0; i < items.size() && i < kMostNamed; ++i)
+        strJoined += (strJoined.empty() ? "" : ", ") + items[i];
+    if (items.size() > kMostNamed)
+        strJoined += " and " + std::to_string(items.size() - kMostNamed) + " more";
     return strJoined;
 }
 
@@ -220,6 +226,8 @@ private:
     std::string &m_strError;
     std::size_t m_nAt = 0;
     std::vector<Declaration> m_declarations;
+    // A text can declare thousands: found by name, not by a walk through all.
+    std::map<std::string, std::size_t> m_index;
     Call m_calls[4]; // ambient, diffuse, specular, shininess
 };
 
@@ -241,11 +249,8 @@ bool CodeParser::number(std::string &strText, const std::string &strField)
 
 Declaration *CodeParser::find(const std::string &strName)
 {
-    for (Declaration &declaration : m_declarations) {
-        if (declaration.strName == strName)
-            return &declaration;
-    }
-    return nullptr;
+    const auto it = m_index.find(strName);
+    return it == m_index.end() ? nullptr : &m_declarations[it->second];
 }
 
 bool CodeParser::declaration(std::vector<std::string> &leftOut)
@@ -288,6 +293,7 @@ bool CodeParser::declaration(std::vector<std::string> &leftOut)
                           + std::to_string(declaration.nLine) + ")");
         return true;
     }
+    m_index.emplace(declaration.strName, m_declarations.size());
     m_declarations.push_back(declaration);
     return true;
 }
@@ -411,6 +417,14 @@ bool CodeParser::Parse(MaterialReading &reading, std::vector<std::string> &leftO
         if (!declaration.bUsed)
             leftOut.push_back(declaration.strName + " (line " + std::to_string(declaration.nLine) + ")");
     }
+    // In the order of the text: the alphas are found after the calls that come later.
+    const auto lineOfItem = [](const std::string &strItem) {
+        const std::size_t nAt = strItem.rfind("(line ");
+        return nAt == std::string::npos ? 0 : std::atoi(strItem.c_str() + nAt + 6);
+    };
+    std::stable_sort(leftOut.begin(), leftOut.end(), [&](const std::string &strA, const std::string &strB) {
+        return lineOfItem(strA) < lineOfItem(strB);
+    });
     return true;
 }
 
@@ -566,6 +580,10 @@ bool readJson(const char *pData, std::size_t nSize, MaterialReading &reading,
     for (const auto &member : root.members) {
         const std::string &strKey = member.first;
         const JsonValue &value = member.second;
+        // Each line is a search through the text: only for the keys that can be shown.
+        const bool bKnown = strKey == "name" || strKey == "shininess" || strKey == kColourFields[0]
+                            || strKey == kColourFields[1] || strKey == kColourFields[2];
+        const int nLine = bKnown || leftOut.size() < kMostNamed ? AfxJsonKeyLine(pData, nSize, strKey) : 0;
         int nColour = -1;
         for (int i = 0; i < 3; ++i) {
             if (strKey == kColourFields[i])
@@ -573,11 +591,11 @@ bool readJson(const char *pData, std::size_t nSize, MaterialReading &reading,
         }
         if (strKey == "name") {
             if (value.kind != JsonValue::String)
-                return fail(strError, value.nLine, "name", "not a text");
+                return fail(strError, nLine, "name", "not a text");
             reading.strName = value.strText;
         } else if (nColour >= 0) {
             if (value.kind != JsonValue::Array || value.elements.size() < 3 || value.elements.size() > 4)
-                return fail(strError, value.nLine, strKey,
+                return fail(strError, nLine, strKey,
                             "a list of 3 or 4 numbers expected (red, green, blue, alpha)");
             float *pColour = nColour == 0 ? reading.values.ambient
                                           : (nColour == 1 ? reading.values.diffuse : reading.values.specular);
@@ -585,20 +603,20 @@ bool readJson(const char *pData, std::size_t nSize, MaterialReading &reading,
                 const JsonValue &element = value.elements[c];
                 const std::string strField = colourField(nColour, static_cast<int>(c));
                 if (element.kind != JsonValue::Number)
-                    return fail(strError, value.nLine, strField, "not a number");
-                if (c == 3 ? !readAlpha(element.strText, value.nLine, nColour, leftOut, strError)
-                           : !readNumber(element.strText, value.nLine, strField, kMaxColour, pColour[c], strError))
+                    return fail(strError, nLine, strField, "not a number");
+                if (c == 3 ? !readAlpha(element.strText, nLine, nColour, leftOut, strError)
+                           : !readNumber(element.strText, nLine, strField, kMaxColour, pColour[c], strError))
                     return false;
             }
             bFound[nColour] = true;
         } else if (strKey == "shininess") {
             if (value.kind != JsonValue::Number)
-                return fail(strError, value.nLine, "shininess", "not a number");
-            if (!readNumber(value.strText, value.nLine, "shininess", kMaxShininess, reading.values.shininess, strError))
+                return fail(strError, nLine, "shininess", "not a number");
+            if (!readNumber(value.strText, nLine, "shininess", kMaxShininess, reading.values.shininess, strError))
                 return false;
             bFound[3] = true;
         } else {
-            leftOut.push_back(strKey + " (line " + std::to_string(value.nLine) + ")");
+            leftOut.push_back(strKey + " (line " + std::to_string(nLine) + ")");
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -650,14 +668,6 @@ bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialReading &rea
     }
     if (!bRead)
         return false;
-    // In the order of the text: each item ends with "(line N)" where it has a place.
-    const auto lineOfItem = [](const std::string &strItem) {
-        const std::size_t nAt = strItem.rfind("(line ");
-        return nAt == std::string::npos ? 0 : std::atoi(strItem.c_str() + nAt + 6);
-    };
-    std::stable_sort(leftOut.begin(), leftOut.end(), [&](const std::string &strA, const std::string &strB) {
-        return lineOfItem(strA) < lineOfItem(strB);
-    });
     reading.strLeftOut = joined(leftOut);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -22,25 +23,7 @@ int lineAt(const char *pData, std::size_t nOffset)
     return nLine;
 }
 
-// The first `"key"` followed by blanks and ':' in the text, or 0.
-int keyLine(const char *pData, std::size_t nSize, const std::string &strKey)
-{
-    const std::string strText(pData, nSize);
-    const std::string strQuoted = '"' + strKey + '"';
-    for (std::size_t nAt = strText.find(strQuoted); nAt != std::string::npos;
-         nAt = strText.find(strQuoted, nAt + 1)) {
-        std::size_t nAfter = nAt + strQuoted.size();
-        while (nAfter < strText.size()
-               && (strText[nAfter] == ' ' || strText[nAfter] == '\t' || strText[nAfter] == '\r'
-                   || strText[nAfter] == '\n'))
-            ++nAfter;
-        if (nAfter < strText.size() && strText[nAfter] == ':')
-            return lineAt(pData, nAt);
-    }
-    return 0;
-}
-
-JsonValue converted(const QJsonValue &value, const char *pData, std::size_t nSize)
+JsonValue converted(const QJsonValue &value)
 {
     JsonValue result;
     switch (value.type()) {
@@ -62,16 +45,13 @@ JsonValue converted(const QJsonValue &value, const char *pData, std::size_t nSiz
     case QJsonValue::Array:
         result.kind = JsonValue::Array;
         for (const QJsonValue &element : value.toArray())
-            result.elements.push_back(converted(element, pData, nSize));
+            result.elements.push_back(converted(element));
         break;
     case QJsonValue::Object: {
         result.kind = JsonValue::Object;
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            const std::string strKey = it.key().toStdString();
-            JsonValue member = converted(it.value(), pData, nSize);
-            member.nLine = keyLine(pData, nSize, strKey);
-            result.members.emplace_back(strKey, std::move(member));
+            result.members.emplace_back(it.key().toStdString(), converted(it.value()));
         }
         break;
     }
@@ -82,6 +62,22 @@ JsonValue converted(const QJsonValue &value, const char *pData, std::size_t nSiz
 }
 
 } // namespace
+
+int AfxJsonKeyLine(const char *pData, std::size_t nSize, const std::string &strKey)
+{
+    const std::string_view text(pData, nSize);
+    const std::string strQuoted = '"' + strKey + '"';
+    for (std::size_t nAt = text.find(strQuoted); nAt != std::string_view::npos;
+         nAt = text.find(strQuoted, nAt + 1)) {
+        std::size_t nAfter = nAt + strQuoted.size();
+        while (nAfter < nSize
+               && (text[nAfter] == ' ' || text[nAfter] == '\t' || text[nAfter] == '\r' || text[nAfter] == '\n'))
+            ++nAfter;
+        if (nAfter < nSize && text[nAfter] == ':')
+            return lineAt(pData, nAt);
+    }
+    return 0;
+}
 
 bool AfxParseJson(const char *pData, std::size_t nSize, JsonValue &root, int &nErrorLine,
                   std::string &strError)
@@ -95,7 +91,7 @@ bool AfxParseJson(const char *pData, std::size_t nSize, JsonValue &root, int &nE
         strError = error.errorString().toStdString();
         return false;
     }
-    root = document.isArray() ? converted(QJsonValue(document.array()), pData, nSize)
-                              : converted(QJsonValue(document.object()), pData, nSize);
+    root = document.isArray() ? converted(QJsonValue(document.array()))
+                              : converted(QJsonValue(document.object()));
     return true;
 }

@@ -158,6 +158,14 @@ void TestFrom::reads_data()
         << emeraldJsonNamed("glow")
         << QByteArray("velto: %FILE%: left out what the material cannot hold: ambient alpha 0.5 (line 2), "
                       "GL_EMISSION (line 10)\n");
+    QByteArray maps;
+    for (int i = 0; i < 10; ++i)
+        maps += "map_Kd t" + QByteArray::number(i) + ".png\n";
+    QTest::newRow("many left-out statements: eight named, the rest counted")
+        << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
+        << QByteArray("velto: %FILE%: left out what the material cannot hold: map_Kd (line 7), map_Kd (line 8), "
+                      "map_Kd (line 9), map_Kd (line 10), map_Kd (line 11), map_Kd (line 12), map_Kd (line 13), "
+                      "map_Kd (line 14) and 2 more\n");
     QTest::newRow("json list of two materials and an emission")
         << "list.json"
         << "[" + QByteArray(kEmeraldJson).replace("\"shininess\"", "\"emission\": [1, 0, 0, 1],\n  \"shininess\"")
