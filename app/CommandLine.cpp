@@ -3,6 +3,7 @@
 #include "app/PictureOptions.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
+#include "codegen/MaterialReader.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
@@ -53,6 +54,8 @@ const char kUsage[] =
     "               draw a predefined material as the editor's preview shows it\n"
     "  --sheet FILE.png\n"
     "               draw all 28 predefined materials with their names, 7 by 4\n"
+    "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
+    "               as the code box's C text, the JSON export or a Wavefront .mtl\n"
     "\n"
     "Picture options:\n"
     "  --shape sphere|box|surface      the test object (sphere)\n"
@@ -120,10 +123,46 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-// The fragment the code box shows once preset nIndex has been chosen, with LF line ends.
-std::string presetCode(int nIndex)
+// The fragment the code box shows for values, with LF line ends.
+std::string materialCode(const MaterialValues &values)
 {
-    return withLineFeeds(MakeMaterialCode(MakeCodeInput(GetPresetValues(nIndex)))) + '\n';
+    return withLineFeeds(MakeMaterialCode(MakeCodeInput(values))) + '\n';
+}
+
+// A request's material: preset pszName, or the material read from pszFrom. What the
+// material cannot hold is named in one line on stderr; a refusal exits with 2.
+bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues &values,
+                       std::string &strName, int &nExitCode)
+{
+    if (!pszFrom && std::strcmp(pszName, "--from") == 0) {
+        refuse(nExitCode, "--from needs a file, or - for standard input");
+        return false;
+    }
+    if (!pszFrom) {
+        const int nIndex = FindPreset(pszName);
+        if (nIndex < 0) {
+            refuse(nExitCode, unknownMaterial(pszName));
+            return false;
+        }
+        values = GetPresetValues(nIndex);
+        strName = static_cast<const char *>(g_materialNames[nIndex]);
+        return true;
+    }
+    MaterialReading reading;
+    std::string strError;
+    if (!ReadMaterialFile(pszFrom, reading, strError)) {
+        refuse(nExitCode, strError);
+        return false;
+    }
+    if (!reading.strLeftOut.empty()) {
+        // Printed as a refusal is, one escaped line; the request goes on.
+        int nIgnored = 0;
+        refuse(nIgnored, std::string(std::strcmp(pszFrom, "-") == 0 ? "stdin" : pszFrom)
+                             + ": left out what the material cannot hold: " + reading.strLeftOut);
+    }
+    values = reading.values;
+    strName = reading.strName;
+    return true;
 }
 
 // Index of pszText in the null-terminated list, or -1.
@@ -140,6 +179,7 @@ struct PictureRequest
 {
     RenderOptions options;
     const char *pszName = nullptr;   // --render's material
+    const char *pszFrom = nullptr;   // or --from's file
     const char *pszOutput = nullptr; // -o, or --sheet's file
 };
 
@@ -171,7 +211,8 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
         }
         const bool bKnown = strArg == "--shape" || strArg == "--shading"
                             || strArg == "--background" || strArg == "--size" || strArg == "--pipeline"
-                            || strArg == "--angles" || (!bSheet && strArg == "-o");
+                            || strArg == "--angles"
+                            || (!bSheet && (strArg == "-o" || strArg == "--from"));
         if (!bKnown) {
             refuse(nExitCode, "unknown option '" + strArg + "' for " + strMode
                                   + " (velto --help shows the options)");
@@ -191,6 +232,8 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
 
         if (strArg == "-o") {
             request.pszOutput = pszValue;
+        } else if (strArg == "--from") {
+            request.pszFrom = pszValue;
         } else if (strArg == "--shape") {
             request.options.settings.nShape = choiceIndex(pszValue, kShapes);
             if (request.options.settings.nShape < 0) {
@@ -249,8 +292,9 @@ bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &req
         return true;
     }
     request.pszName = pszPositional;
-    if (!request.pszName) {
-        refuse(nExitCode, "--render needs a material (velto --list shows the names)");
+    if (!request.pszName == !request.pszFrom) {
+        refuse(nExitCode, std::string("--render needs ") + (request.pszFrom ? "only " : "")
+                              + "a material or --from FILE (velto --list shows the names)");
         return false;
     }
     if (!request.pszOutput) {
@@ -265,17 +309,15 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     PictureRequest request;
     if (!parsePictureRequest(argc, argv, bSheet, request, nExitCode))
         return true;
-    int nIndex = 0;
-    if (!bSheet) {
-        nIndex = FindPreset(request.pszName);
-        if (nIndex < 0)
-            return refuse(nExitCode, unknownMaterial(request.pszName));
-    }
+    MaterialValues values = {};
+    std::string strName;
+    if (!bSheet && !requestedMaterial(request.pszName, request.pszFrom, values, strName, nExitCode))
+        return true;
 
     CPicture picture;
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
-                               : RenderPreset(nIndex, request.options, picture, strError);
+                               : RenderMaterial(values, request.options, picture, strError);
     if (!bDrawn)
         return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
@@ -306,9 +348,15 @@ bool handleExport(int argc, char **argv, int &nExitCode)
     }
     const bool bShader = nFormat >= 4;
     const char *pszMaterial = nullptr;
+    const char *pszFrom = nullptr;
     int nMaterials = 0;
     int nVersion = -1;
     for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+            pszFrom = argv[++i];
+            ++nMaterials;
+            continue;
+        }
         if (std::strcmp(argv[i], "--glsl") != 0) {
             pszMaterial = argv[i];
             ++nMaterials;
@@ -328,17 +376,18 @@ bool handleExport(int argc, char **argv, int &nExitCode)
     }
     if (nMaterials != 1) {
         return refuse(nExitCode, "--export takes a format (c, glsl, mtl, json, vert or frag) and a "
-                                 "material (velto --list shows the names)");
+                                 "material or --from FILE (velto --list shows the names)");
     }
-    const int nIndex = FindPreset(pszMaterial);
-    if (nIndex < 0)
-        return refuse(nExitCode, unknownMaterial(pszMaterial));
+    MaterialValues values = {};
+    std::string strName;
+    if (!requestedMaterial(pszMaterial, pszFrom, values, strName, nExitCode))
+        return true;
 
-    const MaterialCodeInput input = MakeCodeInput(GetPresetValues(nIndex));
-    const char *pszName = g_materialNames[nIndex];
+    const MaterialCodeInput input = MakeCodeInput(values);
+    const char *pszName = strName.c_str();
     switch (nFormat) {
     case 0:
-        return answer(nExitCode, presetCode(nIndex));
+        return answer(nExitCode, materialCode(values));
     case 1:
         return answer(nExitCode, static_cast<const char *>(MakeMaterialGlsl(input, pszName)));
     case 2:
@@ -387,13 +436,15 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode)
         return answer(nExitCode, strNames);
     }
     if (strOption == "--code") {
-        if (argc != 3)
-            return refuse(nExitCode,
-                          "--code takes one material name or index (velto --list shows the names)");
-        const int nIndex = FindPreset(argv[2]);
-        if (nIndex < 0)
-            return refuse(nExitCode, unknownMaterial(argv[2]));
-        return answer(nExitCode, presetCode(nIndex));
+        const bool bFrom = argc == 4 && std::strcmp(argv[2], "--from") == 0;
+        if (argc != 3 && !bFrom)
+            return refuse(nExitCode, "--code takes one material name or index, or --from FILE "
+                                     "(velto --list shows the names)");
+        MaterialValues values = {};
+        std::string strName;
+        if (!requestedMaterial(argv[2], bFrom ? argv[3] : nullptr, values, strName, nExitCode))
+            return true;
+        return answer(nExitCode, materialCode(values));
     }
     if (strOption == "--export")
         return handleExport(argc, argv, nExitCode);

@@ -7,11 +7,19 @@
 #include "codegen/MaterialCode.h"
 #include "platform/String.h"
 
-// const vec4 and const float declarations under the code text's names; valid in GLSL 1.20
-// and 3.30 core, so whole numbers get a point and no constant has a suffix.
+// A block to paste into a shader: the struct Material, declared once under the guard
+// VELTO_MATERIAL (with precision qualifiers where GL_ES is defined), and one constant of it
+// named MakeGlslName(pszName). Valid in GLSL 1.20, 3.30 core, ES 1.00 and ES 3.00, and two
+// blocks of different materials go into one shader.
 CString MakeMaterialGlsl(const MaterialCodeInput &input, const char *pszName);
 
-// newmtl with pszName in lower case, Ka, Kd, Ks, Ns with the shininess exponent, illum 2.
+// pszName as a GLSL identifier of its own: lower case, anything but letters and digits as
+// one underscore, never two in a row; "material_" before a digit or "gl_", "_material"
+// after a keyword, reserved word or built-in function; "material" when nothing is left.
+CString MakeGlslName(const char *pszName);
+
+// newmtl with pszName in lower case (control characters and '#' as '_'), Ka, Kd, Ks, Ns with
+// the shininess exponent, illum 2.
 CString MakeMaterialMtl(const MaterialCodeInput &input, const char *pszName);
 
 // An object: "name", "ambient", "diffuse" and "specular" as four numbers with alpha 1, and

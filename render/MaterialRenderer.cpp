@@ -89,6 +89,12 @@ void CMaterialRenderer::CopyFrameTo(CPicture &picture, int x, int y)
 
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError)
 {
+    return RenderMaterial(GetPresetValues(nIndex), options, picture, strError);
+}
+
+bool RenderMaterial(const MaterialValues &values, const RenderOptions &options, CPicture &picture,
+                    CString &strError)
+{
     CMaterialRenderer renderer;
     if (!renderer.Create(options.cx, options.cy, strError, options.ePipeline))
         return false;
@@ -96,7 +102,7 @@ bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, C
         strError = "not enough memory for the picture";
         return false;
     }
-    renderer.DrawFrame(GetPresetValues(nIndex), options);
+    renderer.DrawFrame(values, options);
     renderer.CopyFrameTo(picture, 0, 0);
     return true;
 }

@@ -70,3 +70,7 @@ private:
 
 // Preset nIndex as one picture of options.cx x options.cy pixels.
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError);
+
+// Any material as one picture of options.cx x options.cy pixels.
+bool RenderMaterial(const MaterialValues &values, const RenderOptions &options, CPicture &picture,
+                    CString &strError);

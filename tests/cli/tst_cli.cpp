@@ -200,10 +200,17 @@ void TestCli::refused_data()
     QTest::newRow("empty name") << QStringList { "--code", "" }
                                 << "velto: unknown material ''" + listHint;
     QTest::newRow("--code without a name")
-        << QStringList { "--code" } << "velto: --code takes one material name or index" + listHint;
+        << QStringList { "--code" } << "velto: --code takes one material name or index, or --from FILE" + listHint;
     QTest::newRow("--code with two names")
         << QStringList { "--code", "jade", "ruby" }
-        << "velto: --code takes one material name or index" + listHint;
+        << "velto: --code takes one material name or index, or --from FILE" + listHint;
+    QTest::newRow("--from without a file")
+        << QStringList { "--code", "--from" } << QByteArray("velto: --from needs a file, or - for standard input\n");
+    QTest::newRow("--from with a missing file")
+        << QStringList { "--export", "json", "--from", "/nonexistent/gold.mtl" }
+        << QByteArray("velto: /nonexistent/gold.mtl: cannot read it: No such file or directory\n");
+    QTest::newRow("--from with a folder")
+        << QStringList { "--code", "--from", "/" } << QByteArray("velto: /: is a folder, not a material\n");
     QTest::newRow("unknown option") << QStringList { "--frobnicate" }
                                     << "velto: unknown option '--frobnicate'" + helpHint;
     QTest::newRow("--list with an argument") << QStringList { "--list", "jade" }
@@ -283,6 +290,8 @@ void TestCli::help()
                         "               draw a predefined material as the editor's preview shows it\n"
                         "  --sheet FILE.png\n"
                         "               draw all 28 predefined materials with their names, 7 by 4\n"
+                        "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
+                        "               as the code box's C text, the JSON export or a Wavefront .mtl\n"
                         "\n"
                         "Picture options:\n"
                         "  --shape sphere|box|surface      the test object (sphere)\n"

@@ -27,13 +27,28 @@ inline QProcessEnvironment headlessEnvironment(const QProcessEnvironment &extra 
     return environment;
 }
 
+// HeadlessStdin: what velto reads on standard input, through a pipe or from a file.
+struct HeadlessStdin
+{
+    QByteArray piped;
+    QString strFile;
+};
+
 // environment adds variables to velto's.
 inline HeadlessResult runHeadless(const QStringList &arguments,
-                                  const QProcessEnvironment &extra = QProcessEnvironment())
+                                  const QProcessEnvironment &extra = QProcessEnvironment(),
+                                  const HeadlessStdin &input = HeadlessStdin())
 {
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(extra));
+    if (!input.strFile.isEmpty())
+        process.setStandardInputFile(input.strFile);
     process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
+    if (input.strFile.isEmpty()) {
+        // velto may stop reading early; what it leaves unread is not waited for.
+        process.write(input.piped);
+        process.closeWriteChannel();
+    }
     HeadlessResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;

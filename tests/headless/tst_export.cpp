@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,11 +17,17 @@
 
 namespace {
 
+// Kept once made: the GLSL table pastes every block twice.
 QByteArray exported(const char *pszFormat, const QString &strName)
 {
-    const HeadlessResult result = runHeadless({ QStringLiteral("--export"),
-                                                QString::fromLatin1(pszFormat), strName });
-    return result.nExitCode == 0 && result.err.isEmpty() ? result.out : QByteArray();
+    static QHash<QString, QByteArray> s_exports;
+    const QString strKey = QString::fromLatin1(pszFormat) + ' ' + strName;
+    if (!s_exports.contains(strKey)) {
+        const HeadlessResult result = runHeadless({ QStringLiteral("--export"),
+                                                    QString::fromLatin1(pszFormat), strName });
+        s_exports.insert(strKey, result.nExitCode == 0 && result.err.isEmpty() ? result.out : QByteArray());
+    }
+    return s_exports.value(strKey);
 }
 
 bool writeFile(const QString &strPath, const QByteArray &contents)
@@ -70,13 +77,17 @@ class TestExport : public QObject
 
 private slots:
     void cEqualsCode();
-    void glslCompiles_data();
-    void glslCompiles();
+    void glslBlocksCompile_data();
+    void glslBlocksCompile();
+    void glslNames_data();
+    void glslNames();
     void mtlReadsBackInAssimp_data();
     void mtlReadsBackInAssimp();
     void jsonRoundTrips();
 
 private:
+    bool validates(const QByteArray &shader, bool bVertex);
+
     QTemporaryDir m_dir;
 };
 
@@ -90,37 +101,138 @@ void TestExport::cEqualsCode()
     }
 }
 
-void TestExport::glslCompiles_data()
+// "#version V", two material blocks and a Phong shader for the stage, whose locals are named
+// as the code text names its declarations.
+QByteArray phongShader(const QString &strVersion, bool bVertex, const QByteArray &first,
+                       const QString &strFirst, const QByteArray &second, const QString &strSecond)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("shader");
+    const bool bModern = strVersion == QLatin1String("330 core") || strVersion == QLatin1String("300 es");
+    QByteArray shader = "#version " + strVersion.toLatin1() + "\n" + first + second;
+    shader += "#ifdef GL_ES\nprecision mediump float;\n#endif\n";
+    if (bVertex) {
+        shader += bModern ? "in vec3 normal;\nin vec4 position;\nout vec4 colour;\n"
+                          : "attribute vec3 normal;\nattribute vec4 position;\nvarying vec4 colour;\n";
+    } else {
+        shader += bModern ? "in vec3 normal;\nout vec4 colour;\n" : "varying vec3 normal;\n";
+    }
+    shader += "vec4 phong(Material m, vec3 n)\n"
+              "{\n"
+              "    vec3 l = vec3(0.0, 0.0, 1.0);\n"
+              "    vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));\n"
+              "    vec4 amb = m.ambient * 0.2;\n"
+              "    vec4 diff = m.diffuse * max(dot(n, l), 0.0);\n"
+              "    float shine = m.shininess;\n"
+              "    vec4 spec = m.specular * pow(max(dot(n, h), 0.0), shine);\n"
+              "    return amb + diff + spec;\n"
+              "}\n"
+              "void main()\n"
+              "{\n"
+              "    vec4 amb = " + strFirst.toLatin1() + ".ambient;\n"
+              "    vec4 diff = " + strSecond.toLatin1() + ".diffuse;\n"
+              "    vec4 lit = phong(" + strFirst.toLatin1() + ", normalize(normal)) + phong("
+                  + strSecond.toLatin1() + ", normalize(normal)) + amb * diff;\n";
+    if (bVertex)
+        shader += "    colour = lit;\n    gl_Position = position;\n";
+    else
+        shader += bModern ? "    colour = lit;\n" : "    gl_FragColor = lit;\n";
+    shader += "}\n";
+    return shader;
+}
 
-    const QByteArray legacy = "#version 120\n%BLOCK%"
-                              "void main() { gl_FragColor = amb + diff + spec * (shine / 128.0); }\n";
-    const QByteArray core = "#version 330 core\nout vec4 colour;\n%BLOCK%"
-                            "void main() { colour = amb + diff + spec * (shine / 128.0); }\n";
-    // CYAN_PLASTIC has colours of "0" and a whole-number shininess, 32.
-    for (const char *pszName : { "EMERALD", "CYAN_PLASTIC", "BRASS" }) {
-        QTest::addRow("%s 1.20", pszName) << QString::fromLatin1(pszName) << legacy;
-        QTest::addRow("%s 3.30 core", pszName) << QString::fromLatin1(pszName) << core;
+const char *const kGlslVersions[] = { "120", "330 core", "100", "300 es" };
+
+void TestExport::glslBlocksCompile_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("vertex");
+
+    for (int i = 0; i < kMaterialCount; ++i) {
+        const QString strFirst = QString::fromLatin1(static_cast<const char *>(g_materialNames[i]));
+        const QString strSecond = QString::fromLatin1(
+            static_cast<const char *>(g_materialNames[(i + 1) % kMaterialCount]));
+        for (const char *pszVersion : kGlslVersions) {
+            QTest::addRow("%s with %s, %s", qPrintable(strFirst), qPrintable(strSecond), pszVersion)
+                << strFirst << strSecond << QString::fromLatin1(pszVersion) << false;
+        }
+    }
+    for (const char *pszVersion : kGlslVersions) {
+        QTest::addRow("vertex stage, %s", pszVersion)
+            << QStringLiteral("GOLD") << QStringLiteral("SILVER") << QString::fromLatin1(pszVersion) << true;
     }
 }
 
-void TestExport::glslCompiles()
+// Every preset's block, beside another's, in each version a shader programmer may write.
+void TestExport::glslBlocksCompile()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, version);
+    QFETCH(bool, vertex);
+
+    const QByteArray shader = phongShader(version, vertex, exported("glsl", first), first.toLower(),
+                                          exported("glsl", second), second.toLower());
+    QVERIFY(validates(shader, vertex));
+}
+
+void TestExport::glslNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("keyword") << "float" << "float_material";
+    QTest::newRow("reserved word") << "Input" << "input_material";
+    QTest::newRow("built-in function") << "dot" << "dot_material";
+    QTest::newRow("main") << "main" << "main_material";
+    QTest::newRow("gl_ prefix") << "GL_Position" << "material_gl_position";
+    QTest::newRow("double underscore") << "a__b_" << "a_b";
+    QTest::newRow("leading digit") << "3d print" << "material_3d_print";
+    QTest::newRow("spaces and punctuation") << "My gold (v2)!" << "my_gold_v2";
+    QTest::newRow("non-ASCII letters") << "Gr\u00fcn" << "gr_n";
+    QTest::newRow("nothing usable") << "***" << "material";
+    QTest::newRow("line end and backslash in the comment") << "a\nb\\" << "a_b";
+}
+
+// A material from a file carries its own name into the shader, made one identifier that no
+// GLSL version reserves; the block still goes beside a preset's in one shader.
+void TestExport::glslNames()
 {
     QFETCH(QString, name);
-    QFETCH(QByteArray, shader);
+    QFETCH(QString, identifier);
+
+    QJsonObject material = QJsonDocument::fromJson(exported("json", QStringLiteral("ruby"))).object();
+    material.insert(QStringLiteral("name"), name);
+    const QString strPath = m_dir.filePath(QStringLiteral("named.json"));
+    QVERIFY(writeFile(strPath, QJsonDocument(material).toJson()));
+    const HeadlessResult result = runHeadless({ QStringLiteral("--export"), QStringLiteral("glsl"),
+                                                QStringLiteral("--from"), strPath });
+    QCOMPARE(result.nExitCode, 0);
+    QVERIFY(result.out.contains("\nconst Material " + identifier.toLatin1() + " = Material(\n"));
+
+    for (const char *pszVersion : kGlslVersions) {
+        const QByteArray shader = phongShader(QString::fromLatin1(pszVersion), false, result.out,
+                                              identifier, exported("glsl", QStringLiteral("jade")),
+                                              QStringLiteral("jade"));
+        QVERIFY2(validates(shader, false), pszVersion);
+    }
+}
+
+bool TestExport::validates(const QByteArray &shader, bool bVertex)
+{
     const QString strValidator = QStandardPaths::findExecutable(QStringLiteral("glslangValidator"));
-    QVERIFY2(!strValidator.isEmpty(), "glslangValidator (glslang-tools) is needed");
-
-    const QByteArray block = exported("glsl", name);
-    QVERIFY(block.contains("const vec4 amb = vec4(") && block.contains("const float shine = "));
-    const QString strPath = m_dir.filePath(name + QStringLiteral(".frag"));
-    QVERIFY(writeFile(strPath, QByteArray(shader).replace("%BLOCK%", block)));
-
+    if (strValidator.isEmpty()) {
+        qWarning("glslangValidator (glslang-tools) is needed");
+        return false;
+    }
+    const QString strPath = m_dir.filePath(bVertex ? QStringLiteral("shader.vert") : QStringLiteral("shader.frag"));
+    if (!writeFile(strPath, shader))
+        return false;
     QByteArray output;
-    QCOMPARE(runTool(strValidator, { strPath }, &output), 0);
-    QVERIFY2(!output.contains("ERROR"), output.constData());
+    if (runTool(strValidator, { strPath }, &output) == 0 && !output.contains("ERROR"))
+        return true;
+    qWarning("%s\n%s", output.constData(), shader.constData());
+    return false;
 }
 
 void TestExport::mtlReadsBackInAssimp_data()

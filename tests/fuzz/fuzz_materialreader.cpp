@@ -1,0 +1,77 @@
+// The material reading from any bytes.
+//
+// A refusal is one line that starts with a line of the input ("N: "). A material that is read
+// lies in the boxes' ranges, and what it gives back in each format reads again as the same
+// material and writes out as the same bytes: the reading and the exports agree.
+
+#include "tests/fuzz/FuzzCheck.h"
+
+#include "codegen/MaterialCode.h"
+#include "codegen/MaterialExport.h"
+#include "codegen/MaterialReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool inRange(float fValue, float fMax)
+{
+    return fValue >= 0.0f && fValue <= fMax;
+}
+
+std::string exported(int nFormat, const MaterialReading &reading)
+{
+    const MaterialCodeInput input = MakeCodeInput(reading.values);
+    const char *pszName = reading.strName.c_str();
+    switch (nFormat) {
+    case 0:
+        return std::string(MakeMaterialCode(input));
+    case 1:
+        return std::string(MakeMaterialJson(input, pszName));
+    default:
+        return std::string(MakeMaterialMtl(input, pszName));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
+{
+    const char *pText = reinterpret_cast<const char *>(pData);
+    MaterialReading reading;
+    std::string strError;
+    if (!ReadMaterialText(pText, nSize, reading, strError)) {
+        FUZZ_CHECK(strError.find('\n') == std::string::npos, "a refusal is one line");
+        const int nLine = std::atoi(strError.c_str());
+        const int nLines = 1 + static_cast<int>(std::count(pText, pText + nSize, '\n'));
+        FUZZ_CHECK(nLine >= 1 && nLine <= nLines, "a refusal names a line of the input");
+        FUZZ_CHECK(strError.find(": ") == std::to_string(nLine).size(), "a refusal starts with its line");
+        return 0;
+    }
+    const MaterialValues &values = reading.values;
+    for (int c = 0; c < 3; ++c) {
+        FUZZ_CHECK(inRange(values.ambient[c], 1.0f) && inRange(values.diffuse[c], 1.0f)
+                       && inRange(values.specular[c], 1.0f),
+                   "a colour read lies in 0..1");
+    }
+    FUZZ_CHECK(inRange(values.shininess, 128.0f), "a shininess read lies in 0..128");
+
+    for (int nFormat = 0; nFormat < 3; ++nFormat) {
+        const std::string strFirst = exported(nFormat, reading);
+        MaterialReading again;
+        std::string strAgain;
+        FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), again, strAgain),
+                   "an export of a material read is read again");
+        FUZZ_CHECK(std::memcmp(&again.values, &values, sizeof(values)) == 0,
+                   "an export reads back as the same values");
+        FUZZ_CHECK(again.strLeftOut.empty(), "an export holds nothing the material cannot");
+        if (nFormat == 0)
+            again.strName = reading.strName;
+        FUZZ_CHECK(exported(nFormat, again) == strFirst, "an export read back writes the same bytes");
+    }
+    return 0;
+}
