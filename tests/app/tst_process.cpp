@@ -1,9 +1,15 @@
+#include "ChildWait.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// A sanitizer build on a loaded machine takes seconds to show its window; the wait is not
+// retried, and a child that dies ends it at once.
+constexpr int kStartMs = 20000;
 
 // Runs a tool of the X server's and gives what it printed; empty when it failed.
 QString run(const QString &strProgram, const QStringList &arguments)
@@ -64,7 +70,8 @@ void TestProcess::mainWindowIsUntitledAt680By520()
         }
         return !shown.isEmpty();
     };
-    QVERIFY(QTest::qWaitFor(findShown, 30000));
+    const QString strWhy = waitWhileRunning(velto, findShown, kStartMs);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
     QCOMPARE(shown.size(), 1);
     const QRegularExpression width(QStringLiteral("Width: (\\d+)"));
     const QRegularExpression height(QStringLiteral("Height: (\\d+)"));
