@@ -79,8 +79,7 @@ void TestLivePreview::headlessEqualsLive()
     form.frame()->m_nBackground = background;
     pPreview->m_fAngleX = angleX;
     pPreview->m_fAngleY = angleY;
-    pPreview->RedrawWindow();
-    const QImage live = PreviewFrame(pPreview).convertToFormat(QImage::Format_RGB888);
+    const QImage live = RedrawnPreviewFrame(pPreview).convertToFormat(QImage::Format_RGB888);
     QVERIFY(!live.isNull());
 
     QTemporaryDir dir;
