@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -83,9 +84,20 @@ void passOn(QtMsgType type, const QMessageLogContext &context, const QString &st
     _exit(1);
 }
 
+// A server that goes away during a request makes Qt warn about that request first (a
+// shared-memory segment it could not make) and only then notice the broken connection.
+bool x11ConnectionBroken(const QMessageLogContext &context)
+{
+    if (!context.category || std::strcmp(context.category, "qt.qpa.xcb") != 0)
+        return false;
+    auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 && pX11->connection() && xcb_connection_has_error(pX11->connection()) != 0;
+}
+
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &strText)
 {
-    if (strText.startsWith(QLatin1String("The X11 connection broke")))
+    if (strText.startsWith(QLatin1String("The X11 connection broke"))
+        || (!g_bStarting && x11ConnectionBroken(context)))
         endForDisplay("velto: the connection to the display was lost\n");
     if (g_bStarting) {
         if (type == QtFatalMsg)
