@@ -67,26 +67,28 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
     const QString strWhy =
             waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
                              kStartMs);
-    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy + QStringLiteral("\n") + server.statusText()));
 
     server.stop();
 
     QVERIFY(editor.waitForFinished(30000));
-    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    const QByteArray error = editor.readAllStandardError();
+    // A signal's number is the exit code of a crashed child.
+    QVERIFY2(editor.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("ended by signal %1; stderr: %2")
+                                .arg(editor.exitCode())
+                                .arg(QString::fromLocal8Bit(error))));
     QCOMPARE(editor.exitCode(), 1);
-    QCOMPARE(editor.readAllStandardError(),
-             QByteArray("velto: the connection to the display was lost\n"));
+    QCOMPARE(error, QByteArray("velto: the connection to the display was lost\n"));
 }
 
 void TestDisplayLoss::unreachableDisplayIsOurLineThenQtsReason()
 {
-    // A display number whose server is gone: the one just stopped.
-    QString strDisplay;
-    {
-        XServer server;
-        QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
-        strDisplay = server.display();
-    }
+    // A number no server has: not one just stopped, which a parallel run's server (they count
+    // up from 0) can take at once, and which the editor would then reach.
+    const int nDisplay = 59000;
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nDisplay)));
+    const QString strDisplay = QStringLiteral(":%1").arg(nDisplay);
     QTemporaryDir runtimeDir;
 
     QProcess editor;
