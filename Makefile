@@ -24,7 +24,9 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils
-XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+# An X server resets when its last client leaves, and turns away a client that connects
+# meanwhile: tests that start editors and tools without a connection of their own would race it.
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test test-sanitize bench package fuzz soak clean
