@@ -1,10 +1,12 @@
 # make run:  install what the build needs, build, start the editor
 # make test: install what the build and the tests need, build, run every test
-# make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                    but for the soak session (make soak is the sanitizers' soak)
 # make bench: the benchmarks, each beside its baseline
 # make package: a Debian package of the editor and its desktop integration, in $(BUILD)
 # make fuzz: each libFuzzer target (clang, sanitizers) for FUZZ_TIME seconds on its corpus
-# make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers
+# make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers, ended
+#            after SOAK_TIMEOUT seconds
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -14,13 +16,18 @@ FUZZ_TARGETS := $(notdir $(wildcard tests/fuzz/corpus/*))
 SOAK_ACTIONS ?= 20000
 # A new session each run; SOAK_SEED=N plays one again.
 SOAK_SEED ?= $(shell date +%s)
+# A full session takes about 15 min under the sanitizers on 2 shared cores; past this many
+# seconds it is taken for a hang, ended, and said so.
+SOAK_TIMEOUT ?= 1800
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils lintian appstream man-db \
             weston qt6-wayland xwayland
-XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+# An X server resets when its last client leaves, and turns away a client that connects
+# meanwhile: tests that start editors and tools without a connection of their own would race it.
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test test-sanitize bench package fuzz soak clean
@@ -61,14 +68,20 @@ SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) \
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE soak
 
-# Qt Test's own watchdog would end a session this long: it gets an hour.
+# Qt Test's own watchdog would end a session this long: it gets an hour, past SOAK_TIMEOUT, so
+# that a hang ends at SOAK_TIMEOUT with a line that says so, well inside CI's 90 minutes.
 soak: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target soak
-	$(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
-	    QTEST_FUNCTION_TIMEOUT=3600000 $(XVFB) ./$(SANITIZE_BUILD)/tests/soak/soak
+	@status=0; $(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
+	    QTEST_FUNCTION_TIMEOUT=3600000 $(XVFB) timeout --kill-after=60 $(SOAK_TIMEOUT) \
+	    ./$(SANITIZE_BUILD)/tests/soak/soak || status=$$?; \
+	if [ $$status = 124 ] || [ $$status = 137 ]; then \
+	    echo "soak: timed out after $(SOAK_TIMEOUT) s (SOAK_TIMEOUT), seed $(SOAK_SEED): it hung or ran far slower than a full session"; \
+	fi; \
+	exit $$status
 
 bench: build
 	$(XVFB) ./$(BUILD)/bench/bench_form

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -47,8 +48,9 @@ std::string printable(const char *pszText)
 
 // Display faults end the editor with one line and status 1 instead of Qt's abort (a core
 // dump) or its exit() from inside the event loop, which runs destructors against a dead
-// connection. Until the connection stands, Qt's own start-up warnings are held back: when
-// the start fails they would only repeat the one line in more words.
+// connection. Until the connection stands, Qt's own start-up warnings are held back, as a
+// start that works has no use for them; when the start fails they follow the one line, since
+// they name the reason (no server on that number, no authority, a library missing).
 QtMessageHandler g_pPreviousHandler = nullptr;
 bool g_bStarting = false;
 struct HeldMessage
@@ -68,20 +70,39 @@ void passOn(QtMsgType type, const QMessageLogContext &context, const QString &st
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
 }
 
-[[noreturn]] void endForDisplay(const char *pszLine)
+[[noreturn]] void endForDisplay(const char *pszLine, bool bWithHeld = false)
 {
     std::fputs(pszLine, stderr);
+    // Qt's fatal text itself only says the start failed, and suggests reinstalling: left out.
+    if (bWithHeld && g_pHeldMessages) {
+        for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(qFormatLogMessage(message.type, context, message.strText)));
+        }
+    }
     std::fflush(stderr);
     _exit(1);
 }
 
+// A server that goes away during a request makes Qt warn about that request first (a
+// shared-memory segment it could not make) and only then notice the broken connection.
+bool x11ConnectionBroken(const QMessageLogContext &context)
+{
+    if (!context.category || std::strcmp(context.category, "qt.qpa.xcb") != 0)
+        return false;
+    auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 && pX11->connection() && xcb_connection_has_error(pX11->connection()) != 0;
+}
+
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &strText)
 {
-    if (strText.startsWith(QLatin1String("The X11 connection broke")))
+    if (strText.startsWith(QLatin1String("The X11 connection broke"))
+        || (!g_bStarting && x11ConnectionBroken(context)))
         endForDisplay("velto: the connection to the display was lost\n");
     if (g_bStarting) {
         if (type == QtFatalMsg)
-            endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n");
+            endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n", true);
         if (g_pHeldMessages) {
             g_pHeldMessages->append({ type, QByteArray(context.category ? context.category : ""),
                                       strText });

@@ -2,6 +2,8 @@
 
 // Runs something that opens a modal dialog of type T and answers the dialog once it shows.
 
+#include "tests/support/ExpectedDialog.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 template <typename T>
 bool answerModal(const std::function<void()> &open, const std::function<void(T *)> &answer)
 {
+    const ExpectedDialog expected;
     bool bAnswered = false;
     QTimer timer;
     timer.setInterval(10);

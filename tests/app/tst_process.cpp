@@ -1,3 +1,5 @@
+#include "ChildWait.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -6,6 +8,10 @@
 #include <X11/Xlib.h>
 
 namespace {
+
+// A sanitizer build on a loaded machine takes seconds to show its window; the wait is not
+// retried, and a child that dies ends it at once.
+constexpr int kStartMs = 20000;
 
 // Runs a tool of the X server's and gives what it printed; empty when it failed.
 QString run(const QString &strProgram, const QStringList &arguments)
@@ -44,6 +50,18 @@ QMap<QString, QString> shownWindows(qint64 nPid, const QString &strMark)
             shown.insert(strId, strWindow);
     }
     return shown;
+}
+
+// Waits until the started editor shows its main window, filling shown; empty, or why not.
+QString waitForMainWindow(QProcess &velto, QMap<QString, QString> &shown)
+{
+    return waitWhileRunning(
+            velto,
+            [&]() {
+                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
+                return !shown.isEmpty();
+            },
+            kStartMs);
 }
 
 // Asks the window to close as a window manager's close box does: WM_DELETE_WINDOW.
@@ -88,12 +106,8 @@ void TestProcess::mainWindowIsUntitledAt680By520()
 
     // Qt keeps helper windows of the same name that are never mapped: the one shown counts.
     QMap<QString, QString> shown;
-    QVERIFY(QTest::qWaitFor(
-            [&]() {
-                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
-                return !shown.isEmpty();
-            },
-            30000));
+    const QString strWhy = waitForMainWindow(velto, shown);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
     QCOMPARE(shown.size(), 1);
     const QString strInfo = shown.first();
     const QRegularExpression width(QStringLiteral("Width: (\\d+)"));
@@ -116,12 +130,8 @@ void TestProcess::closingWithTheDisplayMenuOpenEndsNormally()
     velto.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
     QVERIFY(velto.waitForStarted());
     QMap<QString, QString> shown;
-    QVERIFY(QTest::qWaitFor(
-            [&]() {
-                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
-                return !shown.isEmpty();
-            },
-            30000));
+    const QString strWhy = waitForMainWindow(velto, shown);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
     const QString strFrame = shown.firstKey();
     const QRegularExpression corner(QStringLiteral("Absolute upper-left X:\\s+(\\d+).*"
                                                    "Absolute upper-left Y:\\s+(\\d+)"),

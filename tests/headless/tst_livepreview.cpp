@@ -50,11 +50,17 @@ void TestLivePreview::headlessEqualsLive_data()
     QTest::addColumn<QStringList>("options");
 
     QTest::newRow("start-up: smooth sphere on gray") << 0 << 1 << 1 << 0.0f << 0.0f << QStringList();
-    QTest::newRow("flat box on white, turned")
-        << 1 << 0 << 2 << 30.0f << -45.0f
-        << QStringList { QStringLiteral("--shape"), QStringLiteral("box"), QStringLiteral("--shading"),
+    // Flat shading on the sphere, where its facets differ from the smooth frame; a box's faces
+    // look the same either way.
+    QTest::newRow("flat sphere on white, turned")
+        << 0 << 0 << 2 << 30.0f << -45.0f
+        << QStringList { QStringLiteral("--shape"), QStringLiteral("sphere"), QStringLiteral("--shading"),
                          QStringLiteral("flat"), QStringLiteral("--background"), QStringLiteral("white"),
                          QStringLiteral("--angles"), QStringLiteral("30,-45") };
+    QTest::newRow("box on gray, turned")
+        << 1 << 1 << 1 << 30.0f << -45.0f
+        << QStringList { QStringLiteral("--shape"), QStringLiteral("box"), QStringLiteral("--angles"),
+                         QStringLiteral("30,-45") };
     QTest::newRow("surface on black, turned")
         << 2 << 1 << 0 << -20.5f << 110.0f
         << QStringList { QStringLiteral("--shape"), QStringLiteral("surface"), QStringLiteral("--background"),
@@ -79,8 +85,7 @@ void TestLivePreview::headlessEqualsLive()
     form.frame()->m_nBackground = background;
     pPreview->m_fAngleX = angleX;
     pPreview->m_fAngleY = angleY;
-    pPreview->RedrawWindow();
-    const QImage live = PreviewFrame(pPreview).convertToFormat(QImage::Format_RGB888);
+    const QImage live = RedrawnPreviewFrame(pPreview).convertToFormat(QImage::Format_RGB888);
     QVERIFY(!live.isNull());
 
     QTemporaryDir dir;

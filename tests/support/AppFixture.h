@@ -3,7 +3,8 @@
 // The editor as the application object starts it: InitInstance with the given command-line
 // arguments, the document template's document, frame and view, and the main window shown.
 // The desktop registration and the open-request socket go into temporary folders. A message
-// box that opens while no MessageBoxCloser lives fails the test.
+// box that opens while no MessageBoxCloser lives fails the test, and so does a file dialog
+// that opens while no ExpectedDialog lives.
 
 #include "app/MainFrame.h"
 #include "app/VeltoApp.h"
@@ -34,6 +35,8 @@ public:
     QMainWindow *window() const;
     QLineEdit *edit(int nID) const;
     QString title() const;
+    // The titles of the file dialogs that opened while no ExpectedDialog lived.
+    const QStringList &unexpectedFileDialogs() const { return m_watcher.fileDialogs; }
 
 private:
     QTemporaryDir m_home;

@@ -1,9 +1,11 @@
 #include "tests/support/MessageBoxWatcher.h"
 
+#include "tests/support/ExpectedDialog.h"
 #include "tests/support/MessageBoxCloser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 
@@ -16,6 +18,15 @@ MessageBoxWatcher::MessageBoxWatcher()
 
 void MessageBoxWatcher::poll()
 {
+    auto *pFiles = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (pFiles && pFiles->isVisible() && ExpectedDialog::liveCount() == 0) {
+        const QString strTitle = pFiles->windowTitle();
+        fileDialogs << strTitle;
+        pFiles->reject();
+        const QByteArray message = "unexpected file dialog: \"" + strTitle.toUtf8() + '"';
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        return;
+    }
     // A test that expects boxes answers them with its own closer.
     if (MessageBoxCloser::liveCount() > 0)
         return;

@@ -1,5 +1,6 @@
 #include "tests/support/ModalDriver.h"
 
+#include "tests/support/ExpectedDialog.h"
 #include "tests/support/Wait.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 ModalRun runModal(const std::function<void()> &open, const std::function<void(QDialog *)> &interact)
 {
+    const ExpectedDialog expected;
     ModalRun run;
     QTimer timer;
     timer.setInterval(1);

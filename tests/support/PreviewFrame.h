@@ -13,6 +13,15 @@
 //
 // WaitForPreviewExposed(pPreview): waits (up to Qt Test's default 5 s) until the preview's
 // native window is on the screen; false when it never comes or there is no window.
+//
+// RedrawnPreviewFrame(pPreview): repaints the preview and reads back that very frame. Being
+// on the screen is not the end of the window system's work on the window: its last size
+// change and exposures can still be on the way, and a frame drawn before they are handled is
+// of the old size, or is overwritten while it is read. So the window system is caught up
+// with first (a round trip, its events handled), the frame is drawn, and it is read back
+// only once the server has shown it; an exposure or a size change that arrives meanwhile, or
+// a read-back whose size is not the window's, starts the round again. Null when no settled
+// frame came within nTimeoutMs.
 
 #include <QImage>
 
@@ -21,3 +30,4 @@ class CWnd;
 // Any COGLWindow will do; the program's one is the preview.
 QImage PreviewFrame(const CWnd *pPreview);
 bool WaitForPreviewExposed(const CWnd *pPreview);
+QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs = 5000);

@@ -4,10 +4,14 @@
 
 XServer::XServer(const QString &strScreen)
 {
-    // The number arrives on standard output once the server is ready for clients.
+    // The number arrives on standard output once the server is ready for clients. An X server
+    // resets when its last client leaves, and a client that connects during the reset is
+    // turned away or loses what it set up (a shared-memory segment): a test's tools come and
+    // go beside the editor, so the server never resets.
     m_server.start(QStringLiteral("Xvfb"),
-                   { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), strScreen, QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+                   { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-screen"), QStringLiteral("0"), strScreen,
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp") });
     if (!m_server.waitForStarted(10000)) {
         m_strError = m_server.errorString();
         return;
@@ -27,6 +31,15 @@ XServer::XServer(const QString &strScreen)
     m_strError = QStringLiteral("Xvfb did not report a display: %1")
                      .arg(QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed());
     stop();
+}
+
+QString XServer::statusText()
+{
+    const QString strState = m_server.state() == QProcess::Running
+            ? QStringLiteral("Xvfb %1 still runs").arg(m_strDisplay)
+            : QStringLiteral("Xvfb %1 has ended (status %2)").arg(m_strDisplay).arg(m_server.exitCode());
+    const QString strError = QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed();
+    return strError.isEmpty() ? strState : strState + QStringLiteral("; its stderr:\n") + strError;
 }
 
 XServer::~XServer()

@@ -16,6 +16,9 @@ public:
     QString display() const { return m_strDisplay; }
     // What Xvfb printed when it failed to start, for the test's failure message.
     QString errorText() const { return m_strError; }
+    // Whether the server still runs, and what it wrote on stderr so far: for the failure
+    // message of a test whose client could not reach it.
+    QString statusText();
     void stop();
 
 private:
