@@ -1,3 +1,5 @@
+#include "tests/support/HeadlessRun.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,39 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Result
-{
-    int nExitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs velto with no way to reach a window system: any connection attempt would fail.
-// childSetup runs in the child just before velto starts; strStdoutFile takes its stdout.
-Result runVelto(const QStringList &arguments, const std::function<void()> &childSetup = {},
-                const QString &strStdoutFile = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (childSetup)
-        process.setChildProcessModifier(childSetup);
-    if (!strStdoutFile.isEmpty())
-        process.setStandardOutputFile(strStdoutFile);
-    process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
-    Result result;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.nExitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
 
 // Every preset's numbers as its code prints them, in table order, written out here rather
 // than taken from the program so that a fault in the table or the generator shows.
@@ -130,7 +99,7 @@ private slots:
 
 void TestCli::listsTheNamesInTableOrder()
 {
-    const Result result = runVelto({ QStringLiteral("--list") });
+    const HeadlessResult result = runHeadless({ QStringLiteral("--list") });
 
     QByteArray expected;
     for (const PresetCode &preset : kPresetCodes)
@@ -157,7 +126,7 @@ void TestCli::codeOfEveryPreset()
     QFETCH(QString, name);
     QFETCH(int, index);
 
-    const Result result = runVelto({ QStringLiteral("--code"), name });
+    const HeadlessResult result = runHeadless({ QStringLiteral("--code"), name });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, expectedCode(kPresetCodes[index]));
@@ -166,7 +135,7 @@ void TestCli::codeOfEveryPreset()
 
 void TestCli::codeOfEmerald()
 {
-    const Result result = runVelto({ QStringLiteral("--code"), QStringLiteral("emerald") });
+    const HeadlessResult result = runHeadless({ QStringLiteral("--code"), QStringLiteral("emerald") });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, QByteArray("/* comment the material*/\n"
@@ -237,7 +206,7 @@ void TestCli::refused()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
 
-    const Result result = runVelto(arguments);
+    const HeadlessResult result = runHeadless(arguments);
 
     QCOMPARE(result.nExitCode, 2);
     QCOMPARE(result.out, QByteArray());
@@ -247,7 +216,7 @@ void TestCli::refused()
 // Qt itself would abort when it finds no window system.
 void TestCli::editorWithoutDisplay()
 {
-    const Result result = runVelto({});
+    const HeadlessResult result = runHeadless({});
 
     QCOMPARE(result.nExitCode, 1);
     QCOMPARE(result.out, QByteArray());
@@ -256,7 +225,7 @@ void TestCli::editorWithoutDisplay()
 
 void TestCli::help()
 {
-    const Result result = runVelto({ QStringLiteral("--help") });
+    const HeadlessResult result = runHeadless({ QStringLiteral("--help") });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out,
@@ -306,7 +275,7 @@ void TestCli::help()
 
 void TestCli::version()
 {
-    const Result result = runVelto({ QStringLiteral("--version") });
+    const HeadlessResult result = runHeadless({ QStringLiteral("--version") });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, QByteArray("velto 1.0.0.1\n"));
@@ -345,8 +314,9 @@ void TestCli::unwritableStdout()
     QFETCH(QByteArray, message);
 
     // Opening the machine's full device for writing changes nothing of it.
-    const Result result = closed ? runVelto(arguments, [] { ::close(STDOUT_FILENO); })
-                                 : runVelto(arguments, {}, QStringLiteral("/dev/full"));
+    const HeadlessResult result = closed
+            ? runHeadless(arguments, {}, {}, { [] { ::close(STDOUT_FILENO); }, {} })
+            : runHeadless(arguments, {}, {}, { {}, QStringLiteral("/dev/full") });
 
     QCOMPARE(result.err, message);
     QCOMPARE(result.nExitCode, 1);

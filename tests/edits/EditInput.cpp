@@ -35,6 +35,16 @@ const ValueBox &valueBox(int nBox)
     qFatal("no value box %d", nBox);
 }
 
+void startBoxAt(CVeltoView *pView, int nBox, float fValue, int nPosition)
+{
+    const ValueBox &box = valueBox(nBox);
+    pView->*box.pValue = fValue;
+    if (nPosition != -1)
+        pView->*box.pPos = nPosition;
+    pView->UpdateData(FALSE);
+    pView->Refresh();
+}
+
 QList<double> materialMembers(const CVeltoView *pView)
 {
     QList<double> members;

@@ -23,6 +23,10 @@ struct ValueBox
 const QList<ValueBox> &valueBoxes();
 const ValueBox &valueBox(int nBox);
 
+// Starts box nBox at fValue, its slider at nPosition unless that is -1, shown in the form and
+// its code text as an edit would leave them.
+void startBoxAt(CVeltoView *pView, int nBox, float fValue, int nPosition = -1);
+
 // The twenty numbers of the material, values first, to see that nothing else moved.
 QList<double> materialMembers(const CVeltoView *pView);
 

@@ -92,9 +92,7 @@ void TestContextMenu::menuItemChangesBox()
     FormFixture form;
     CVeltoView *pView = form.view();
     const ValueBox &valueBox = ::valueBox(box);
-    pView->*valueBox.pValue = startValue;
-    pView->UpdateData(FALSE);
-    pView->Refresh();
+    startBoxAt(pView, box, startValue);
 
     QLineEdit *pEdit = form.edit(box);
     QVERIFY(focusBox(pEdit));

@@ -1,5 +1,6 @@
 #include "tests/edits/EditInput.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/TestMain.h"
 
 #include "res/resource.h"
@@ -20,26 +21,6 @@ namespace {
 
 // The text to enter into each value box, by control id.
 using BoxTexts = QMap<int, QString>;
-
-struct Run
-{
-    int nExitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runVelto(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
-        run.nExitCode = process.exitCode();
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-    }
-    return run;
-}
 
 bool isDigitsOnly(const QString &strText)
 {
@@ -125,12 +106,12 @@ void TestFromCode::codeBoxReadsBack()
         file.write(strSaved.toUtf8());
         file.close();
 
-        const Run code = runVelto({ QStringLiteral("--export"), QStringLiteral("c"), QStringLiteral("--from"), strPath });
+        const HeadlessResult code = runHeadless({ QStringLiteral("--export"), QStringLiteral("c"), QStringLiteral("--from"), strPath });
         QCOMPARE(code.err, QByteArray());
         QCOMPARE(code.nExitCode, 0);
         QCOMPARE(code.out, strCopied.toUtf8() + '\n');
 
-        const Run json = runVelto({ QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("--from"), strPath });
+        const HeadlessResult json = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("--from"), strPath });
         QCOMPARE(json.nExitCode, 0);
         const QJsonObject material = QJsonDocument::fromJson(json.out).object();
         QList<float> values;

@@ -94,10 +94,7 @@ void TestTyping::keyChangesBox()
     FormFixture form;
     CVeltoView *pView = form.view();
     const ValueBox &valueBox = ::valueBox(box);
-    pView->*valueBox.pValue = startValue;
-    pView->*valueBox.pPos = startPosition;
-    pView->UpdateData(FALSE);
-    pView->Refresh();
+    startBoxAt(pView, box, startValue, startPosition);
     const QList<double> membersBefore = materialMembers(pView);
 
     QLineEdit *pEdit = form.edit(box);

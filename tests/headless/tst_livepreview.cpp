@@ -1,4 +1,4 @@
-#include "tests/headless/HeadlessRun.h"
+#include "tests/support/HeadlessRun.h"
 
 #include "preview/PreviewWnd.h"
 #include "tests/support/FormFixture.h"

@@ -2,7 +2,7 @@
 #include "platform/QtHandle.h"
 #include "platform/Rect.h"
 #include "preview/PreviewWnd.h"
-#include "tests/headless/HeadlessRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/PreviewFrame.h"
 #include "XServer.h"
@@ -23,18 +23,6 @@ namespace {
 
 constexpr char kChildOption[] = "--scaled-preview";
 constexpr QRgb kGray = qRgb(204, 204, 204);
-
-QRect extentOf(const QImage &image, QRgb background)
-{
-    QRect extent;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background)
-                extent |= QRect(x, y, 1, 1);
-        }
-    }
-    return extent;
-}
 
 // Real pointer input through the X server, in its own (device) pixels relative to window.
 bool xdotool(const QWindow *pWindow, const QStringList &actions)
@@ -109,7 +97,7 @@ void ScaledPreview::sphereFillsTwoThirdsOfTheDevicePixels()
         frame = PreviewFrame(m_pPreview);
         return frame.size() == device;
     }));
-    const QRect extent = extentOf(frame, kGray);
+    const QRect extent = ExtentOf(frame, kGray);
     const QString strExtent = QStringLiteral("sphere %1 x %2 at %3, %4 in %5 x %6")
                                       .arg(extent.width()).arg(extent.height())
                                       .arg(extent.center().x()).arg(extent.center().y())

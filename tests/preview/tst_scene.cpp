@@ -21,19 +21,6 @@ void setDisplay(CMainFrame *pFrame, int nShape, BOOL bSmooth, int nBackground)
     pFrame->m_nBackground = nBackground;
 }
 
-// The columns (or rows) in which anything but the background shows.
-QRect extentOf(const QImage &image, QRgb background)
-{
-    QRect extent;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background)
-                extent |= QRect(x, y, 1, 1);
-        }
-    }
-    return extent;
-}
-
 float depthAt(int x, int y)
 {
     // The depth buffer keeps the last frame's values after the swap.
@@ -68,7 +55,7 @@ void SceneTest::sphereFillsTwoThirdsOfEachAxis()
     const PreviewSized sized(300, 150);
     QVERIFY(sized.ready());
     const QImage frame = sized.draw();
-    const QRect extent = extentOf(frame, kGray);
+    const QRect extent = ExtentOf(frame, kGray);
     // The volume is -1.5..1.5 on both axes, the sphere's radius 1: stretched to the window.
     QVERIFY2(qAbs(extent.width() - 200) <= 2, qPrintable(QString::number(extent.width())));
     QVERIFY2(qAbs(extent.height() - 100) <= 2, qPrintable(QString::number(extent.height())));
@@ -107,7 +94,7 @@ void SceneTest::backgroundColours()
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     QCOMPARE(clear[3], 0.0f);
     // Whatever the value, an unknown shape draws the sphere.
-    const QRect extent = extentOf(frame, colour);
+    const QRect extent = ExtentOf(frame, colour);
     QVERIFY2(qAbs(extent.width() - 200) <= 2, qPrintable(QString::number(extent.width())));
     QVERIFY2(qAbs(extent.height() - 100) <= 2, qPrintable(QString::number(extent.height())));
 }
@@ -117,7 +104,7 @@ void SceneTest::boxCornerSitsInTheCentre()
     const PreviewSized sized(300, 150);
     QVERIFY(sized.ready());
     setDisplay(sized.form.frame(), 1, TRUE, 0);
-    const QRect extent = extentOf(sized.draw(), kBlack);
+    const QRect extent = ExtentOf(sized.draw(), kBlack);
     // One unit is 100 pixels across and 50 up; the box reaches up and right from the centre.
     QVERIFY2(qAbs(extent.left() - 150) <= 1, qPrintable(QString::number(extent.left())));
     QVERIFY2(qAbs(extent.bottom() + 1 - 75) <= 1, qPrintable(QString::number(extent.bottom())));
@@ -259,7 +246,7 @@ void SceneTest::defaultSceneOfThePlainWindow()
     QVERIFY2(centre.red() > centre.blue() + 40 && centre.green() > centre.blue() + 40,
              qPrintable(centre.name()));
     // tan(asin(1/4)) / tan(35 degrees) of the half width: about 74 pixels across.
-    const QRect extent = extentOf(frame, kGray);
+    const QRect extent = ExtentOf(frame, kGray);
     QVERIFY2(qAbs(extent.width() - 74) <= 4, qPrintable(QString::number(extent.width())));
     QVERIFY2(qAbs(extent.height() - 74) <= 4, qPrintable(QString::number(extent.height())));
     QVERIFY(qAbs(extent.center().x() - 100) <= 1 && qAbs(extent.center().y() - 100) <= 1);

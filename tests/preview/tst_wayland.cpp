@@ -1,4 +1,4 @@
-#include "tests/headless/HeadlessRun.h"
+#include "tests/support/HeadlessRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "platform/ShellOpen.h"
 #include "res/resource.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HandOverThread.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
 
@@ -23,25 +24,6 @@
 #include <thread>
 
 namespace {
-
-// HandOver blocks until the editor answers, and the editor answers from this thread's event
-// loop: the second start's side runs on a thread of its own.
-class CHandOver
-{
-public:
-    explicit CHandOver(const QByteArray &fileName)
-        : m_thread([this, fileName] { m_bResult = CShellOpenServer::HandOver(fileName.toStdString()); m_bDone = true; })
-    {
-    }
-    ~CHandOver() { m_thread.join(); }
-    bool done() const { return m_bDone; }
-    bool result() const { return m_bResult; }
-
-private:
-    std::atomic<bool> m_bDone { false };
-    std::atomic<bool> m_bResult { false };
-    std::thread m_thread;
-};
 
 const int g_boxes[] = { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B, IDC_DIFF_R, IDC_DIFF_G,
                         IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B, IDC_SHINE };
@@ -119,7 +101,7 @@ void TestHandOver::waitsForTheModalLoop()
 
     bool bAnswered = false;
     const auto handOverUnderIt = [&](QWidget *pModal) {
-        CHandOver handOver(file);
+        HandOverThread handOver(file);
         QTRY_VERIFY(handOver.done());
         bAnswered = handOver.result();
         QTest::qWait(300); // several of the waiting openings' looks

@@ -1,6 +1,7 @@
 #include "platform/OpenRequest.h"
 #include "platform/ShellOpen.h"
 #include "platform/WinApp.h"
+#include "tests/support/HandOverThread.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -45,25 +46,6 @@ public:
     std::function<void()> m_onOpen;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
-};
-
-// HandOver blocks until the server answers, and the server answers from this thread's
-// event loop: the client side runs on a thread of its own.
-class CHandOver
-{
-public:
-    explicit CHandOver(const QByteArray &fileName)
-        : m_thread([this, fileName] { m_bResult = CShellOpenServer::HandOver(fileName.toStdString()); m_bDone = true; })
-    {
-    }
-    ~CHandOver() { m_thread.join(); }
-    bool done() const { return m_bDone; }
-    bool result() const { return m_bResult; }
-
-private:
-    std::atomic<bool> m_bDone { false };
-    std::atomic<bool> m_bResult { false };
-    std::thread m_thread;
 };
 
 mode_t modeOf(const QByteArray &path)
@@ -429,7 +411,7 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
         nAnswers = answers();
     };
     {
-        CHandOver handOver(first);
+        HandOverThread handOver(first);
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }
@@ -457,7 +439,7 @@ void TestShellOpen::idleConnectionsGiveWay()
     // A start among them is served at once; the oldest idle ones made room for it.
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("among idle ones.mat"));
     {
-        CHandOver handOver(file);
+        HandOverThread handOver(file);
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }
@@ -503,7 +485,7 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     // Within a few seconds it serves again.
     QTRY_VERIFY_WITH_TIMEOUT(server.IsListening(), 5000);
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("after the flood.mat"));
-    CHandOver handOver(file);
+    HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
     QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
@@ -531,7 +513,7 @@ void TestShellOpen::requestReachesTheRunningEditor()
     if (relative)
         QDir::setCurrent(m_pFiles->path());
     {
-        CHandOver handOver(relative ? QFile::encodeName(name) : path);
+        HandOverThread handOver(relative ? QFile::encodeName(name) : path);
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }
@@ -552,7 +534,7 @@ void TestShellOpen::unopenableFilesAreNotHandedOver()
     CShellOpenServer server;
     QVERIFY(server.Listen());
     {
-        CHandOver handOver(QFile::encodeName(m_pFiles->filePath(name)));
+        HandOverThread handOver(QFile::encodeName(m_pFiles->filePath(name)));
         QTRY_VERIFY(handOver.done());
         QVERIFY(!handOver.result());
     }
@@ -607,7 +589,7 @@ void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
     CShellOpenServer server;
     QVERIFY(server.Listen());
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("after-crash.mat"));
-    CHandOver handOver(file);
+    HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
     QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
@@ -622,7 +604,7 @@ void TestShellOpen::secondServerLeavesTheFirstServing()
     QVERIFY(first.IsListening());
     QVERIFY(S_ISSOCK(modeOf(socketPath())));
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("first.mat"));
-    CHandOver handOver(file);
+    HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
     QTRY_COMPARE(m_app.m_opened.size(), 1);
@@ -639,13 +621,13 @@ void TestShellOpen::openingsDoNotNest()
     m_app.m_onOpen = [&] {
         if (m_app.m_opened.size() != 1)
             return;
-        CHandOver handOver(second);
+        HandOverThread handOver(second);
         QTRY_VERIFY(handOver.done());
         bSecondSent = handOver.result();
         QCoreApplication::processEvents();
     };
     {
-        CHandOver handOver(first);
+        HandOverThread handOver(first);
         QTRY_VERIFY(handOver.done());
     }
     QTRY_COMPARE(m_app.m_opened.size(), 2);
@@ -671,7 +653,7 @@ void TestShellOpen::theEditorServesAndNeverHandsToItself()
     QVERIFY(S_ISSOCK(modeOf(socketPath())));
     QVERIFY(!m_app.HandOverShellOpen(file.constData()));
     QVERIFY(!m_app.ShellOpenHandedOver());
-    CHandOver handOver(file);
+    HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
     QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });

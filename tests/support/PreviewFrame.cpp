@@ -71,3 +71,15 @@ QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs)
     } while (!deadline.hasExpired());
     return QImage();
 }
+
+QRect ExtentOf(const QImage &image, QRgb background)
+{
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                extent |= QRect(x, y, 1, 1);
+        }
+    }
+    return extent;
+}

@@ -22,8 +22,12 @@
 // only once the server has shown it; an exposure or a size change that arrives meanwhile, or
 // a read-back whose size is not the window's, starts the round again. Null when no settled
 // frame came within nTimeoutMs.
+//
+// ExtentOf(image, background): the smallest rectangle that holds every pixel of image that
+// is not the background colour; empty when there is none.
 
 #include <QImage>
+#include <QRect>
 
 class CWnd;
 
@@ -31,3 +35,4 @@ class CWnd;
 QImage PreviewFrame(const CWnd *pPreview);
 bool WaitForPreviewExposed(const CWnd *pPreview);
 QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs = 5000);
+QRect ExtentOf(const QImage &image, QRgb background);

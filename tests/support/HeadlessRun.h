@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <functional>
+
 struct HeadlessResult
 {
     int nExitCode = -1;
@@ -34,15 +36,28 @@ struct HeadlessStdin
     QString strFile;
 };
 
+// HeadlessChild: what the child does before velto starts, and where its standard output goes
+// instead of back to the test.
+struct HeadlessChild
+{
+    std::function<void()> setup; // runs in the child, between fork and exec
+    QString strStdoutFile;
+};
+
 // environment adds variables to velto's.
 inline HeadlessResult runHeadless(const QStringList &arguments,
                                   const QProcessEnvironment &extra = QProcessEnvironment(),
-                                  const HeadlessStdin &input = HeadlessStdin())
+                                  const HeadlessStdin &input = HeadlessStdin(),
+                                  const HeadlessChild &child = HeadlessChild())
 {
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(extra));
     if (!input.strFile.isEmpty())
         process.setStandardInputFile(input.strFile);
+    if (child.setup)
+        process.setChildProcessModifier(child.setup);
+    if (!child.strStdoutFile.isEmpty())
+        process.setStandardOutputFile(child.strStdoutFile);
     process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
     if (input.strFile.isEmpty()) {
         // velto may stop reading early; what it leaves unread is not waited for.
