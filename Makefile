@@ -83,10 +83,14 @@ soak: deps
 	fi; \
 	exit $$status
 
+# The editors a benchmark starts register and listen in folders of their own, not the user's.
+BENCH_ENV := XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/bench-home/runtime XDG_DATA_HOME=$(CURDIR)/$(BUILD)/bench-home/data
+
 bench: build
-	$(XVFB) ./$(BUILD)/bench/bench_form
-	$(XVFB) ./$(BUILD)/bench/bench_preview
-	./$(BUILD)/bench/bench_sheet
+	mkdir -p -m 700 $(BUILD)/bench-home/runtime
+	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_form
+	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_preview
+	$(BENCH_ENV) ./$(BUILD)/bench/bench_sheet
 
 package: build
 	cd $(BUILD) && cpack -G DEB
