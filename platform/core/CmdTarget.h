@@ -2,6 +2,7 @@
 
 // CCmdTarget and message maps: per-class tables of handlers, each chained to its base's, and
 // the root of the run-time classes.
+// Leaves out: command ranges (ON_COMMAND_RANGE), OLE and automation dispatch.
 
 #include "platform/core/RuntimeClass.h"
 #include "platform/core/WinTypes.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 // The framework's own command ids, which menus, keys and message maps of the program name.
+// Leaves out: the ids of tool bars, status bars, MDI windows, OLE and help.
 
 #include "platform/core/WinTypes.h"
 

@@ -2,6 +2,7 @@
 
 // The number texts of the edit boxes: %g with precision 6, and the strict reading back,
 // both with '.' whatever the user's locale says.
+// Leaves out: the user's locale, hexadecimal floats, infinities and NaN.
 
 #include "platform/core/String.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // CPoint: a position in pixels, as mouse messages deliver it.
+// Leaves out: the arithmetic, offsets and conversions of the framework's version.
 
 #include "platform/core/WinTypes.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // wsprintfA: formats %s texts into a caller's buffer, never writing past its size.
+// Leaves out: every conversion but %s and %%, widths and precisions, wide texts.
 
 #include "platform/core/WinTypes.h"
 

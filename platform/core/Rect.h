@@ -1,6 +1,7 @@
 #pragma once
 
 // CRect: a rectangle in pixels, with its width and height.
+// Leaves out: the set operations, offsets, insets and point tests of the framework's version.
 
 #include "platform/core/WinTypes.h"
 

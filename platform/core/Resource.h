@@ -3,6 +3,8 @@
 // Resources as data: dialog templates, menus, accelerator tables, the string table, icons and
 // the version, which the program's res/ defines and the seam builds windows, menus, keys and
 // messages from.
+// Leaves out: resources by name, loading from other modules, binary resource files; the
+// styles and kinds listed are those the program's templates use.
 
 #include "platform/core/WinTypes.h"
 

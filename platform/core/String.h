@@ -1,6 +1,8 @@
 #pragma once
 
 // CString: a narrow, UTF-8 text with value semantics, + and +=, as the program's strings.
+// Leaves out: wide and multi-byte texts, Format, Find, Mid and the framework's other text
+// operations.
 
 #include <string>
 

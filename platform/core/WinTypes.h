@@ -1,6 +1,8 @@
 #pragma once
 
 // The plain types, message numbers and flags that the program and the seam exchange.
+// Leaves out: wide characters, handles of the kinds no file here uses, and every message and
+// flag the program does not send or receive.
 
 #include <cstdint>
 

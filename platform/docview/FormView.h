@@ -1,6 +1,7 @@
 #pragma once
 
 // CFormView: a scrolling view whose controls come from a dialog template.
+// Leaves out: dialog bars and forms outside a frame.
 
 #include "platform/docview/ScrollView.h"
 

@@ -3,6 +3,7 @@
 // The application's printer, which the print dialog, print setup and direct printing all use:
 // for the seam's printing and for the tests, which point it at a PDF file, never for the
 // program above the seam.
+// Leaves out: several printers at once, the printer's device context for GDI drawing.
 
 class QPrinter;
 

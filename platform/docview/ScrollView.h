@@ -1,6 +1,7 @@
 #pragma once
 
 // CScrollView: a view whose content scrolls when its window is smaller than the content.
+// Leaves out: SetScrollSizes, mapping modes, scaling to fit.
 
 #include "platform/docview/View.h"
 

@@ -2,6 +2,9 @@
 
 // CWinApp: the one application object, its start-up and its message loop, its document
 // template and the framework's commands New, Open, Print Setup and Exit.
+// Leaves out: several document templates, MDI, the recent-file list, the registry and
+// profile settings, idle processing, DDE; the shell integration is freedesktop's, not the
+// registry's.
 
 #include "platform/core/CmdTarget.h"
 

@@ -3,6 +3,8 @@
 // Dialog data exchange: members to controls and back (DDX_Text for floats, DDX_Scroll), a
 // control's own object bound to it (DDX_Control) and the range check DDV_MinMaxFloat; a
 // failed read stops the exchange at that step.
+// Leaves out: DDX_Text for other types than float, DDX_Check, DDX_Radio, DDX_CBString and the
+// other DDV_ checks.
 
 #include "platform/core/WinTypes.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // AfxMessageBox: a modal message box captioned with the application's title.
+// Leaves out: the icons, buttons and default-button styles of nType other than MB_OK; help.
 
 #include "platform/core/WinTypes.h"
 
