@@ -39,8 +39,3 @@ CString operator+(const char *pszLeft, const CString &strRight)
     strResult += strRight;
     return strResult;
 }
-
-bool operator==(const CString &strLeft, const char *pszRight)
-{
-    return strLeft.m_str == (pszRight ? pszRight : "");
-}

@@ -29,14 +29,9 @@ public:
     {
         return strLeft.m_str == strRight.m_str;
     }
-    friend bool operator==(const CString &strLeft, const char *pszRight);
     friend bool operator!=(const CString &strLeft, const CString &strRight)
     {
         return !(strLeft == strRight);
-    }
-    friend bool operator!=(const CString &strLeft, const char *pszRight)
-    {
-        return !(strLeft == pszRight);
     }
 
 private:

@@ -18,7 +18,6 @@ public:
     }
 
     BOOL IsStoring() const { return m_nMode == store ? TRUE : FALSE; }
-    BOOL IsLoading() const { return m_nMode == load ? TRUE : FALSE; }
 
 private:
     UINT m_nMode;

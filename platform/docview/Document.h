@@ -35,7 +35,6 @@ public:
     // Takes the file's absolute path, and its name as the title.
     virtual void SetPathName(LPCSTR lpszPathName);
 
-    BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     void AddView(CView *pView);

@@ -226,23 +226,6 @@ bool CPicture::Create(int cx, int cy, COLORREF crBackground)
     return true;
 }
 
-int CPicture::GetWidth() const
-{
-    return m_pData->image.width();
-}
-
-int CPicture::GetHeight() const
-{
-    return m_pData->image.height();
-}
-
-void CPicture::FillRect(int x, int y, int cx, int cy, COLORREF cr)
-{
-    if (m_pData->image.isNull())
-        return;
-    m_pData->Painter().fillRect(x, y, cx, cy, colourOf(cr));
-}
-
 void CPicture::FrameRect(int x, int y, int cx, int cy, COLORREF cr)
 {
     if (m_pData->image.isNull() || cx < 1 || cy < 1)

@@ -24,10 +24,7 @@ public:
 
     // Returns false, keeping no picture, when the memory for cx x cy pixels cannot be had.
     bool Create(int cx, int cy, COLORREF crBackground);
-    int GetWidth() const;
-    int GetHeight() const;
 
-    void FillRect(int x, int y, int cx, int cy, COLORREF cr);
     // A one-pixel line just inside the rectangle.
     void FrameRect(int x, int y, int cx, int cy, COLORREF cr);
     // Copies cy rows of cx BGRA pixels, the bottom row first as GL reads them, with (x, y) the

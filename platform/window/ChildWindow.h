@@ -42,7 +42,6 @@ public:
     // The containers of the native windows anywhere inside pWidget.
     static QList<QWidget *> ContainersInside(const QWidget *pWidget);
 
-    QWidget *Container() const { return m_pContainer; }
     CWnd *Owner() const;
 
     // Validates the window for pWnd's paint and sends pWnd WM_ERASEBKGND when the invalidation

@@ -615,15 +615,6 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
     *lpRect = RECT{ topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
 }
 
-void CWnd::ClientToScreen(LPPOINT lpPoint) const
-{
-    const QWidget *pClient = AfxClientWidget(this);
-    if (!lpPoint || !pClient)
-        return;
-    const QPoint point = pClient->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
-    *lpPoint = POINT{ point.x(), point.y() };
-}
-
 BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     Q_UNUSED(nFlags);
