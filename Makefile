@@ -7,10 +7,12 @@
 # make fuzz: each libFuzzer target (clang, sanitizers) for FUZZ_TIME seconds on its corpus
 # make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers, ended
 #            after SOAK_TIMEOUT seconds
+# make coverage: the tests built with gcc's --coverage, and line and function coverage per folder
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 FUZZ_TIME ?= 60
 FUZZ_TARGETS := $(notdir $(wildcard tests/fuzz/corpus/*))
 SOAK_ACTIONS ?= 20000
@@ -24,13 +26,13 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils lintian appstream man-db \
-            weston qt6-wayland xwayland
+            weston qt6-wayland xwayland gcovr
 # An X server resets when its last client leaves, and turns away a client that connects
 # meanwhile: tests that start editors and tools without a connection of their own would race it.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench package fuzz soak clean
+.PHONY: all deps build run test test-sanitize coverage bench package fuzz soak clean
 
 all: build
 
@@ -69,6 +71,20 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+# Counts start afresh each run; the program's folders and the seam's rooms, not the tests.
+coverage: deps
+	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	@# A test runs velto as nobody, and some under a file-size limit: the counts go to files
+	@# anyone may write, and the counter's own complaints stay off the stderr the tests read.
+	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod a+rwx {} +
+	umask 000 && GCOV_ERROR_FILE=/dev/null $(XVFB) ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS)
+	gcovr -r . --object-directory $(COVERAGE_BUILD) -j $(JOBS) \
+	    $(foreach d,app form codegen materials preview render platform res,--filter '$(d)/') \
+	    --json $(COVERAGE_BUILD)/coverage.json
+	python3 cmake/coverage_report.py $(COVERAGE_BUILD)/coverage.json
 
 # Qt Test's own watchdog would end a session this long: it gets an hour, past SOAK_TIMEOUT, so
 # that a hang ends at SOAK_TIMEOUT with a line that says so, well inside CI's 90 minutes.
@@ -113,4 +129,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

@@ -2,7 +2,7 @@
 
 // CAboutDlg: the About box, dialog 100, with the application icon and an OK button.
 
-#include "platform/Dialog.h"
+#include "platform/window/Dialog.h"
 
 class CAboutDlg : public CDialog
 {

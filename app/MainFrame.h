@@ -3,8 +3,8 @@
 // CMainFrame: the application's one top-level window, which holds the form and owns the
 // preview's display settings, changed by the eight commands of the display menu.
 
-#include "platform/CmdUI.h"
-#include "platform/FrameWnd.h"
+#include "platform/window/CmdUI.h"
+#include "platform/docview/FrameWnd.h"
 #include "preview/DisplaySource.h"
 
 class CMainFrame : public CFrameWnd, public CDisplaySource

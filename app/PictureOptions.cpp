@@ -1,6 +1,6 @@
 #include "app/PictureOptions.h"
 
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "app/MainFrame.h"
 #include "app/VeltoDoc.h"
 #include "form/VeltoView.h"
-#include "platform/CommandLineInfo.h"
-#include "platform/FrameworkIds.h"
-#include "platform/Icon.h"
-#include "platform/SingleDocTemplate.h"
+#include "platform/docview/CommandLineInfo.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/window/Icon.h"
+#include "platform/docview/SingleDocTemplate.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CVeltoApp, CWinApp)

@@ -3,7 +3,7 @@
 // CVeltoApp: the application object; its start-up registers the document template, opens the
 // document the command line names (or a new one) and shows the main window.
 
-#include "platform/WinApp.h"
+#include "platform/docview/WinApp.h"
 
 class CVeltoApp : public CWinApp
 {

@@ -2,7 +2,7 @@
 
 // CVeltoDoc: the editor's document, which holds no data: the form holds the material.
 
-#include "platform/Document.h"
+#include "platform/docview/Document.h"
 
 class CVeltoDoc : public CDocument
 {

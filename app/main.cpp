@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/VeltoApp.h"
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 CVeltoApp theApp;
 

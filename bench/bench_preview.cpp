@@ -8,11 +8,11 @@
 // alike, and the medians are compared.
 
 #include "app/VeltoApp.h"
-#include "platform/ChildWindow.h"
-#include "platform/PixelFormat.h"
-#include "platform/QtHandle.h"
-#include "platform/Wgl.h"
-#include "platform/WinApp.h"
+#include "platform/window/ChildWindow.h"
+#include "platform/gl/PixelFormat.h"
+#include "platform/window/QtHandle.h"
+#include "platform/gl/Wgl.h"
+#include "platform/docview/WinApp.h"
 #include "preview/PreviewWnd.h"
 #include "preview/Scene.h"
 #include "res/resource.h"

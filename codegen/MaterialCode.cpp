@@ -1,7 +1,7 @@
 #include "codegen/MaterialCode.h"
 
-#include "platform/NumberText.h"
-#include "platform/Printf.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Printf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // built from the texts that the form's boxes show.
 
 #include "materials/PresetValues.h"
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 // The names the form starts with for the four declarations.
 inline constexpr char kAmbName[] = "amb";

@@ -5,7 +5,7 @@
 // show, and each ends with a line end (LF).
 
 #include "codegen/MaterialCode.h"
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 // A block to paste into a shader: the struct Material, declared once under the guard
 // VELTO_MATERIAL (with precision qualifiers where GL_ES is defined), and one constant of it

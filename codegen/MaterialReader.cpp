@@ -1,7 +1,7 @@
 #include "codegen/MaterialReader.h"
 
-#include "platform/JsonText.h"
-#include "platform/NumberText.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/NumberText.h"
 
 #include <algorithm>
 #include <cerrno>

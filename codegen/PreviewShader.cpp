@@ -1,6 +1,6 @@
 #include "codegen/PreviewShader.h"
 
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 #include "preview/Scene.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 // light are uniforms; each shader's opening comment names its uniforms and attributes.
 
 #include "codegen/MaterialCode.h"
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 enum class ShaderStage
 {

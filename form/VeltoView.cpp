@@ -2,12 +2,12 @@
 
 #include "codegen/MaterialCode.h"
 #include "materials/PresetValues.h"
-#include "platform/DataExchange.h"
-#include "platform/FrameworkIds.h"
-#include "platform/MessageBox.h"
-#include "platform/Rect.h"
-#include "platform/ScrollBar.h"
-#include "platform/Wgl.h"
+#include "platform/window/DataExchange.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/window/MessageBox.h"
+#include "platform/core/Rect.h"
+#include "platform/window/ScrollBar.h"
+#include "platform/gl/Wgl.h"
 #include "preview/PreviewWnd.h"
 #include "res/resource.h"
 

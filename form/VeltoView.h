@@ -4,8 +4,8 @@
 // boxes, ten slider positions bound to their sliders, and the code text built from the boxes.
 
 #include "materials/MaterialPicker.h"
-#include "platform/FormView.h"
-#include "platform/String.h"
+#include "platform/docview/FormView.h"
+#include "platform/core/String.h"
 #include "preview/MaterialSource.h"
 
 class CPreviewWnd;

@@ -1,7 +1,7 @@
 #include "materials/MaterialDlg.h"
 
 #include "materials/MaterialTable.h"
-#include "platform/DataExchange.h"
+#include "platform/window/DataExchange.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CMaterialDlg, CDialog)

@@ -3,9 +3,9 @@
 // CMaterialDlg: the modal dialog that offers the predefined materials by name in a simple
 // combo box; OK stores the chosen index (-1 for none), which the next opening selects again.
 
-#include "platform/ComboBox.h"
-#include "platform/Dialog.h"
-#include "platform/String.h"
+#include "platform/window/ComboBox.h"
+#include "platform/window/Dialog.h"
+#include "platform/core/String.h"
 
 class CMaterialDlg : public CDialog
 {

@@ -2,7 +2,7 @@
 
 // The 28 predefined materials and their names, in table order.
 
-#include "platform/String.h"
+#include "platform/core/String.h"
 
 struct MaterialPreset
 {

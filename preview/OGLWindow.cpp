@@ -1,11 +1,11 @@
 #include "preview/OGLWindow.h"
 
-#include "platform/ClientDC.h"
-#include "platform/MessageBox.h"
-#include "platform/PaintDC.h"
-#include "platform/Rect.h"
-#include "platform/Resource.h"
-#include "platform/Wgl.h"
+#include "platform/gl/ClientDC.h"
+#include "platform/window/MessageBox.h"
+#include "platform/gl/PaintDC.h"
+#include "platform/core/Rect.h"
+#include "platform/core/Resource.h"
+#include "platform/gl/Wgl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

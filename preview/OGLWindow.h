@@ -3,8 +3,8 @@
 // COGLWindow: a child window that owns an OpenGL rendering context on its own client device
 // context, and paints by drawing a frame and swapping the buffers.
 
-#include "platform/PixelFormat.h"
-#include "platform/Wnd.h"
+#include "platform/gl/PixelFormat.h"
+#include "platform/window/Wnd.h"
 
 class CClientDC;
 

@@ -6,7 +6,7 @@
 
 #include "preview/OGLWindow.h"
 
-#include "platform/Point.h"
+#include "platform/core/Point.h"
 
 class CPreviewWnd : public COGLWindow
 {

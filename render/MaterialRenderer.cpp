@@ -1,6 +1,6 @@
 #include "render/MaterialRenderer.h"
 
-#include "platform/Resource.h"
+#include "platform/core/Resource.h"
 #include "res/resource.h"
 
 #include <GL/gl.h>

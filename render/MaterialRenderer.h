@@ -5,9 +5,9 @@
 // copied from there into pictures.
 
 #include "materials/PresetValues.h"
-#include "platform/OffscreenGL.h"
-#include "platform/Picture.h"
-#include "platform/String.h"
+#include "platform/gl/OffscreenGL.h"
+#include "platform/gl/Picture.h"
+#include "platform/core/String.h"
 #include "preview/Scene.h"
 #include "render/ShaderScene.h"
 

@@ -7,7 +7,7 @@
 
 #include "codegen/PreviewShader.h"
 #include "materials/PresetValues.h"
-#include "platform/String.h"
+#include "platform/core/String.h"
 #include "preview/Scene.h"
 
 #include <vector>

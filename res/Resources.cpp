@@ -2,8 +2,8 @@
 
 #include "res/resource.h"
 
-#include "platform/FrameworkIds.h"
-#include "platform/Resource.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/core/Resource.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "platform/QtHandle.h"
+#include "platform/window/QtHandle.h"
 #include "res/resource.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"

@@ -1,5 +1,5 @@
-#include "platform/FrameworkIds.h"
-#include "platform/Printer.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/docview/Printer.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"

@@ -1,6 +1,6 @@
 #include "codegen/MaterialCode.h"
 #include "form/VeltoView.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 #include "tests/support/Expected.h"
 
 #include <QByteArray>

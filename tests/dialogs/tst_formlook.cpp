@@ -1,4 +1,4 @@
-#include "platform/QtHandle.h"
+#include "platform/window/QtHandle.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/TestMain.h"

@@ -9,7 +9,7 @@
 #include "tests/fuzz/FuzzCheck.h"
 
 #include "codegen/MaterialCode.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 #include <array>
 #include <cstdint>

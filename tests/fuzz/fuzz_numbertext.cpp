@@ -8,7 +8,7 @@
 
 #include "tests/fuzz/FuzzCheck.h"
 
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 #include <cfloat>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "tests/fuzz/FuzzCheck.h"
 
-#include "platform/OpenRequest.h"
+#include "platform/shell/OpenRequest.h"
 
 #include <cstdint>
 #include <deque>

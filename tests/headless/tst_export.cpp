@@ -2,7 +2,7 @@
 
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "platform/FrameWnd.h"
-#include "platform/View.h"
-#include "platform/WinApp.h"
+#include "platform/docview/FrameWnd.h"
+#include "platform/docview/View.h"
+#include "platform/docview/WinApp.h"
 
 #include <QTest>
 

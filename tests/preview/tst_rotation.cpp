@@ -1,7 +1,7 @@
 #include "PreviewSized.h"
 
-#include "platform/ChildWindow.h"
-#include "platform/QtHandle.h"
+#include "platform/window/ChildWindow.h"
+#include "platform/window/QtHandle.h"
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 

@@ -3,7 +3,7 @@
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/OpenRequest.h"
+#include "platform/shell/OpenRequest.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/ShellRegistration.h"
+#include "platform/shell/ShellRegistration.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

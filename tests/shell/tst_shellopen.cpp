@@ -1,6 +1,6 @@
-#include "platform/OpenRequest.h"
-#include "platform/ShellOpen.h"
-#include "platform/WinApp.h"
+#include "platform/shell/OpenRequest.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/docview/WinApp.h"
 #include "tests/support/HandOverThread.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ScrollRecorder.h"
 
-#include "platform/QtHandle.h"
-#include "platform/ScrollBar.h"
+#include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar.h"
 
 #include <QScrollBar>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // control sends it. It moves the thumb only when asked to, as the form does; otherwise the
 // thumb has no one to move it.
 
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 #include <QList>
 

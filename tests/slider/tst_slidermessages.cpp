@@ -1,7 +1,7 @@
 #include "SliderComponents.h"
 
-#include "platform/QtHandle.h"
-#include "platform/ScrollBar.h"
+#include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MessageBoxCloser.h"

@@ -8,13 +8,13 @@
 #include "tests/support/TestMain.h"
 
 #include "materials/PresetValues.h"
-#include "platform/ChildWindow.h"
-#include "platform/Menu.h"
-#include "platform/NumberText.h"
-#include "platform/Resource.h"
+#include "platform/window/ChildWindow.h"
+#include "platform/window/Menu.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Resource.h"
 #include "preview/PreviewWnd.h"
-#include "platform/QtHandle.h"
-#include "platform/FrameworkIds.h"
+#include "platform/window/QtHandle.h"
+#include "platform/core/FrameworkIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "tests/support/AppFixture.h"
 
-#include "platform/Document.h"
-#include "platform/QtHandle.h"
+#include "platform/docview/Document.h"
+#include "platform/window/QtHandle.h"
 
 #include <QDir>
 #include <QLineEdit>

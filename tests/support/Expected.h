@@ -5,7 +5,7 @@
 
 #include "codegen/MaterialCode.h"
 #include "form/VeltoView.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "tests/support/FormFixture.h"
 
-#include "platform/QtHandle.h"
-#include "platform/WinApp.h"
+#include "platform/window/QtHandle.h"
+#include "platform/docview/WinApp.h"
 #include "res/resource.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "tests/support/FormState.h"
 
-#include "platform/QtHandle.h"
+#include "platform/window/QtHandle.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 

@@ -4,7 +4,7 @@
 // until the editor answers, and the editor answers from the test thread's event loop, so
 // the two sides cannot share a thread.
 
-#include "platform/ShellOpen.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "tests/support/PreviewFrame.h"
 
-#include "platform/ChildWindow.h"
-#include "platform/Wnd.h"
+#include "platform/window/ChildWindow.h"
+#include "platform/window/Wnd.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
 
-#include "platform/FrameworkIds.h"
+#include "platform/core/FrameworkIds.h"
 #include "res/resource.h"
 
 #include <QDialog>

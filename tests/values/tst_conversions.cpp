@@ -1,5 +1,5 @@
 #include "form/VeltoView.h"
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 #include "tests/support/Expected.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 #include "tests/support/Expected.h"
 
 #include <QByteArray>

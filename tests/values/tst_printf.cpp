@@ -1,4 +1,4 @@
-#include "platform/Printf.h"
+#include "platform/core/Printf.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -1,8 +1,0 @@
-#pragma once
-
-// AfxMessageBox: a modal message box captioned with the application's title.
-
-#include "platform/WinTypes.h"
-
-// Shows pszText with an OK button until the user closes it; returns IDOK.
-int AfxMessageBox(const char *pszText, UINT nType = MB_OK);

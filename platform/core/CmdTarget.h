@@ -1,0 +1,101 @@
+#pragma once
+
+// CCmdTarget and message maps: per-class tables of handlers, each chained to its base's, and
+// the root of the run-time classes.
+// Leaves out: command ranges (ON_COMMAND_RANGE), OLE and automation dispatch.
+
+#include "platform/core/RuntimeClass.h"
+#include "platform/core/WinTypes.h"
+
+class CCmdTarget;
+
+// Notification codes of a command: the command itself, or the question to its update handler.
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+
+// Passed to OnCmdMsg to ask whether a handler exists without running it.
+struct AFX_CMDHANDLERINFO
+{
+    CCmdTarget *pTarget;
+};
+
+// A handler thunk: unpacks the message and calls the member function it was made for.
+using AFX_PMSG = LRESULT (*)(CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam);
+
+struct AFX_MSGMAP_ENTRY
+{
+    UINT nMessage; // WM_COMMAND for commands and control notifications; 0 ends the table
+    UINT nCode;    // notification code, 0 for a command
+    UINT nID;      // command or control id, 0 for other messages
+    AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP
+{
+    const AFX_MSGMAP *(*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY *lpEntries;
+};
+
+class CCmdTarget
+{
+public:
+    CCmdTarget() = default;
+    CCmdTarget(const CCmdTarget &) = delete;
+    CCmdTarget &operator=(const CCmdTarget &) = delete;
+    virtual ~CCmdTarget() = default;
+
+    static const CRuntimeClass classCCmdTarget;
+    virtual const CRuntimeClass *GetRuntimeClass() const;
+
+    // Looks nID with nCode up in this object's map chain and runs the handler with pExtra
+    // (the CCmdUI of an update). With pHandlerInfo it only reports the handler's object.
+    // Returns TRUE when a handler was found.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra = nullptr,
+                          AFX_CMDHANDLERINFO *pHandlerInfo = nullptr);
+
+    static const AFX_MSGMAP *GetThisMessageMap();
+    virtual const AFX_MSGMAP *GetMessageMap() const;
+
+protected:
+    // The first entry for the message in the chain, most derived map first.
+    const AFX_MSGMAP_ENTRY *FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+};
+
+#define DECLARE_MESSAGE_MAP()                                                                      \
+public:                                                                                            \
+    static const AFX_MSGMAP *GetThisMessageMap();                                                  \
+    const AFX_MSGMAP *GetMessageMap() const override;                                              \
+                                                                                                   \
+protected:
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP *theClass::GetThisMessageMap()                                                \
+    {                                                                                              \
+        using ThisClass [[maybe_unused]] = theClass;                                                             \
+        using TheBaseClass = baseClass;                                                            \
+        static const AFX_MSGMAP_ENTRY messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+            { 0, 0, 0, nullptr }                                                                   \
+        };                                                                                         \
+        static const AFX_MSGMAP messageMap = { &TheBaseClass::GetThisMessageMap,                   \
+                                               &messageEntries[0] };                               \
+        return &messageMap;                                                                        \
+    }
+
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    { WM_COMMAND, 0, static_cast<UINT>(id),                                                       \
+      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
+          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
+          return 0;                                                                                \
+      } },
+
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \
+    { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id),                          \
+      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
+          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
+          return 0;                                                                                \
+      } },
+
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

@@ -1,0 +1,37 @@
+#include "platform/core/Resource.h"
+
+const char *AfxLoadString(UINT nID)
+{
+    int nCount = 0;
+    const STRINGTABLEENTRY *pTable = AfxStringTable(&nCount);
+    for (int i = 0; i < nCount; ++i) {
+        if (pTable[i].nID == nID)
+            return pTable[i].pszText;
+    }
+    return "";
+}
+
+// The program's one module; only its address matters.
+struct HINSTANCE__
+{
+};
+
+namespace {
+
+HINSTANCE__ g_programModule;
+
+} // namespace
+
+HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType)
+{
+    (void)lpszName;
+    (void)lpszType;
+    return &g_programModule;
+}
+
+const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName)
+{
+    if (hInstance != &g_programModule || !IS_INTRESOURCE(lpszName))
+        return nullptr;
+    return AfxFindMenuTemplate(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpszName)));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// CCommandLineInfo: what the command line asks the application to do at start-up, as
+// CWinApp::ParseCommandLine reads it and ProcessShellCommand carries it out.
+//
+// Reads: no argument (a new document), FILE (open it), --print FILE (print it to the default
+// printer and end). Leaves out: DDE, print-to, embedding and automation switches; bad
+// arguments are refused before the application starts (app/CommandLine.h).
+
+#include "platform/core/String.h"
+#include "platform/core/WinTypes.h"
+
+class CCommandLineInfo
+{
+public:
+    enum { FileNew, FileOpen, FilePrint } m_nShellCommand = FileNew;
+    CString m_strFileName;
+
+    // One argument: a switch (bFlag, the leading "--" taken off) or a file name.
+    void ParseParam(const char *pszParam, BOOL bFlag, BOOL bLast);
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+// CDocument: the data a view shows, its title and file; new, open and save as the framework
+// does them for a single document.
+//
+// Offers: OnNewDocument, OnOpenDocument (the file opened for reading and handed to Serialize),
+// OnSaveDocument and the Save command (ID_FILE_SAVE; an untitled document asks for a name),
+// the title in every frame that shows the document. A file that cannot be opened or saved gets
+// the framework's message and changes nothing.
+// Leaves out: asking to save changes (the program never marks its document modified), several
+// views in several frames, Save As and Close as commands.
+
+#include "platform/docview/Archive.h"
+#include "platform/core/CmdTarget.h"
+#include "platform/core/String.h"
+
+#include <vector>
+
+class CSingleDocTemplate;
+class CView;
+
+class CDocument : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CDocument)
+
+public:
+    CDocument() = default;
+    // Views still showing the document are left without one.
+    ~CDocument() override;
+
+    const CString &GetTitle() const { return m_strTitle; }
+    // Also captions the frames that show the document.
+    virtual void SetTitle(LPCSTR lpszTitle);
+    const CString &GetPathName() const { return m_strPathName; }
+    // Takes the file's absolute path, and its name as the title.
+    virtual void SetPathName(LPCSTR lpszPathName);
+
+    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    void AddView(CView *pView);
+    void RemoveView(CView *pView);
+    CView *GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+    // An existing file is opened without truncation, so that the bytes a document does not
+    // write stay as they are.
+    virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
+    virtual void DeleteContents() {}
+    virtual void Serialize(CArchive &ar) { (void)ar; }
+
+    CSingleDocTemplate *m_pDocTemplate = nullptr;
+
+protected:
+    void OnFileSave();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Saves to lpszPathName, or to a name the user gives when it is null.
+    BOOL DoSave(LPCSTR lpszPathName);
+    void UpdateFrameTitles();
+
+    CString m_strTitle;
+    CString m_strPathName;
+    BOOL m_bModified = FALSE;
+    std::vector<CView *> m_views;
+};

@@ -1,0 +1,397 @@
+#include "platform/docview/FrameWnd.h"
+
+#include "platform/window/CmdUI.h"
+#include "platform/docview/Document.h"
+#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+#include "platform/docview/View.h"
+#include "platform/docview/WinApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+#include <QWindow>
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
+
+struct CFrameWndAccess
+{
+    static const ACCELTABLEDATA *accelerators(const CFrameWnd *pFrame)
+    {
+        return pFrame->m_pAccelTable;
+    }
+};
+
+namespace {
+
+// Commands from 0xF000 on are the window system's own, not the program's routing.
+constexpr UINT kFirstSystemCommand = 0xF000;
+
+// The first newline-separated field of a document string.
+CString firstField(const char *pszText)
+{
+    std::string strText(pszText ? pszText : "");
+    return CString(strText.substr(0, strText.find('\n')).c_str());
+}
+
+// The virtual key of a Qt key, for the keys that accelerator tables name; 0 for others.
+WORD virtualKeyOf(int nKey)
+{
+    if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
+        return static_cast<WORD>(nKey);
+    switch (nKey) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_F6:
+        return VK_F6;
+    default:
+        return 0;
+    }
+}
+
+// The command that pEvent's key stands for in pTable, or 0.
+UINT commandOf(const ACCELTABLEDATA *pTable, const QKeyEvent *pEvent)
+{
+    const WORD nKey = virtualKeyOf(pEvent->key());
+    if (!pTable || nKey == 0)
+        return 0;
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers();
+    for (int i = 0; i < pTable->nEntries; ++i) {
+        const ACCEL &accel = pTable->pEntries[i];
+        if ((accel.fVirt & FVIRTKEY) && accel.key == nKey
+            && ((accel.fVirt & FCONTROL) != 0) == modifiers.testFlag(Qt::ControlModifier)
+            && ((accel.fVirt & FSHIFT) != 0) == modifiers.testFlag(Qt::ShiftModifier)
+            && ((accel.fVirt & FALT) != 0) == modifiers.testFlag(Qt::AltModifier))
+            return accel.cmd;
+    }
+    return 0;
+}
+
+// The top-level widget that pObject belongs to, a native child window's too.
+QWidget *topLevelOf(QObject *pObject)
+{
+    if (auto *pWidget = qobject_cast<QWidget *>(pObject))
+        return pWidget->window();
+    auto *pWindow = qobject_cast<QWindow *>(pObject);
+    if (!pWindow)
+        return nullptr;
+    while (pWindow->parent())
+        pWindow = pWindow->parent();
+    const auto topLevels = QApplication::topLevelWidgets();
+    for (QWidget *pTop : topLevels) {
+        if (pTop->windowHandle() == pWindow)
+            return pTop;
+    }
+    return nullptr;
+}
+
+CFrameWnd *frameOf(QObject *pObject)
+{
+    QWidget *pTop = topLevelOf(pObject);
+    return pTop ? dynamic_cast<CFrameWnd *>(CWnd::FromHandle(AfxHandleOf(pTop))) : nullptr;
+}
+
+QString droppedFile(const QMimeData *pData)
+{
+    if (!pData || !pData->hasUrls())
+        return QString();
+    const QList<QUrl> urls = pData->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+// Sees every key and drop before the widget it is meant for: a frame's keys become its
+// commands, and files dropped anywhere on a frame that accepts them open as its document.
+class FrameInputFilter : public QObject
+{
+public:
+    static void install()
+    {
+        static FrameInputFilter *s_pFilter = nullptr;
+        if (!s_pFilter && qApp) {
+            s_pFilter = new FrameInputFilter;
+            qApp->installEventFilter(s_pFilter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *pObject, QEvent *pEvent) override
+    {
+        switch (pEvent->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            return translateKey(pObject, static_cast<QKeyEvent *>(pEvent));
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return takeDrop(pObject, static_cast<QDropEvent *>(pEvent));
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool frameHasTheInput()
+    {
+        return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+    }
+
+    static bool translateKey(QObject *pObject, QKeyEvent *pEvent)
+    {
+        if (!frameHasTheInput())
+            return false;
+        CFrameWnd *pFrame = frameOf(pObject);
+        const UINT nCommand = pFrame ? commandOf(CFrameWndAccess::accelerators(pFrame), pEvent) : 0;
+        if (nCommand == 0)
+            return false;
+        // Taking the override keeps any shortcut off the key; the press then runs the command
+        // instead of reaching the control, whether or not anybody handles the command.
+        pEvent->accept();
+        if (pEvent->type() == QEvent::KeyPress)
+            pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nCommand), 1), 0);
+        return true;
+    }
+
+    static bool takeDrop(QObject *pObject, QDropEvent *pEvent)
+    {
+        QWidget *pTop = topLevelOf(pObject);
+        CFrameWnd *pFrame = frameOf(pObject);
+        const QString strFile = droppedFile(pEvent->mimeData());
+        if (!pFrame || !pTop->acceptDrops() || strFile.isEmpty() || !frameHasTheInput())
+            return false;
+        pEvent->setDropAction(Qt::CopyAction);
+        pEvent->accept();
+        if (pEvent->type() == QEvent::Drop) {
+            // Opened once the drop is over, as the window system hands dropped files on; the
+            // opening may show a message box, which must not run inside the drop.
+            const QPointer<QWidget> pGuard(pTop);
+            const QByteArray path = strFile.toUtf8();
+            QMetaObject::invokeMethod(
+                    qApp,
+                    [pGuard, path]() {
+                        CWinApp *pApp = AfxGetApp();
+                        if (!pGuard || !pApp)
+                            return;
+                        pGuard->activateWindow();
+                        pApp->OpenDocumentFile(path.constData());
+                    },
+                    Qt::QueuedConnection);
+        }
+        return true;
+    }
+};
+
+// A close request (the close box, a logout, Exit) that comes while a handler runs came through
+// a nested loop of that handler, a pop-up menu's say: closing now would delete the windows
+// whose handlers are still on the stack. The pop-ups close, so that their loops end, and the
+// request is made again once every handler has returned.
+class FrameWindow final : public QMainWindow
+{
+protected:
+    void closeEvent(QCloseEvent *pEvent) override
+    {
+        if (!AfxHandlerRunning()) {
+            QMainWindow::closeEvent(pEvent);
+            return;
+        }
+        pEvent->ignore();
+        while (QWidget *pPopup = QApplication::activePopupWidget()) {
+            if (!pPopup->close())
+                break;
+        }
+        const QPointer<QWidget> pGuard(this);
+        AfxAfterHandlers([pGuard]() {
+            if (pGuard)
+                pGuard->close();
+        });
+    }
+};
+
+} // namespace
+
+CFrameWnd::~CFrameWnd()
+{
+    ::DestroyMenu(m_hMenuDefault);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &cs)
+{
+    Q_UNUSED(cs);
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(const char *pszTitle)
+{
+    return CreateFrameWindow(pszTitle, 0);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext *pContext)
+{
+    m_pCreateContext = pContext;
+    return CreateFrameWindow(firstField(AfxLoadString(nIDResource)), nIDResource);
+}
+
+BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
+{
+    m_strTitle = pszTitle;
+    CREATESTRUCT cs{ 0, 0, 640, 480, 0 };
+    if (!PreCreateWindow(cs)) {
+        delete this;
+        return FALSE;
+    }
+    auto *pWindow = new FrameWindow;
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->setWindowTitle(QString::fromUtf8(pszTitle ? pszTitle : ""));
+    pWindow->resize(cs.cx, cs.cy);
+    AfxAttachWindow(this, pWindow, 0, AfxOwnership::ObjectOwnsWindow);
+
+    if (nIDResource != 0) {
+        m_hMenuDefault = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_MENU),
+                                     MAKEINTRESOURCE(nIDResource));
+        m_pAccelTable = AfxFindAcceleratorTable(nIDResource);
+        if (m_pAccelTable)
+            FrameInputFilter::install();
+    }
+    // The bar holds the template's pop-ups; each tells the frame when it opens and what was
+    // chosen, as a menu of the window does.
+    if (QMenu *pMenu = AfxMenu(m_hMenuDefault)) {
+        const QList<QAction *> items = pMenu->actions();
+        for (int i = 0; i < items.size(); ++i) {
+            QMenu *pPopup = items[i]->menu();
+            if (!pPopup)
+                continue;
+            pWindow->menuBar()->addMenu(pPopup);
+            const HMENU hPopup = AfxMenuHandle(pPopup);
+            QObject::connect(pPopup, &QMenu::aboutToShow, pWindow, [this, hPopup, i]() {
+                SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hPopup),
+                            static_cast<LPARAM>(i));
+            });
+            QObject::connect(pPopup, &QMenu::triggered, pWindow, [this](QAction *pAction) {
+                const UINT nID = AfxMenuItemID(pAction);
+                if (nID != 0 && nID != 0xFFFFFFFF)
+                    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+            });
+        }
+    }
+
+    const LRESULT nCreated = SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
+    m_pCreateContext = nullptr;
+    if (nCreated == -1) {
+        // Destroying the window deletes this object.
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    Q_UNUSED(lpCreateStruct);
+    if (m_pCreateContext && m_pCreateContext->m_pNewViewClass && !CreateView(m_pCreateContext))
+        return -1;
+    return 0;
+}
+
+CView *CFrameWnd::CreateView(CCreateContext *pContext)
+{
+    CCmdTarget *pObject = pContext->m_pNewViewClass->CreateObject();
+    auto *pView = dynamic_cast<CView *>(pObject);
+    if (!pView) {
+        delete pObject;
+        return nullptr;
+    }
+    if (!pView->Create(this)) {
+        delete pView;
+        return nullptr;
+    }
+    if (pContext->m_pCurrentDoc)
+        pContext->m_pCurrentDoc->AddView(pView);
+    SetActiveView(pView);
+    return pView;
+}
+
+CDocument *CFrameWnd::GetActiveDocument() const
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument *pDoc)
+{
+    // The first frame of a document becomes the application's main window.
+    if (CWinApp *pApp = AfxGetApp(); pApp && !pApp->m_pMainWnd && pDoc)
+        pApp->m_pMainWnd = this;
+    if (!m_pViewActive && pDoc)
+        m_pViewActive = pDoc->GetFirstView();
+    if (m_pViewActive)
+        m_pViewActive->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    const CDocument *pDoc = GetActiveDocument();
+    CString strTitle = m_strTitle;
+    if (bAddToTitle && pDoc && !pDoc->GetTitle().IsEmpty())
+        strTitle = pDoc->GetTitle() + " - " + m_strTitle;
+    if (QWidget *pWidget = AfxWidget(this))
+        pWidget->setWindowTitle(QString::fromUtf8(static_cast<const char *>(strTitle)));
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp *pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    Q_UNUSED(nIndex);
+    if (bSysMenu || !pPopupMenu)
+        return;
+    CCmdUI state;
+    state.m_pMenu = pPopupMenu;
+    const int nCount = GetMenuItemCount(pPopupMenu->m_hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        const UINT nID = GetMenuItemID(pPopupMenu->m_hMenu, i);
+        // Separators and nested pop-ups have no command of their own.
+        if (nID == 0 || nID == 0xFFFFFFFF)
+            continue;
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_nID = nID;
+        state.DoUpdate(this, m_bAutoMenuEnable && nID < kFirstSystemCommand);
+    }
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    // The view went with the window's children already.
+    m_pViewActive = nullptr;
+    if (CWinApp *pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this)
+        pApp->m_pMainWnd = nullptr;
+    delete this;
+}

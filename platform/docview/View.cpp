@@ -1,0 +1,139 @@
+#include "platform/docview/View.h"
+
+#include "platform/docview/Document.h"
+#include "platform/docview/FrameWnd.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/ModalOwner.h"
+#include "platform/docview/Printer.h"
+#include "platform/window/QtHandle.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Runs the view's printing steps on pPrinter: one page while the count is unknown.
+bool printPages(CView *pView, QPrinter *pPrinter, CPrintInfo *pInfo)
+{
+    QPainter painter;
+    if (!painter.begin(pPrinter))
+        return false;
+    CDC dc(reinterpret_cast<HDC>(&painter));
+    pView->OnBeginPrinting(&dc, pInfo);
+    for (pInfo->m_nCurPage = 1;; ++pInfo->m_nCurPage) {
+        pInfo->m_bContinuePrinting = pInfo->m_nMaxPage != CPrintInfo::kUnknownPageCount
+                                     || pInfo->m_nCurPage == 1;
+        if (!pInfo->m_bContinuePrinting || pInfo->m_nCurPage > pInfo->m_nMaxPage)
+            break;
+        if (pInfo->m_nCurPage > 1)
+            pPrinter->newPage();
+        pView->OnPrint(&dc, pInfo);
+    }
+    pView->OnEndPrinting(&dc, pInfo);
+    return painter.end();
+}
+
+} // namespace
+
+CView::~CView()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+BOOL CView::Create(CWnd *pParentWnd)
+{
+    (void)pParentWnd;
+    return FALSE;
+}
+
+CFrameWnd *CView::GetParentFrame() const
+{
+    const QWidget *pWidget = AfxWidget(this);
+    for (QWidget *p = pWidget ? pWidget->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto *pFrame = dynamic_cast<CFrameWnd *>(CWnd::FromHandle(AfxHandleOf(p))))
+            return pFrame;
+    }
+    return nullptr;
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
+{
+    const UINT nOuterCommand = m_nCommand;
+    if (nCode == CN_COMMAND && !pHandlerInfo)
+        m_nCommand = nID;
+    BOOL bHandled = CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    m_nCommand = nOuterCommand;
+    if (!bHandled && m_pDocument)
+        bHandled = m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return bHandled;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo *pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void CView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo)
+{
+    (void)pDC;
+    (void)pInfo;
+}
+
+void CView::OnPrint(CDC *pDC, CPrintInfo *pInfo)
+{
+    (void)pDC;
+    (void)pInfo;
+}
+
+void CView::OnEndPrinting(CDC *pDC, CPrintInfo *pInfo)
+{
+    (void)pDC;
+    (void)pInfo;
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo *pInfo)
+{
+    if (pInfo->m_bDirect || pInfo->m_bPreview)
+        return TRUE;
+    const AfxModalOwner owner(AfxWidget(this));
+    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+}
+
+void CView::OnFilePrint()
+{
+    CPrintInfo info;
+    info.m_bDirect = m_nCommand == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
+    AfxSetLastPrintSucceeded(false);
+    if (!OnPreparePrinting(&info))
+        return;
+    if (!printPages(this, AfxGetPrinter(), &info)) {
+        AfxMessageBox("The document could not be printed: no printer is ready to print it.");
+        return;
+    }
+    AfxSetLastPrintSucceeded(true);
+}
+
+void CView::OnFilePrintPreview()
+{
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    if (!OnPreparePrinting(&info))
+        return;
+    const AfxModalOwner owner(AfxWidget(this));
+    QPrintPreviewDialog dialog(AfxGetPrinter(), owner.Owner());
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this, &info](QPrinter *pPrinter) { printPages(this, pPrinter, &info); });
+    dialog.exec();
+}

@@ -1,0 +1,348 @@
+#include "platform/docview/WinApp.h"
+
+#include "platform/docview/CommandLineInfo.h"
+#include "platform/docview/Document.h"
+#include "platform/core/FrameworkIds.h"
+#include "platform/window/ModalOwner.h"
+#include "platform/docview/Printer.h"
+#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+#include "platform/docview/SingleDocTemplate.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/shell/ShellRegistration.h"
+#include "platform/window/Wnd.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QList>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+CWinApp *g_pApp = nullptr;
+
+// A file name as a terminal can show it: control bytes escaped, so they steer nothing.
+std::string printable(const char *pszText)
+{
+    std::string strText;
+    for (const char *p = pszText; p && *p; ++p) {
+        const auto nByte = static_cast<unsigned char>(*p);
+        if (nByte < 0x20 || nByte == 0x7F) {
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
+            strText += szEscape;
+        } else {
+            strText += *p;
+        }
+    }
+    return strText;
+}
+
+// Display faults end the editor with one line and status 1 instead of Qt's abort (a core
+// dump) or its exit() from inside the event loop, which runs destructors against a dead
+// connection. Until the connection stands, Qt's own start-up warnings are held back, as a
+// start that works has no use for them; when the start fails they follow the one line, since
+// they name the reason (no server on that number, no authority, a library missing).
+QtMessageHandler g_pPreviousHandler = nullptr;
+bool g_bStarting = false;
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString strText;
+};
+QList<HeldMessage> *g_pHeldMessages = nullptr;
+
+void passOn(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+{
+    if (g_pPreviousHandler) {
+        g_pPreviousHandler(type, context, strText);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
+}
+
+[[noreturn]] void endForDisplay(const char *pszLine, bool bWithHeld = false)
+{
+    std::fputs(pszLine, stderr);
+    // Qt's fatal text itself only says the start failed, and suggests reinstalling: left out.
+    if (bWithHeld && g_pHeldMessages) {
+        for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(qFormatLogMessage(message.type, context, message.strText)));
+        }
+    }
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// A server that goes away during a request makes Qt warn about that request first (a
+// shared-memory segment it could not make) and only then notice the broken connection.
+bool x11ConnectionBroken(const QMessageLogContext &context)
+{
+    if (!context.category || std::strcmp(context.category, "qt.qpa.xcb") != 0)
+        return false;
+    auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 && pX11->connection() && xcb_connection_has_error(pX11->connection()) != 0;
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+{
+    if (strText.startsWith(QLatin1String("The X11 connection broke"))
+        || (!g_bStarting && x11ConnectionBroken(context)))
+        endForDisplay("velto: the connection to the display was lost\n");
+    if (g_bStarting) {
+        if (type == QtFatalMsg)
+            endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n", true);
+        if (g_pHeldMessages) {
+            g_pHeldMessages->append({ type, QByteArray(context.category ? context.category : ""),
+                                      strText });
+            return;
+        }
+    }
+    passOn(type, context, strText);
+}
+
+void releaseHeldMessages()
+{
+    g_bStarting = false;
+    if (!g_pHeldMessages)
+        return;
+    for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        passOn(message.type, context, message.strText);
+    }
+    delete g_pHeldMessages;
+    g_pHeldMessages = nullptr;
+}
+
+} // namespace
+
+CWinApp::CWinApp()
+{
+    g_pApp = this;
+    AfxSetMainWndSource(&m_pMainWnd);
+    CShellOpenServer::SetOpenHandler([this](const std::string &strFileName) {
+        OpenDocumentFile(strFileName.c_str());
+        // Never lifted above a dialog of its own.
+        QWidget *pWidget = AfxWidget(m_pMainWnd);
+        if (pWidget && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+            pWidget->window()->raise();
+            pWidget->window()->activateWindow();
+        }
+    });
+}
+
+CWinApp::~CWinApp()
+{
+    delete m_pShellOpenServer;
+    delete m_pDocTemplate;
+    if (g_pApp == this) {
+        g_pApp = nullptr;
+        AfxSetMainWndSource(nullptr);
+        CShellOpenServer::SetOpenHandler(nullptr);
+    }
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+CDocument *CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
+{
+    if (!m_pDocTemplate || !lpszFileName)
+        return nullptr;
+    // Relative names are the current directory's, as the user meant them when giving them.
+    const QByteArray path =
+            QFileInfo(QString::fromUtf8(lpszFileName)).absoluteFilePath().toUtf8();
+    return m_pDocTemplate->OpenDocumentFile(*lpszFileName ? path.constData() : lpszFileName);
+}
+
+void CWinApp::AddDocTemplate(CSingleDocTemplate *pTemplate)
+{
+    if (pTemplate == m_pDocTemplate)
+        return;
+    delete m_pDocTemplate;
+    m_pDocTemplate = pTemplate;
+}
+
+void CWinApp::SetCommandLine(int argc, char **argv)
+{
+    m_arguments.clear();
+    for (int i = 1; i < argc && argv && argv[i]; ++i)
+        m_arguments.emplace_back(argv[i]);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
+{
+    for (size_t i = 0; i < m_arguments.size(); ++i) {
+        const std::string &strArgument = m_arguments[i];
+        const bool bFlag = strArgument.size() > 2 && strArgument.compare(0, 2, "--") == 0;
+        rCmdInfo.ParseParam(bFlag ? strArgument.c_str() + 2 : strArgument.c_str(),
+                            bFlag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
+{
+    m_nExitCode = 1;
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
+        return m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FileOpen:
+        if (HandOverShellOpen(rCmdInfo.m_strFileName))
+            return FALSE;
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
+            return TRUE;
+        // The message box said why; a terminal hears of it too.
+        std::fprintf(stderr, "velto: cannot open '%s'\n",
+                     printable(rCmdInfo.m_strFileName).c_str());
+        return FALSE;
+    case CCommandLineInfo::FilePrint:
+        if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
+            m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+            m_nExitCode = AfxLastPrintSucceeded() ? 0 : 1;
+        }
+        if (m_nExitCode != 0) {
+            std::fprintf(stderr, "velto: cannot print '%s'\n",
+                         printable(rCmdInfo.m_strFileName).c_str());
+        }
+        // Printed or not, the application's work is done.
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void CWinApp::OnFileNew()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    CString strFilter;
+    if (m_pDocTemplate)
+        m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
+    QString strFileName;
+    {
+        const AfxModalOwner owner(AfxWidget(m_pMainWnd));
+        strFileName = QFileDialog::getOpenFileName(
+                owner.Owner(), QStringLiteral("Open"), QString(),
+                QString::fromUtf8(static_cast<const char *>(strFilter))
+                        + QStringLiteral(";;All Files (*)"));
+    }
+    if (!strFileName.isEmpty())
+        OpenDocumentFile(strFileName.toUtf8().constData());
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    const AfxModalOwner owner(AfxWidget(m_pMainWnd));
+    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.exec();
+}
+
+void CWinApp::OnAppExit()
+{
+    if (QWidget *pWidget = AfxWidget(m_pMainWnd))
+        pWidget->close();
+}
+
+void CWinApp::EnableShellOpen()
+{
+    m_bShellOpenEnabled = TRUE;
+    if (!m_pShellOpenServer)
+        m_pShellOpenServer = new CShellOpenServer;
+    m_pShellOpenServer->Listen();
+}
+
+BOOL CWinApp::HandOverShellOpen(LPCSTR lpszFileName)
+{
+    if (!m_bShellOpenEnabled || !lpszFileName || !*lpszFileName
+        || (m_pShellOpenServer && m_pShellOpenServer->IsListening()))
+        return FALSE;
+    if (!CShellOpenServer::HandOver(lpszFileName))
+        return FALSE;
+    m_bShellOpenHandedOver = TRUE;
+    return TRUE;
+}
+
+void CWinApp::RegisterShellFileTypes(BOOL bCompat)
+{
+    if (!m_pDocTemplate)
+        return;
+    std::string strDocString;
+    for (int nField = CSingleDocTemplate::windowTitle; nField <= CSingleDocTemplate::regFileTypeName; ++nField) {
+        CString strField;
+        m_pDocTemplate->GetDocString(strField, static_cast<CSingleDocTemplate::DocStringIndex>(nField));
+        if (nField != CSingleDocTemplate::windowTitle)
+            strDocString += '\n';
+        strDocString += static_cast<const char *>(strField);
+    }
+    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE), strDocString,
+                                          QCoreApplication::applicationFilePath().toStdString(), bCompat);
+    registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
+}
+
+int CWinApp::Run()
+{
+    return QApplication::exec();
+}
+
+CWinApp *AfxGetApp()
+{
+    return g_pApp;
+}
+
+int AfxWinMain(int argc, char **argv)
+{
+    // Qt aborts when it finds no window system; say so in one line instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
+    g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
+    g_pHeldMessages = new QList<HeldMessage>;
+    g_bStarting = true;
+    QApplication application(argc, argv);
+    releaseHeldMessages();
+    // Fusion's horizontal bars have the arrows and page areas that the line and page
+    // actions need.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
+
+    CWinApp *pApp = AfxGetApp();
+    if (pApp)
+        pApp->SetCommandLine(argc, argv);
+    if (!pApp || !pApp->InitInstance()) {
+        if (pApp && pApp->m_pMainWnd)
+            pApp->m_pMainWnd->DestroyWindow();
+        if (!pApp)
+            return 1;
+        // The running editor took the file, or the file was printed: this start's work is done.
+        return pApp->ShellOpenHandedOver() ? 0 : pApp->ExitCode();
+    }
+    const int nResult = pApp->Run();
+    if (pApp->m_pMainWnd)
+        pApp->m_pMainWnd->DestroyWindow();
+    return nResult;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Pixel formats of a native child window's device context, and showing its back buffer.
+//
+// Offers:
+// - one pixel format, index 1: RGBA, 8 bits per colour channel, double-buffered, a depth
+//   buffer of at least 24 bits, drawing to a window with OpenGL. ChoosePixelFormat gives it for every
+//   request; SetPixelFormat fixes it on the window (once, as a window's format cannot change);
+//   DescribePixelFormat reports the format the window really got, with PFD_NEED_PALETTE when
+//   the window's X visual is neither TrueColor nor DirectColor.
+// - SwapBuffers: shows the back buffer of the context current on (or last made current on)
+//   the device context; nothing while the window is not on the screen.
+// Leaves out: colour-index formats, bitmaps, layers, the colour shifts, accumulation buffers
+// and the masks (described as 0).
+
+#include "platform/core/WinTypes.h"
+
+struct PIXELFORMATDESCRIPTOR
+{
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    std::uint8_t iPixelType;
+    std::uint8_t cColorBits;
+    std::uint8_t cRedBits;
+    std::uint8_t cRedShift;
+    std::uint8_t cGreenBits;
+    std::uint8_t cGreenShift;
+    std::uint8_t cBlueBits;
+    std::uint8_t cBlueShift;
+    std::uint8_t cAlphaBits;
+    std::uint8_t cAlphaShift;
+    std::uint8_t cAccumBits;
+    std::uint8_t cAccumRedBits;
+    std::uint8_t cAccumGreenBits;
+    std::uint8_t cAccumBlueBits;
+    std::uint8_t cAccumAlphaBits;
+    std::uint8_t cDepthBits;
+    std::uint8_t cStencilBits;
+    std::uint8_t cAuxBuffers;
+    std::uint8_t iLayerType;
+    std::uint8_t bReserved;
+    DWORD dwLayerMask;
+    DWORD dwVisibleMask;
+    DWORD dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the descriptor is the 40-byte structure");
+
+constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
+constexpr DWORD PFD_NEED_PALETTE = 0x00000080;
+constexpr std::uint8_t PFD_TYPE_RGBA = 0;
+constexpr std::uint8_t PFD_MAIN_PLANE = 0;
+
+// The format index that best matches *ppfd, or 0 when hDC is no window's device context.
+int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR *ppfd);
+// Sets format iPixelFormat on the window of hDC; FALSE when the index is unknown, the window
+// already has another format or the window system cannot make the window.
+BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR *ppfd);
+// Writes the description of iPixelFormat on hDC into *ppfd when nBytes covers the structure;
+// returns the highest format index, or 0 when hDC or the index is unknown.
+int DescribePixelFormat(HDC hDC, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR *ppfd);
+BOOL SwapBuffers(HDC hDC);

@@ -1,0 +1,74 @@
+#include "platform/shell/OpenRequest.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr char kVerb[] = "OPEN ";
+constexpr std::size_t kVerbLength = sizeof(kVerb) - 1;
+
+bool isWellFormedPath(const char *pPath, std::size_t nLength)
+{
+    return nLength >= 1 && nLength <= kMaxOpenPath && pPath[0] == '/'
+           && std::memchr(pPath, '\0', nLength) == nullptr;
+}
+
+} // namespace
+
+const char kOpenRequestAck[3] = { 'O', 'K', '\0' };
+
+std::string FormatOpenRequest(const std::string &strPath)
+{
+    if (!isWellFormedPath(strPath.data(), strPath.size()))
+        return std::string();
+    std::string strMessage(kVerb, kVerbLength);
+    strMessage += strPath;
+    strMessage += '\0';
+    return strMessage;
+}
+
+void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)
+{
+    if (!pData)
+        return;
+    while (nBytes > 0) {
+        const void *pEnd = std::memchr(pData, '\0', nBytes);
+        const std::size_t nChunk =
+            pEnd ? static_cast<std::size_t>(static_cast<const char *>(pEnd) - pData) : nBytes;
+        if (!m_bDiscarding) {
+            if (m_strMessage.size() + nChunk > kMaxOpenMessage) {
+                m_strMessage.clear();
+                m_bDiscarding = true;
+            } else {
+                m_strMessage.append(pData, nChunk);
+            }
+        }
+        if (!pEnd)
+            return;
+        EndMessage();
+        pData += nChunk + 1;
+        nBytes -= nChunk + 1;
+    }
+}
+
+void COpenRequestReader::EndMessage()
+{
+    const bool bWellFormed = !m_bDiscarding && m_strMessage.size() > kVerbLength
+                             && m_strMessage.compare(0, kVerbLength, kVerb) == 0
+                             && isWellFormedPath(m_strMessage.data() + kVerbLength,
+                                                 m_strMessage.size() - kVerbLength);
+    if (bWellFormed && m_pending.size() < kMaxPendingRequests)
+        m_pending.push_back(m_strMessage.substr(kVerbLength));
+    m_strMessage.clear();
+    m_bDiscarding = false;
+}
+
+bool COpenRequestReader::TakeRequest(std::string &strPath)
+{
+    if (m_pending.empty())
+        return false;
+    strPath = std::move(m_pending.front());
+    m_pending.pop_front();
+    return true;
+}

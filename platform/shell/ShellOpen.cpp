@@ -1,0 +1,416 @@
+#include "platform/shell/ShellOpen.h"
+
+#include "platform/shell/OpenRequest.h"
+#include "platform/core/Resource.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kAckTimeoutMs = 5000;
+constexpr qint64 kReadChunk = 4096;
+
+// A real directory of this user's that nobody else can enter or list.
+bool isPrivateFolder(const std::string &strPath)
+{
+    struct stat info {};
+    return ::lstat(strPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
+bool peerIsSameUser(qintptr nDescriptor)
+{
+#ifdef SO_PEERCRED
+    struct ucred credentials {};
+    socklen_t nLength = sizeof(credentials);
+    if (nDescriptor < 0
+        || ::getsockopt(static_cast<int>(nDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+#else
+    return nDescriptor >= 0;
+#endif
+}
+
+// Openings wait while the user is in a modal dialog or a pop-up menu: what the dialog's
+// caller does once it returns must not land on a document opened under it.
+bool userIsInModalLoop()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+bool isReadableFile(const std::string &strPath)
+{
+    struct stat info {};
+    return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(strPath.c_str(), R_OK) == 0;
+}
+
+// Letters, digits, '.' and '-' stand; every other byte becomes "_XX", so that two names
+// never meet in one file name.
+std::string fileNameSafe(const std::string &strText)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string strSafe;
+    for (unsigned char c : strText) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-') {
+            strSafe += static_cast<char>(c);
+        } else {
+            strSafe += '_';
+            strSafe += kHex[c >> 4];
+            strSafe += kHex[c & 15];
+        }
+    }
+    return strSafe;
+}
+
+// Past this a socket path no longer fits sockaddr_un below a usual runtime folder.
+constexpr std::size_t kMaxKeyLength = 48;
+
+std::string shortened(const std::string &strKind, const std::string &strKey)
+{
+    if (strKey.size() <= kMaxKeyLength)
+        return strKey;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(strKey), QCryptographicHash::Sha256).toHex().left(32);
+    return strKind + "-h" + digest.toStdString();
+}
+
+CShellOpenServer::OpenHandler &openHandler()
+{
+    static CShellOpenServer::OpenHandler handler;
+    return handler;
+}
+
+constexpr int kWaitTickMs = 50;
+constexpr int kWatchTickMs = 1000;
+
+} // namespace
+
+struct CShellOpenServer::Impl
+{
+    QPointer<QLocalServer> pServer;
+    std::deque<QPointer<QLocalSocket>> connections; // oldest first
+    std::deque<std::string> pendingPaths;
+    bool bOpening = false;
+    std::unique_ptr<QTimer> pWait;  // ticks while openings wait for a modal loop to end
+    int nWaitLevel = 0;             // the deepest event loop seen while waiting
+    bool bQuietTick = false;        // the last tick found nothing modal
+    std::unique_ptr<QTimer> pWatch; // finds a server that the system closed
+
+    bool Open();
+    void Accept();
+    void Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader);
+    void OpenPending();
+    void WaitTick();
+    void Watch();
+};
+
+bool CShellOpenServer::Impl::Open()
+{
+    const std::string strSocketPath = SocketPath(true);
+    if (strSocketPath.empty())
+        return false;
+    const QString strSocket = QFile::decodeName(QByteArray::fromStdString(strSocketPath));
+    {
+        QLocalSocket probe;
+        probe.connectToServer(strSocket);
+        if (probe.waitForConnected(kConnectTimeoutMs)) {
+            probe.abort();
+            return false; // another editor of ours serves
+        }
+    }
+    // Nobody answers: what lies there is a killed editor's socket, in our private folder.
+    QLocalServer::removeServer(strSocket);
+
+    auto *pNew = new QLocalServer(QCoreApplication::instance());
+    pNew->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!pNew->listen(strSocket)) {
+        delete pNew;
+        return false;
+    }
+    ::chmod(strSocketPath.c_str(), 0600);
+    delete pServer.data();
+    pServer = pNew;
+    QObject::connect(pNew, &QLocalServer::newConnection, pNew, [this] { Accept(); });
+    if (!pWatch) {
+        pWatch = std::make_unique<QTimer>();
+        pWatch->setInterval(kWatchTickMs);
+        QObject::connect(pWatch.get(), &QTimer::timeout, [this] { Watch(); });
+    }
+    pWatch->start();
+    return true;
+}
+
+void CShellOpenServer::Impl::Watch()
+{
+    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
+    // left): until it listens again later starts would open editors of their own.
+    if (pServer && !pServer->isListening())
+        Open();
+}
+
+void CShellOpenServer::Impl::Accept()
+{
+    while (QLocalSocket *pSocket = pServer ? pServer->nextPendingConnection() : nullptr) {
+        if (!peerIsSameUser(pSocket->socketDescriptor())) {
+            pSocket->abort();
+            pSocket->deleteLater();
+            continue;
+        }
+        // Idle connections must not use up the descriptors: the oldest gives way. A start
+        // sends its request at once, so the one that waits longest is the least likely one.
+        connections.erase(std::remove(connections.begin(), connections.end(), nullptr), connections.end());
+        while (connections.size() >= static_cast<std::size_t>(kMaxConnections)) {
+            QPointer<QLocalSocket> pOldest = connections.front();
+            connections.pop_front();
+            if (pOldest) {
+                pOldest->abort();
+                pOldest->deleteLater();
+            }
+        }
+        connections.emplace_back(pSocket);
+        auto *pIdle = new QTimer(pSocket);
+        pIdle->setSingleShot(true);
+        pIdle->setInterval(kIdleMs);
+        QObject::connect(pIdle, &QTimer::timeout, pSocket, [pSocket] {
+            pSocket->abort();
+            pSocket->deleteLater();
+        });
+        pIdle->start();
+        pSocket->setReadBufferSize(kReadChunk * 4);
+        auto pReader = std::make_shared<COpenRequestReader>();
+        QObject::connect(pSocket, &QLocalSocket::readyRead, pSocket, [this, pSocket, pReader, pIdle] {
+            pIdle->start();
+            Serve(pSocket, pReader);
+        });
+        QObject::connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+        Serve(pSocket, pReader);
+    }
+}
+
+void CShellOpenServer::Impl::Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader)
+{
+    char buffer[kReadChunk];
+    qint64 nRead = 0;
+    while ((nRead = pSocket->read(buffer, sizeof(buffer))) > 0) {
+        pReader->Feed(buffer, static_cast<std::size_t>(nRead));
+        std::string strRequested;
+        // Acknowledged is what will be opened: a start whose request finds the queue full,
+        // or names no file that can be read, hears nothing and opens the file itself.
+        while (pReader->TakeRequest(strRequested)) {
+            if (pendingPaths.size() >= kMaxPendingRequests || !isReadableFile(strRequested))
+                continue;
+            pendingPaths.push_back(strRequested);
+            pSocket->write(kOpenRequestAck, sizeof(kOpenRequestAck));
+        }
+    }
+    pSocket->flush();
+    if (!pendingPaths.empty() && !bOpening)
+        QTimer::singleShot(0, pServer, [this] { OpenPending(); });
+}
+
+void CShellOpenServer::Impl::OpenPending()
+{
+    // An opening may run a message box's loop, in which further requests arrive: they wait in
+    // the queue for this loop rather than open inside the one before.
+    if (bOpening || (pWait && pWait->isActive()))
+        return;
+    bOpening = true;
+    while (!pendingPaths.empty()) {
+        if (userIsInModalLoop()) {
+            if (!pWait) {
+                pWait = std::make_unique<QTimer>();
+                pWait->setInterval(kWaitTickMs);
+                QObject::connect(pWait.get(), &QTimer::timeout, [this] { WaitTick(); });
+            }
+            nWaitLevel = QThread::currentThread()->loopLevel();
+            bQuietTick = false;
+            pWait->start();
+            break;
+        }
+        const std::string strOpen = pendingPaths.front();
+        pendingPaths.pop_front();
+        if (openHandler())
+            openHandler()(strOpen);
+    }
+    bOpening = false;
+}
+
+void CShellOpenServer::Impl::WaitTick()
+{
+    const int nLevel = QThread::currentThread()->loopLevel();
+    if (userIsInModalLoop()) {
+        nWaitLevel = qMax(nWaitLevel, nLevel);
+        bQuietTick = false;
+        return;
+    }
+    // The dialog has gone, but its loop may still be unwinding to the code that opened it,
+    // which acts on the dialog's answer: open once back below that loop, or else (a dialog
+    // without a loop of its own) a tick later.
+    if (nLevel >= nWaitLevel && !bQuietTick) {
+        bQuietTick = true;
+        return;
+    }
+    pWait->stop();
+    OpenPending();
+}
+
+CShellOpenServer::CShellOpenServer() : m_pImpl(new Impl) { }
+
+void CShellOpenServer::SetOpenHandler(OpenHandler handler)
+{
+    openHandler() = std::move(handler);
+}
+
+CShellOpenServer::~CShellOpenServer()
+{
+    Close();
+    delete m_pImpl;
+}
+
+std::string CShellOpenServer::DisplayKey(const std::string &strPlatform, const std::string &strDisplay)
+{
+    if (strPlatform == "xcb") {
+        // "[host]:N[.screen]": the screens of one display are one server's.
+        const std::size_t nColon = strDisplay.rfind(':');
+        if (nColon == std::string::npos)
+            return shortened("x11", "x11-" + fileNameSafe(strDisplay));
+        std::string strHost = strDisplay.substr(0, nColon);
+        std::string strNumber = strDisplay.substr(nColon + 1);
+        const std::size_t nDot = strNumber.find('.');
+        if (nDot != std::string::npos)
+            strNumber.resize(nDot);
+        const bool bNumber = !strNumber.empty() && strNumber.size() <= 9
+                             && std::all_of(strNumber.begin(), strNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!bNumber)
+            return shortened("x11", "x11-" + fileNameSafe(strDisplay));
+        strNumber = std::to_string(std::stoi(strNumber));
+        if (strHost == "unix")
+            strHost.clear();
+        return shortened("x11", "x11-" + strNumber + (strHost.empty() ? std::string() : '-' + fileNameSafe(strHost)));
+    }
+    if (strPlatform.compare(0, 7, "wayland") == 0)
+        return shortened("wayland", "wayland-" + fileNameSafe(strDisplay.empty() ? "wayland-0" : strDisplay));
+    return std::string();
+}
+
+std::string CShellOpenServer::DisplayKey()
+{
+    // The platform this process runs on; without a GUI application (tests of the socket
+    // alone) the one the environment would give it.
+    std::string strPlatform;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        strPlatform = QGuiApplication::platformName().toStdString();
+    else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        strPlatform = qgetenv("QT_QPA_PLATFORM").toStdString();
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        strPlatform = "xcb";
+    else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        strPlatform = "wayland";
+    if (strPlatform == "xcb")
+        return DisplayKey(strPlatform, qgetenv("DISPLAY").toStdString());
+    return DisplayKey(strPlatform, qgetenv("WAYLAND_DISPLAY").toStdString());
+}
+
+std::string CShellOpenServer::SocketPath(bool bMakeFolder)
+{
+    const std::string strApp = AfxLoadString(AFX_IDS_APP_TITLE);
+    const std::string strKey = DisplayKey();
+    if (strApp.empty() || strKey.empty())
+        return std::string();
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    std::string strFolder;
+    if (!runtime.isEmpty()) {
+        if (!runtime.startsWith('/') || !isPrivateFolder(runtime.toStdString()))
+            return std::string();
+        strFolder = runtime.toStdString() + '/' + strApp;
+    } else {
+        strFolder = "/tmp/" + strApp + '-' + std::to_string(::geteuid());
+    }
+    if (bMakeFolder && ::mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    if (!isPrivateFolder(strFolder))
+        return std::string();
+    return strFolder + "/shell-open-" + strKey;
+}
+
+BOOL CShellOpenServer::Listen()
+{
+    if (IsListening())
+        return TRUE;
+    return m_pImpl->Open() ? TRUE : FALSE;
+}
+
+BOOL CShellOpenServer::IsListening() const
+{
+    return m_pImpl->pServer && m_pImpl->pServer->isListening();
+}
+
+void CShellOpenServer::Close()
+{
+    if (m_pImpl->pWatch)
+        m_pImpl->pWatch->stop();
+    if (m_pImpl->pWait)
+        m_pImpl->pWait->stop();
+    for (const QPointer<QLocalSocket> &pSocket : m_pImpl->connections) {
+        if (pSocket) {
+            pSocket->abort();
+            delete pSocket.data();
+        }
+    }
+    m_pImpl->connections.clear();
+    delete m_pImpl->pServer.data(); // closing removes the socket file
+    m_pImpl->pendingPaths.clear();
+}
+
+BOOL CShellOpenServer::HandOver(const std::string &strFileName)
+{
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(strFileName)));
+    if (!file.isFile() || !file.isReadable())
+        return FALSE; // the start itself reports what cannot be opened
+    const std::string strMessage =
+        FormatOpenRequest(QFile::encodeName(file.absoluteFilePath()).toStdString());
+    const std::string strPath = SocketPath(false);
+    if (strMessage.empty() || strPath.empty())
+        return FALSE;
+
+    QLocalSocket socket;
+    socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(strPath)));
+    if (!socket.waitForConnected(kConnectTimeoutMs) || !peerIsSameUser(socket.socketDescriptor()))
+        return FALSE;
+    socket.write(strMessage.data(), static_cast<qint64>(strMessage.size()));
+    QByteArray reply;
+    const QDeadlineTimer deadline(kAckTimeoutMs);
+    while (reply.size() < static_cast<qsizetype>(sizeof(kOpenRequestAck)) && !deadline.hasExpired()
+           && socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            reply += socket.read(static_cast<qint64>(sizeof(kOpenRequestAck)) - reply.size());
+    }
+    socket.abort();
+    return reply == QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)) ? TRUE : FALSE;
+}

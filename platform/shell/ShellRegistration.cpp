@@ -1,0 +1,529 @@
+#include "platform/shell/ShellRegistration.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <functional>
+
+namespace {
+
+// The sizes of the PNG renderings in the resources (":/icons/<name>-<N>.png").
+const int g_iconSizes[] = { 16, 32, 48, 64, 128, 256 };
+
+std::string docField(const std::string &strDocString, int nField)
+{
+    std::size_t nStart = 0;
+    for (int i = 0; i < nField; ++i) {
+        nStart = strDocString.find('\n', nStart);
+        if (nStart == std::string::npos)
+            return std::string();
+        ++nStart;
+    }
+    const std::size_t nEnd = strDocString.find('\n', nStart);
+    return strDocString.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+}
+
+QString fromStd(const std::string &str)
+{
+    return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+}
+
+QByteArray hashOf(const QByteArray &content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+}
+
+// The record of the files we wrote: "<sha256>  <path under the data directory>" lines.
+using Record = QMap<QString, QByteArray>;
+
+Record readRecord(const QString &strPath)
+{
+    Record record;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const int nGap = line.indexOf("  ");
+        if (nGap == 64)
+            record.insert(QString::fromUtf8(line.mid(nGap + 2)), line.left(nGap));
+    }
+    return record;
+}
+
+QByteArray recordText(const Record &record)
+{
+    QByteArray text;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        text += it.value() + "  " + it.key().toUtf8() + '\n';
+    return text;
+}
+
+bool writeAtomically(const QString &strPath, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(strPath).absolutePath()))
+        return false;
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+enum class Outcome { Unchanged, Written, Foreign, Failed };
+
+// Puts content at strRelative unless the file there is someone else's.
+Outcome placeFile(const QString &strDataHome, const QString &strRelative, const QByteArray &content,
+                  Record &record)
+{
+    const QString strPath = strDataHome + QLatin1Char('/') + strRelative;
+    const QFileInfo info(strPath);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isFile() || info.isSymLink())
+            return Outcome::Foreign;
+        QFile file(strPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return Outcome::Foreign;
+        const QByteArray existing = file.readAll();
+        if (existing == content)
+            return Outcome::Unchanged;
+        // Only a file that we wrote and nobody changed since may be replaced.
+        if (record.value(strRelative) != hashOf(existing))
+            return Outcome::Foreign;
+    }
+    if (!writeAtomically(strPath, content))
+        return Outcome::Failed;
+    record.insert(strRelative, hashOf(content));
+    return Outcome::Written;
+}
+
+QByteArray resourceBytes(const QString &strName)
+{
+    QFile file(QStringLiteral(":/icons/") + strName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs an installed database tool on one of our folders; never fails the start.
+void runTool(const QString &strTool, const QString &strFolder)
+{
+    const QString strProgram = QStandardPaths::findExecutable(strTool);
+    if (strProgram.isEmpty())
+        return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(strProgram, { strFolder });
+    if (!process.waitForStarted(5000))
+        return;
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+}
+
+bool globOwnedInGlobs2(const QString &strPath, const QString &strGlob, const QString &strOurType)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd()) {
+        const QString strLine = QString::fromUtf8(file.readLine()).trimmed();
+        if (strLine.isEmpty() || strLine.startsWith(QLatin1Char('#')))
+            continue;
+        // weight:type:glob[:flags]
+        const QStringList fields = strLine.split(QLatin1Char(':'));
+        if (fields.size() < 3)
+            continue;
+        const bool bCaseSensitive = fields.size() > 3 && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
+        const bool bSame = bCaseSensitive ? fields.at(2) == strGlob
+                                          : fields.at(2).compare(strGlob, Qt::CaseInsensitive) == 0;
+        if (bSame && fields.at(1) != strOurType)
+            return true;
+    }
+    return false;
+}
+
+bool globOwnedInPackage(const QString &strPath, const QString &strGlob, const QString &strOurType)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    QString strType;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("mime-type")) {
+            strType = reader.attributes().value(QStringLiteral("type")).toString();
+        } else if (reader.name() == QLatin1String("glob") && strType != strOurType
+                   && reader.attributes().value(QStringLiteral("pattern")).compare(strGlob, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program that a desktop entry's main Exec key runs, as the entry writes it (the key's
+// string escapes and the quoting of its first argument undone); empty when it has none.
+QString execProgram(const QByteArray &entry)
+{
+    bool bMainGroup = false;
+    QByteArray value;
+    bool bFound = false;
+    for (const QByteArray &rawLine : entry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            bMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        if (bMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('=')) {
+            value = line.mid(line.indexOf('=') + 1).trimmed();
+            bFound = true;
+            break;
+        }
+    }
+    if (!bFound)
+        return QString();
+    QByteArray unescaped;
+    for (int i = 0; i < value.size(); ++i) {
+        if (value.at(i) != '\\' || i + 1 == value.size()) {
+            unescaped += value.at(i);
+            continue;
+        }
+        const char c = value.at(++i);
+        unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+    QByteArray program;
+    if (unescaped.startsWith('"')) {
+        for (int i = 1; i < unescaped.size() && unescaped.at(i) != '"'; ++i) {
+            if (unescaped.at(i) == '\\' && i + 1 < unescaped.size())
+                ++i;
+            program += unescaped.at(i);
+        }
+    } else {
+        program = unescaped.left(unescaped.indexOf(' '));
+    }
+    program.replace("%%", "%");
+    return QFile::decodeName(program);
+}
+
+// The file a program name runs: itself when it has a slash, else the PATH's; empty if none.
+QString resolvedProgram(const QString &strProgram)
+{
+    if (strProgram.isEmpty())
+        return QString();
+    const QString strPath = strProgram.contains(QLatin1Char('/')) ? strProgram : QStandardPaths::findExecutable(strProgram);
+    return strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
+}
+
+bool writeRecord(const QString &strRecordPath, const Record &record)
+{
+    if (!record.isEmpty())
+        return writeAtomically(strRecordPath, recordText(record));
+    // Nothing of ours is left: neither is the record.
+    QFile::remove(strRecordPath);
+    QDir().rmdir(QFileInfo(strRecordPath).absolutePath());
+    return !QFileInfo::exists(strRecordPath);
+}
+
+// Takes away the recorded files that select() picks and that are still as we wrote them; a
+// file the user changed since is theirs and stays, and the record no longer claims it.
+// Returns the folders (under strHome) where something went.
+QStringList removeRecorded(const QString &strHome, Record &record,
+                           const std::function<bool(const QString &, const QByteArray &)> &select)
+{
+    QStringList folders;
+    for (auto it = record.begin(); it != record.end();) {
+        const QString strPath = strHome + QLatin1Char('/') + it.key();
+        const QFileInfo info(strPath);
+        QFile file(strPath);
+        const QByteArray content =
+            info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        const bool bOurs = !content.isEmpty() && hashOf(content) == it.value();
+        if (!select(it.key(), content)) {
+            ++it;
+            continue;
+        }
+        if (bOurs && QFile::remove(strPath))
+            folders << it.key().section(QLatin1Char('/'), 0, -2);
+        if (bOurs && QFileInfo::exists(strPath)) {
+            ++it; // could not be removed: still ours
+            continue;
+        }
+        it = record.erase(it);
+    }
+    return folders;
+}
+
+bool isAbsoluteDir(const QByteArray &value)
+{
+    return !value.isEmpty() && value.startsWith('/');
+}
+
+} // namespace
+
+CShellRegistration::CShellRegistration(const std::string &strAppName, const std::string &strDocString,
+                                       const std::string &strExecutable, BOOL bCompat)
+    : m_strAppName(strAppName),
+      m_strTypeName(docField(strDocString, 2)),
+      m_strTypeId(docField(strDocString, 5)),
+      m_strTypeLabel(docField(strDocString, 6)),
+      m_strExtension(docField(strDocString, 4)),
+      m_strExecutable(strExecutable),
+      m_bCompat(bCompat)
+{
+}
+
+std::string CShellRegistration::MimeType() const
+{
+    // A MIME type has one slash and no capitals that matter; the identifier's dots become dashes.
+    std::string strSubtype = "x-";
+    for (char c : m_strTypeId) {
+        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+';
+        if (c >= 'A' && c <= 'Z')
+            strSubtype += static_cast<char>(c - 'A' + 'a');
+        else
+            strSubtype += bKeep ? c : '-';
+    }
+    return "application/" + strSubtype;
+}
+
+std::string CShellRegistration::DesktopEntryName() const
+{
+    return m_strAppName + ".desktop";
+}
+
+std::string CShellRegistration::MimePackageName() const
+{
+    return m_strAppName + ".xml";
+}
+
+std::string CShellRegistration::ExecLine(const std::string &strExecutable, const std::string &strArguments)
+{
+    static const char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
+    if (strExecutable.empty())
+        return std::string();
+    bool bQuote = false;
+    for (unsigned char c : strExecutable) {
+        if (c < 0x20 || c == 0x7f)
+            return std::string(); // no form of a desktop entry carries a control character
+        if (std::char_traits<char>::find(kReserved, sizeof(kReserved) - 1, static_cast<char>(c)))
+            bQuote = true;
+    }
+    // Quoting first (", `, $ and \ escaped inside the quotes), then the string escape of the
+    // key's value, which doubles every backslash again; a literal % is always %%.
+    std::string strProgram;
+    if (bQuote)
+        strProgram += '"';
+    for (char c : strExecutable) {
+        if (bQuote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            strProgram += '\\';
+        strProgram += c;
+    }
+    if (bQuote)
+        strProgram += '"';
+    std::string strLine;
+    for (char c : strProgram) {
+        if (c == '\\')
+            strLine += "\\\\";
+        else if (c == '%')
+            strLine += "%%";
+        else
+            strLine += c;
+    }
+    return strLine + ' ' + strArguments;
+}
+
+std::string CShellRegistration::DesktopEntry() const
+{
+    const std::string strOpen = ExecLine(m_strExecutable, "%f");
+    if (strOpen.empty())
+        return std::string();
+    std::string strText = "[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Version=1.4\n"
+                          "Name=" + m_strTypeName + "\n"
+                          "Icon=" + m_strAppName + "\n"
+                          "Exec=" + strOpen + "\n"
+                          "Terminal=false\n"
+                          "Categories=Graphics;3DGraphics;\n"
+                          "MimeType=" + MimeType() + ";\n";
+    if (m_bCompat) {
+        strText += "Actions=Print;\n"
+                   "\n"
+                   "[Desktop Action Print]\n"
+                   "Name=Print\n"
+                   "Exec=" + ExecLine(m_strExecutable, "--print %f") + "\n";
+    }
+    return strText;
+}
+
+std::string CShellRegistration::MimePackage(bool bWithGlob) const
+{
+    std::string strText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!-- Document type " + m_strTypeId + ", registered by " + m_strAppName + " -->\n"
+                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"" + MimeType() + "\">\n"
+                          "    <comment>" + m_strTypeLabel + "</comment>\n";
+    if (bWithGlob && !m_strExtension.empty())
+        strText += "    <glob pattern=\"*" + m_strExtension + "\"/>\n";
+    strText += "  </mime-type>\n"
+               "</mime-info>\n";
+    return strText;
+}
+
+bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const
+{
+    const QString strGlob = QStringLiteral("*") + fromStd(m_strExtension);
+    const QString strOurType = fromStd(MimeType());
+    for (const std::string &strDir : strDataDirs) {
+        const QString strMime = fromStd(strDir) + QStringLiteral("/mime");
+        if (globOwnedInGlobs2(strMime + QStringLiteral("/globs2"), strGlob, strOurType))
+            return true;
+    }
+    // The user's packages may not be compiled into globs2 yet; the system's always are.
+    if (!strDataDirs.empty()) {
+        const QDir packages(fromStd(strDataDirs.front()) + QStringLiteral("/mime/packages"));
+        const QStringList names = packages.entryList({ QStringLiteral("*.xml") }, QDir::Files);
+        for (const QString &strName : names) {
+            if (strName != fromStd(MimePackageName())
+                && globOwnedInPackage(packages.filePath(strName), strGlob, strOurType))
+                return true;
+        }
+    }
+    return false;
+}
+
+BOOL CShellRegistration::Register(const std::string &strDataHome,
+                                  const std::vector<std::string> &strDataDirs) const
+{
+    if (strDataHome.empty() || strDataHome.front() != '/')
+        return FALSE;
+    const QString strHome = fromStd(strDataHome);
+
+    std::vector<std::string> searchDirs { strDataHome };
+    searchDirs.insert(searchDirs.end(), strDataDirs.begin(), strDataDirs.end());
+    const bool bWithGlob = !GlobOwnedByOther(searchDirs);
+
+    const QString strApp = fromStd(m_strAppName);
+    const QString strRecordPath = strHome + QLatin1Char('/') + strApp + QStringLiteral("/registered-files");
+    Record record = readRecord(strRecordPath);
+    const Record recordBefore = record;
+
+    // An entry of ours that runs a program gone since (a deleted build tree) runs nothing and
+    // hides an installed entry of the same name.
+    const QString strExecutable = fromStd(m_strExecutable);
+    QStringList removedFrom = removeRecorded(strHome, record, [&strExecutable](const QString &strRelative,
+                                                                               const QByteArray &content) {
+        if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
+            return false;
+        const QString strProgram = execProgram(content);
+        return !strProgram.isEmpty() && strProgram != strExecutable && resolvedProgram(strProgram).isEmpty();
+    });
+    // The installed registration already runs this executable: a user's copy of it could
+    // only outlive it and shadow it.
+    if (InstalledEntryRunsUs(strDataDirs)) {
+        removedFrom += removeRecorded(strHome, record, [](const QString &, const QByteArray &) { return true; });
+        BOOL bDone = TRUE;
+        if (record != recordBefore && !writeRecord(strRecordPath, record))
+            bDone = FALSE;
+        if (removedFrom.contains(QStringLiteral("mime/packages")))
+            runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
+        if (removedFrom.contains(QStringLiteral("applications")))
+            runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
+        return bDone;
+    }
+    const std::string strDesktop = DesktopEntry();
+    if (strDesktop.empty()) {
+        if (record != recordBefore)
+            writeRecord(strRecordPath, record);
+        return FALSE;
+    }
+
+    BOOL bComplete = TRUE;
+    auto place = [&](const QString &strRelative, const QByteArray &content) {
+        if (content.isEmpty())
+            return false;
+        const Outcome outcome = placeFile(strHome, strRelative, content, record);
+        if (outcome == Outcome::Failed)
+            bComplete = FALSE;
+        return outcome == Outcome::Written;
+    };
+
+    const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
+    for (int nSize : g_iconSizes) {
+        const QString strFolder = QStringLiteral("icons/hicolor/%1x%1/").arg(nSize);
+        place(strFolder + QStringLiteral("apps/") + strApp + QStringLiteral(".png"),
+              resourceBytes(QStringLiteral("%1-%2.png").arg(strApp).arg(nSize)));
+        if (m_bCompat)
+            place(strFolder + QStringLiteral("mimetypes/") + strTypeIcon + QStringLiteral(".png"),
+                  resourceBytes(QStringLiteral("%1-document-%2.png").arg(strApp).arg(nSize)));
+    }
+    place(QStringLiteral("icons/hicolor/scalable/apps/") + strApp + QStringLiteral(".svg"),
+          resourceBytes(strApp + QStringLiteral(".svg")));
+    if (m_bCompat)
+        place(QStringLiteral("icons/hicolor/scalable/mimetypes/") + strTypeIcon + QStringLiteral(".svg"),
+              resourceBytes(strApp + QStringLiteral("-document.svg")));
+
+    const bool bMimeChanged = place(QStringLiteral("mime/packages/") + fromStd(MimePackageName()),
+                                    QByteArray::fromStdString(MimePackage(bWithGlob)));
+    const bool bDesktopChanged = place(QStringLiteral("applications/") + fromStd(DesktopEntryName()),
+                                       QByteArray::fromStdString(strDesktop));
+
+    if (record != recordBefore && !writeRecord(strRecordPath, record))
+        bComplete = FALSE;
+    if (bMimeChanged)
+        runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
+    if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
+        runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
+    return bComplete;
+}
+
+bool CShellRegistration::InstalledEntryRunsUs(const std::vector<std::string> &strDataDirs) const
+{
+    const QString strOurs = QFileInfo(fromStd(m_strExecutable)).canonicalFilePath();
+    if (strOurs.isEmpty())
+        return false;
+    for (const std::string &strDir : strDataDirs) {
+        QFile entry(fromStd(strDir) + QStringLiteral("/applications/") + fromStd(DesktopEntryName()));
+        if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
+            return true;
+    }
+    return false;
+}
+
+std::string CShellRegistration::UserDataHome()
+{
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    if (isAbsoluteDir(dataHome))
+        return dataHome.toStdString();
+    const QByteArray home = qgetenv("HOME");
+    if (isAbsoluteDir(home))
+        return home.toStdString() + "/.local/share";
+    return std::string();
+}
+
+std::vector<std::string> CShellRegistration::SystemDataDirs()
+{
+    QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = "/usr/local/share:/usr/share";
+    std::vector<std::string> result;
+    for (const QByteArray &dir : dirs.split(':')) {
+        if (isAbsoluteDir(dir))
+            result.push_back(dir.toStdString());
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// CCmdUI: what an update handler (ON_UPDATE_COMMAND_UI) is handed for one menu item, to
+// enable and check it; and the framework's question whether a command may run now.
+//
+// Offers: Enable, SetCheck, DoUpdate with the automatic enabling of items whose command has
+// a handler. Leaves out: tool-bar buttons and status panes (the frame has neither), SetText,
+// SetRadio.
+
+#include "platform/core/CmdTarget.h"
+
+class CMenu;
+
+class CCmdUI
+{
+public:
+    UINT m_nID = 0;
+    UINT m_nIndex = 0;          // the item's position in m_pMenu
+    CMenu *m_pMenu = nullptr;   // null when no menu item stands behind the command
+    BOOL m_bEnabled = TRUE;     // the last Enable, for a command without an item
+    BOOL m_bEnableChanged = FALSE;
+
+    void Enable(BOOL bOn = TRUE);
+    void SetCheck(int nCheck = 1);
+
+    // Runs m_nID's update handler in pTarget's command routing. Without one, and with
+    // bDisableIfNoHandler, the item is enabled exactly when some object handles the command.
+    BOOL DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler);
+};
+
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    { WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id),                 \
+      [](CCmdTarget *pTarget, WPARAM, LPARAM lParam) -> LRESULT {                                 \
+          static_cast<ThisClass *>(pTarget)->memberFxn(reinterpret_cast<CCmdUI *>(lParam));        \
+          return 0;                                                                                \
+      } },

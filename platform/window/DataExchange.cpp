@@ -1,0 +1,100 @@
+#include "platform/window/DataExchange.h"
+
+#include "platform/window/MessageBox.h"
+#include "platform/core/NumberText.h"
+#include "platform/window/QtHandle.h"
+#include "platform/window/Wnd.h"
+
+#include <QLineEdit>
+
+CDataExchange::CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate)
+    , m_pDlgWnd(pDlgWnd)
+{
+}
+
+CWnd *CDataExchange::PrepareCtrl(int nIDC)
+{
+    m_idLastControl = nIDC;
+    m_bEditLastControl = false;
+    return m_pDlgWnd->GetDlgItem(nIDC);
+}
+
+CWnd *CDataExchange::PrepareEditCtrl(int nIDC)
+{
+    CWnd *pControl = PrepareCtrl(nIDC);
+    m_bEditLastControl = true;
+    return pControl;
+}
+
+void CDataExchange::Fail()
+{
+    m_bFailed = true;
+    CWnd *pControl = m_pDlgWnd->GetDlgItem(m_idLastControl);
+    if (!pControl)
+        return;
+    pControl->SetFocus();
+    if (m_bEditLastControl) {
+        if (auto *pLine = qobject_cast<QLineEdit *>(AfxWidget(pControl)))
+            pLine->selectAll();
+    }
+}
+
+void DDX_Text(CDataExchange *pDX, int nIDC, float &value)
+{
+    if (pDX->HasFailed())
+        return;
+    CWnd *pControl = pDX->PrepareEditCtrl(nIDC);
+    if (!pControl)
+        return;
+
+    if (pDX->m_bSaveAndValidate) {
+        CString strText;
+        pControl->GetWindowText(strText);
+        if (!AfxTextToFloat(strText, value)) {
+            AfxMessageBox("Please enter a number.", MB_OK);
+            pDX->Fail();
+        }
+        return;
+    }
+
+    // Leaving an equal text alone keeps the caret, the selection and the undo step.
+    const CString strNew = AfxFloatToText(value);
+    CString strOld;
+    pControl->GetWindowText(strOld);
+    if (strOld != strNew)
+        pControl->SetWindowText(strNew);
+}
+
+void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || pDX->HasFailed())
+        return;
+    if (value < minVal || value > maxVal) {
+        const CString strMessage = "Please enter a number between " + AfxFloatToText(minVal)
+                                   + " and " + AfxFloatToText(maxVal) + ".";
+        AfxMessageBox(strMessage, MB_OK);
+        pDX->Fail();
+    }
+}
+
+void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
+{
+    if (pDX->HasFailed() || rControl.m_hWnd)
+        return;
+    if (CWnd *pControl = pDX->PrepareCtrl(nIDC))
+        AfxSubclassWindow(&rControl, pControl->m_hWnd);
+}
+
+void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value)
+{
+    if (pDX->HasFailed())
+        return;
+    CWnd *pControl = pDX->PrepareCtrl(nIDC);
+    if (!pControl)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = pControl->GetScrollPos(SB_CTL);
+    else
+        pControl->SetScrollPos(SB_CTL, value, TRUE);
+}

@@ -1,0 +1,312 @@
+#include "platform/window/DialogTemplate.h"
+
+#include "platform/window/EditTextValidator.h"
+#include "platform/window/Icon.h"
+#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+#include "platform/window/ScrollBar.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Dialog units follow the template font's average character width and height.
+struct DialogUnits
+{
+    int cxChar;
+    int cyChar;
+
+    int x(int nUnits) const { return (nUnits * cxChar + 2) / 4; }
+    int y(int nUnits) const { return (nUnits * cyChar + 4) / 8; }
+    QRect rect(const DLGITEMDATA &item) const
+    {
+        const int nLeft = x(item.x);
+        const int nTop = y(item.y);
+        return QRect(nLeft, nTop, x(item.x + item.cx) - nLeft, y(item.y + item.cy) - nTop);
+    }
+};
+
+DialogUnits dialogUnits(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    return DialogUnits{ metrics.averageCharWidth(), metrics.height() };
+}
+
+QFont dialogFont(const DLGTEMPLATEDATA &dialog)
+{
+    // The classic face is not on the desktop; its sans-serif stands in at the same size.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(dialog.nPointSize > 0 ? dialog.nPointSize : 8);
+    return font;
+}
+
+void notifyOwner(QWidget *pControl, int nID, UINT nCode)
+{
+    if (CWnd *pOwner = AfxOwnerWindow(pControl->parentWidget())) {
+        pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)),
+                            reinterpret_cast<LPARAM>(AfxHandleOf(pControl)));
+    }
+}
+
+// A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
+QString staticText(const DLGITEMDATA &item)
+{
+    const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+    if (item.dwStyle & SS_NOPREFIX)
+        return strText;
+    QString strShown;
+    for (int i = 0; i < strText.size(); ++i) {
+        if (strText.at(i) == QLatin1Char('&') && i + 1 < strText.size())
+            ++i;
+        strShown += strText.at(i);
+    }
+    return strShown;
+}
+
+// "#128" names icon 128.
+QLabel *createIcon(QWidget *pClient, const DLGITEMDATA &item)
+{
+    auto *pLabel = new QLabel(pClient);
+    const QString strName = QString::fromUtf8(item.pszText ? item.pszText : "");
+    bool bNumber = false;
+    const int nIcon = strName.startsWith(QLatin1Char('#')) ? strName.mid(1).toInt(&bNumber) : 0;
+    const HICON hIcon = bNumber ? LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(nIcon), RT_GROUP_ICON),
+                                            MAKEINTRESOURCE(nIcon))
+                                : nullptr;
+    pLabel->setPixmap(AfxIconOf(hIcon).pixmap(32, 32));
+    return pLabel;
+}
+
+QWidget *createStatic(QWidget *pClient, const DLGITEMDATA &item)
+{
+    if ((item.dwStyle & 0x1F) == SS_ICON)
+        return createIcon(pClient, item);
+    if ((item.dwStyle & 0x1F) == SS_WHITERECT) {
+        auto *pFrame = new QFrame(pClient);
+        pFrame->setFrameStyle((item.dwStyle & SS_SUNKEN) ? QFrame::Panel | QFrame::Sunken
+                                                         : QFrame::NoFrame);
+        pFrame->setAutoFillBackground(true);
+        QPalette palette = pFrame->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        pFrame->setPalette(palette);
+        return pFrame;
+    }
+    auto *pLabel = new QLabel(pClient);
+    pLabel->setTextFormat(Qt::PlainText);
+    pLabel->setWordWrap(true);
+    const bool bCentred = (item.dwStyle & 0x1F) == SS_CENTER;
+    pLabel->setAlignment((bCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    pLabel->setText(staticText(item));
+    return pLabel;
+}
+
+// The stand-in face is wider than the classic one: a label whose lines would not fit its
+// rectangle is set narrower, just enough, rather than wrapped past its bottom or clipped.
+void fitLabel(QLabel *pLabel)
+{
+    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
+    const int nRoom = pLabel->contentsRect().width() - 2;
+    auto widest = [&lines](const QFont &font) {
+        const QFontMetrics metrics(font);
+        int nWidest = 0;
+        for (const QString &strLine : lines)
+            nWidest = qMax(nWidest, metrics.horizontalAdvance(strLine));
+        return nWidest;
+    };
+    QFont font = pLabel->font();
+    const int nWidest = widest(font);
+    if (nWidest <= nRoom)
+        return;
+    // Narrower faces do not scale linearly: step down from the proportional guess.
+    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+        font.setStretch(nStretch);
+        if (widest(font) <= nRoom)
+            break;
+    }
+    pLabel->setFont(font);
+}
+
+// The classic group box: an etched frame whose top line meets the title at the title's
+// middle. Qt's styles put the title above the frame instead, which moves the line down into
+// the first row of controls that the template lays inside.
+class ClassicGroupBox final : public QGroupBox
+{
+public:
+    ClassicGroupBox(const QString &strTitle, QWidget *pParent)
+        : QGroupBox(strTitle, pParent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *pEvent) override
+    {
+        Q_UNUSED(pEvent);
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int nLineY = metrics.height() / 2;
+        const QRect frame(0, nLineY, width() - 2, height() - nLineY - 2);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        if (title().isEmpty())
+            return;
+        const int nLeft = metrics.averageCharWidth();
+        const int nGap = qMax(1, metrics.averageCharWidth() / 3);
+        const QRect text(nLeft, 0, metrics.horizontalAdvance(title()), metrics.height());
+        painter.fillRect(text.adjusted(-nGap, 0, nGap, 0), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+    }
+};
+
+// Without ES_WANTRETURN, Enter in a multi-line box is the key of the window around it (a
+// dialog's default button; nothing in a form), and Ctrl+Enter is the way to a line break.
+class MultiLineEdit final : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *pEvent) override
+    {
+        if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
+            if (pEvent->modifiers() & Qt::ControlModifier) {
+                insertPlainText(QStringLiteral("\n"));
+                pEvent->accept();
+            } else {
+                pEvent->ignore();
+            }
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(pEvent);
+    }
+};
+
+QWidget *createButton(QWidget *pClient, const DLGITEMDATA &item)
+{
+    auto *pButton = new QPushButton(staticText(item), pClient);
+    const int nID = item.nID;
+    // The default button is the one that Enter presses while no other button has the focus.
+    pButton->setAutoDefault(true);
+    pButton->setDefault((item.dwStyle & 0x0F) == BS_DEFPUSHBUTTON);
+    QObject::connect(pButton, &QPushButton::clicked, pButton,
+                     [pButton, nID]() { notifyOwner(pButton, nID, BN_CLICKED); });
+    return pButton;
+}
+
+QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
+{
+    auto *pGroup = new ClassicGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
+    // A group box only frames its neighbours: it lies beneath them and takes no clicks.
+    pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pGroup->setFocusPolicy(Qt::NoFocus);
+    return pGroup;
+}
+
+QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
+{
+    const int nID = item.nID;
+    if (item.dwStyle & ES_MULTILINE) {
+        auto *pEdit = new MultiLineEdit(pClient);
+        pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        pEdit->setTabChangesFocus(true);
+        pEdit->setVerticalScrollBarPolicy((item.dwStyle & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
+        pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (!(item.dwStyle & WS_BORDER))
+            pEdit->setFrameStyle(QFrame::NoFrame);
+        QObject::connect(pEdit, &QPlainTextEdit::textChanged, pEdit,
+                         [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+        return pEdit;
+    }
+    auto *pEdit = new QLineEdit(pClient);
+    pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
+    pEdit->setValidator(new CEditTextValidator(pEdit));
+    // Typing, the context menu's Cut, Paste, Undo and Delete, and text set from outside an
+    // exchange all report a change, as an edit control does.
+    QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,
+                     [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+    return pEdit;
+}
+
+} // namespace
+
+bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
+{
+    const DLGTEMPLATEDATA *pDialog = AfxFindDialogTemplate(nTemplateID);
+    if (!pDialog)
+        return false;
+
+    const QFont font = dialogFont(*pDialog);
+    pClient->setFont(font);
+    const DialogUnits units = dialogUnits(font);
+    pClient->setFixedSize(units.x(pDialog->cx), units.y(pDialog->cy));
+
+    QWidget *pPreviousTabStop = nullptr;
+    QList<QWidget *> groups;
+    for (int i = 0; i < pDialog->nItems; ++i) {
+        const DLGITEMDATA &item = pDialog->pItems[i];
+        QWidget *pWidget = nullptr;
+        CWnd *pWnd = nullptr;
+        switch (item.kind) {
+        case DlgItemKind::Static:
+            pWidget = createStatic(pClient, item);
+            break;
+        case DlgItemKind::GroupBox:
+            pWidget = createGroupBox(pClient, item);
+            groups.append(pWidget);
+            break;
+        case DlgItemKind::Edit:
+            pWidget = createEdit(pClient, item);
+            break;
+        case DlgItemKind::ScrollBar:
+            pWnd = AfxCreateScrollBarControl(pClient, item.nID);
+            pWidget = AfxWidget(pWnd);
+            break;
+        case DlgItemKind::Button:
+            pWidget = createButton(pClient, item);
+            break;
+        case DlgItemKind::ComboBox:
+            pWidget = AfxCreateComboBoxControl(pClient, item.dwStyle);
+            break;
+        }
+        if (!pWnd) {
+            pWnd = new CWnd;
+            AfxAttachWindow(pWnd, pWidget, item.nID, AfxOwnership::WindowOwnsObject);
+        }
+        const QRect rect = units.rect(item);
+        const bool bIcon = item.kind == DlgItemKind::Static && (item.dwStyle & 0x1F) == SS_ICON;
+        // An icon control takes the size of its icon, whatever the template says.
+        pWidget->setGeometry(bIcon ? QRect(rect.topLeft(), QSize(32, 32)) : rect);
+        if (auto *pLabel = qobject_cast<QLabel *>(pWidget); pLabel && !bIcon)
+            fitLabel(pLabel);
+
+        // A control made of parts takes the focus in the part it names as its proxy.
+        QWidget *pFocus = pWidget->focusProxy() ? pWidget->focusProxy() : pWidget;
+        if (pFocus != pWidget)
+            pWidget->setFocusPolicy(Qt::NoFocus);
+        if (item.dwStyle & WS_TABSTOP) {
+            pFocus->setFocusPolicy(Qt::StrongFocus);
+            if (pPreviousTabStop)
+                QWidget::setTabOrder(pPreviousTabStop, pFocus);
+            pPreviousTabStop = pFocus;
+        } else {
+            pFocus->setFocusPolicy(Qt::NoFocus);
+        }
+        pWidget->setVisible((item.dwStyle & WS_VISIBLE) != 0);
+    }
+    for (QWidget *pGroup : groups)
+        pGroup->lower();
+    return true;
+}

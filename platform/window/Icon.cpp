@@ -1,0 +1,36 @@
+#include "platform/window/Icon.h"
+
+#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+
+#include <QIcon>
+
+#include <map>
+
+HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
+{
+    // The resources are all in the program's one module.
+    if (!hInstance || hInstance != AfxFindResourceHandle(lpIconName, RT_GROUP_ICON)
+        || !IS_INTRESOURCE(lpIconName))
+        return nullptr;
+    const UINT nID = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpIconName));
+    const ICONRESOURCEDATA *pResource = AfxFindIconResource(nID);
+    if (!pResource)
+        return nullptr;
+
+    // One object per icon for the life of the process: the handle is its address.
+    static std::map<UINT, QIcon> s_icons;
+    auto it = s_icons.find(nID);
+    if (it == s_icons.end()) {
+        QIcon icon;
+        icon.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
+        icon.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
+        it = s_icons.emplace(nID, icon).first;
+    }
+    return reinterpret_cast<HICON>(&it->second);
+}
+
+QIcon AfxIconOf(HICON hIcon)
+{
+    return hIcon ? *reinterpret_cast<const QIcon *>(hIcon) : QIcon();
+}

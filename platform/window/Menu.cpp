@@ -1,0 +1,255 @@
+#include "platform/window/Menu.h"
+
+#include "platform/window/QtHandle.h"
+#include "platform/window/Wnd.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Every menu the seam built and that still exists: a handle outside this set is no menu.
+std::unordered_set<const QMenu *> &liveMenus()
+{
+    static std::unordered_set<const QMenu *> menus;
+    return menus;
+}
+
+// The objects attached to a menu, and the temporary ones that FromHandle made for it.
+std::unordered_map<const QMenu *, CMenu *> &attachedMenus()
+{
+    static std::unordered_map<const QMenu *, CMenu *> map;
+    return map;
+}
+std::unordered_map<const QMenu *, CMenu *> &temporaryMenus()
+{
+    static std::unordered_map<const QMenu *, CMenu *> map;
+    return map;
+}
+
+constexpr UINT kNoItem = 0xFFFFFFFF;
+
+QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle, QWidget *pParent)
+{
+    auto *pMenu = new QMenu(strTitle, pParent);
+    liveMenus().insert(pMenu);
+    QObject::connect(pMenu, &QObject::destroyed, [pMenu]() {
+        liveMenus().erase(pMenu);
+        attachedMenus().erase(pMenu);
+        const auto it = temporaryMenus().find(pMenu);
+        if (it != temporaryMenus().end()) {
+            CMenu *pTemporary = it->second;
+            temporaryMenus().erase(it);
+            pTemporary->m_hMenu = nullptr;
+            delete pTemporary;
+        }
+    });
+    for (int i = 0; i < nItems; ++i) {
+        const MENUITEMDATA &item = pItems[i];
+        const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+        switch (item.kind) {
+        case MenuItemKind::Command:
+            pMenu->addAction(strText)->setData(item.nID);
+            break;
+        case MenuItemKind::Separator:
+            pMenu->addSeparator();
+            break;
+        case MenuItemKind::Popup:
+            pMenu->addMenu(buildMenu(item.pItems, item.nItems, strText, pMenu));
+            break;
+        }
+    }
+    return pMenu;
+}
+
+QAction *actionAt(HMENU hMenu, UINT nPos)
+{
+    QMenu *pMenu = AfxMenu(hMenu);
+    if (!pMenu)
+        return nullptr;
+    const QList<QAction *> actions = pMenu->actions();
+    return nPos < static_cast<UINT>(actions.size()) ? actions[static_cast<int>(nPos)] : nullptr;
+}
+
+// The first item with command nID, the pop-ups searched in turn, as a menu finds it.
+QAction *actionByCommand(const QMenu *pMenu, UINT nID)
+{
+    const QList<QAction *> actions = pMenu->actions();
+    for (QAction *pAction : actions) {
+        if (QMenu *pPopup = pAction->menu()) {
+            if (QAction *pFound = actionByCommand(pPopup, nID))
+                return pFound;
+        } else if (!pAction->isSeparator() && pAction->data().toUInt() == nID) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+QAction *findItem(HMENU hMenu, UINT nItem, UINT nFlags)
+{
+    if (nFlags & MF_BYPOSITION)
+        return actionAt(hMenu, nItem);
+    const QMenu *pMenu = AfxMenu(hMenu);
+    return pMenu ? actionByCommand(pMenu, nItem) : nullptr;
+}
+
+} // namespace
+
+QMenu *AfxMenu(HMENU hMenu)
+{
+    auto *pMenu = reinterpret_cast<QMenu *>(hMenu);
+    return liveMenus().count(pMenu) ? pMenu : nullptr;
+}
+
+HMENU AfxMenuHandle(QMenu *pMenu)
+{
+    return reinterpret_cast<HMENU>(pMenu);
+}
+
+UINT AfxMenuItemID(const QAction *pAction)
+{
+    if (!pAction || pAction->menu())
+        return kNoItem;
+    return pAction->isSeparator() ? 0 : pAction->data().toUInt();
+}
+
+HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName)
+{
+    const MENUTEMPLATEDATA *pTemplate = AfxFindMenuResource(hInstance, lpMenuName);
+    if (!pTemplate)
+        return nullptr;
+    return AfxMenuHandle(buildMenu(pTemplate->pItems, pTemplate->nItems, QString(), nullptr));
+}
+
+HMENU GetSubMenu(HMENU hMenu, int nPos)
+{
+    QAction *pAction = nPos >= 0 ? actionAt(hMenu, static_cast<UINT>(nPos)) : nullptr;
+    return pAction && pAction->menu() ? AfxMenuHandle(pAction->menu()) : nullptr;
+}
+
+int GetMenuItemCount(HMENU hMenu)
+{
+    const QMenu *pMenu = AfxMenu(hMenu);
+    return pMenu ? static_cast<int>(pMenu->actions().size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU hMenu, int nPos)
+{
+    return nPos >= 0 ? AfxMenuItemID(actionAt(hMenu, static_cast<UINT>(nPos))) : kNoItem;
+}
+
+UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
+{
+    QAction *pAction = findItem(hMenu, uIDEnableItem, uEnable);
+    if (!pAction)
+        return kNoItem;
+    const UINT nPrevious = pAction->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    pAction->setEnabled((uEnable & (MF_GRAYED | MF_DISABLED)) == 0);
+    return nPrevious;
+}
+
+UINT CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck)
+{
+    QAction *pAction = findItem(hMenu, uIDCheckItem, uCheck);
+    if (!pAction)
+        return kNoItem;
+    const UINT nPrevious = pAction->isChecked() ? MF_CHECKED : MF_UNCHECKED;
+    // An unchecked item is not checkable at all, so the style draws no empty box beside it.
+    const bool bCheck = (uCheck & MF_CHECKED) != 0;
+    if (bCheck)
+        pAction->setCheckable(true);
+    pAction->setChecked(bCheck);
+    if (!bCheck)
+        pAction->setCheckable(false);
+    return nPrevious;
+}
+
+BOOL DestroyMenu(HMENU hMenu)
+{
+    QMenu *pMenu = AfxMenu(hMenu);
+    if (!pMenu)
+        return FALSE;
+    delete pMenu;
+    return TRUE;
+}
+
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
+
+BOOL CMenu::Attach(HMENU hNewMenu)
+{
+    QMenu *pMenu = AfxMenu(hNewMenu);
+    if (!pMenu || m_hMenu)
+        return FALSE;
+    m_hMenu = hNewMenu;
+    attachedMenus()[pMenu] = this;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU hMenu = m_hMenu;
+    if (QMenu *pMenu = AfxMenu(hMenu)) {
+        const auto it = attachedMenus().find(pMenu);
+        if (it != attachedMenus().end() && it->second == this)
+            attachedMenus().erase(it);
+    }
+    m_hMenu = nullptr;
+    return hMenu;
+}
+
+CMenu *CMenu::FromHandle(HMENU hMenu)
+{
+    QMenu *pMenu = AfxMenu(hMenu);
+    if (!pMenu)
+        return nullptr;
+    if (const auto it = attachedMenus().find(pMenu); it != attachedMenus().end())
+        return it->second;
+    CMenu *&pTemporary = temporaryMenus()[pMenu];
+    if (!pTemporary) {
+        // Not attached, so that it never destroys the menu it stands for.
+        pTemporary = new CMenu;
+        pTemporary->m_hMenu = hMenu;
+    }
+    return pTemporary;
+}
+
+CMenu *CMenu::GetSubMenu(int nPos) const
+{
+    return FromHandle(::GetSubMenu(m_hMenu, nPos));
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)
+{
+    (void)nFlags; // either button chooses an item in every pop-up
+    QPointer<QMenu> pMenu = AfxMenu(m_hMenu);
+    QPointer<QWidget> pOwner = AfxWidget(pWnd);
+    if (!pMenu || !pOwner)
+        return FALSE;
+    const HWND hOwner = pWnd->m_hWnd;
+    pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
+    if (!pMenu || !pOwner)
+        return FALSE;
+    QAction *pChosen = pMenu->exec(QPoint(x, y));
+    // The owner may have gone while the menu was up; a command then reaches nobody.
+    if (!pMenu || !pOwner || CWnd::FromHandle(hOwner) != pWnd)
+        return TRUE;
+    const UINT nID = AfxMenuItemID(pChosen);
+    if (nID != 0 && nID != kNoItem)
+        pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+    return TRUE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (!m_hMenu)
+        return FALSE;
+    return ::DestroyMenu(Detach());
+}

@@ -1,0 +1,176 @@
+#include "platform/window/ScrollBar.h"
+
+#include "platform/window/QtHandle.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+namespace {
+
+class SeamScrollBar final : public QScrollBar
+{
+public:
+    explicit SeamScrollBar(QWidget *pParent)
+        : QScrollBar(Qt::Horizontal, pParent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setSingleStep(1);
+        setPageStep(10);
+        // Qt's action comes while value() still holds the old position and
+        // sliderPosition() the intended one; the position set here is where the bar stays.
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int nAction) {
+            const int nIntended = sliderPosition();
+            setSliderPosition(value());
+            onAction(nAction, nIntended);
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *pEvent) override
+    {
+        if (pEvent->button() == Qt::LeftButton || pEvent->button() == Qt::MiddleButton) {
+            m_bPressed = true;
+            m_nTrackPos = value();
+        }
+        QScrollBar::mousePressEvent(pEvent);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *pEvent) override
+    {
+        const bool bWasDragging = isSliderDown();
+        QScrollBar::mouseReleaseEvent(pEvent);
+        if (!m_bPressed || pEvent->buttons() != Qt::NoButton)
+            return;
+        m_bPressed = false;
+        if (bWasDragging)
+            send(SB_THUMBPOSITION, m_nTrackPos);
+        send(SB_ENDSCROLL, 0);
+    }
+
+    void wheelEvent(QWheelEvent *pEvent) override
+    {
+        // A notch is a line step, as on the arrows; Qt's own wheel handling would move the
+        // thumb without asking the owner.
+        const QPoint delta = pEvent->angleDelta();
+        m_nWheelDelta += delta.y() != 0 ? delta.y() : delta.x();
+        bool bMoved = false;
+        while (m_nWheelDelta >= 120 || m_nWheelDelta <= -120) {
+            send(m_nWheelDelta > 0 ? SB_LINELEFT : SB_LINERIGHT, 0);
+            m_nWheelDelta += m_nWheelDelta > 0 ? -120 : 120;
+            bMoved = true;
+        }
+        if (bMoved)
+            send(SB_ENDSCROLL, 0);
+        pEvent->accept();
+    }
+
+    void contextMenuEvent(QContextMenuEvent *pEvent) override
+    {
+        // Qt's own menu sets the value behind the owner's back; this one speaks in scroll codes.
+        QMenu menu(this);
+        QAction *pHere = menu.addAction(QStringLiteral("Scroll Here"));
+        menu.addSeparator();
+        QAction *pLeftEdge = menu.addAction(QStringLiteral("Left Edge"));
+        QAction *pRightEdge = menu.addAction(QStringLiteral("Right Edge"));
+        menu.addSeparator();
+        QAction *pPageLeft = menu.addAction(QStringLiteral("Page Left"));
+        QAction *pPageRight = menu.addAction(QStringLiteral("Page Right"));
+        menu.addSeparator();
+        QAction *pLineLeft = menu.addAction(QStringLiteral("Scroll Left"));
+        QAction *pLineRight = menu.addAction(QStringLiteral("Scroll Right"));
+        const int nHere = positionAt(pEvent->pos().x());
+
+        QAction *pChosen = menu.exec(pEvent->globalPos());
+        if (!pChosen)
+            return;
+        if (pChosen == pHere) {
+            send(SB_THUMBPOSITION, nHere);
+        } else {
+            const UINT nCode = pChosen == pLeftEdge    ? SB_LEFT
+                               : pChosen == pRightEdge ? SB_RIGHT
+                               : pChosen == pPageLeft  ? SB_PAGELEFT
+                               : pChosen == pPageRight ? SB_PAGERIGHT
+                               : pChosen == pLineLeft  ? SB_LINELEFT
+                                                       : SB_LINERIGHT;
+            Q_ASSERT(nCode != SB_LINERIGHT || pChosen == pLineRight);
+            send(nCode, 0);
+        }
+        send(SB_ENDSCROLL, 0);
+    }
+
+private:
+    void onAction(int nAction, int nIntended)
+    {
+        switch (nAction) {
+        case SliderSingleStepAdd:
+            send(SB_LINERIGHT, 0);
+            break;
+        case SliderSingleStepSub:
+            send(SB_LINELEFT, 0);
+            break;
+        case SliderPageStepAdd:
+            send(SB_PAGERIGHT, 0);
+            break;
+        case SliderPageStepSub:
+            send(SB_PAGELEFT, 0);
+            break;
+        case SliderToMinimum:
+            send(SB_LEFT, 0);
+            break;
+        case SliderToMaximum:
+            send(SB_RIGHT, 0);
+            break;
+        case SliderMove:
+            m_nTrackPos = nIntended;
+            send(SB_THUMBTRACK, nIntended);
+            break;
+        default:
+            break;
+        }
+    }
+
+    int positionAt(int nX) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect groove =
+            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+        const QRect thumb =
+            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        const int nSpan = groove.width() - thumb.width();
+        return QStyle::sliderValueFromPosition(minimum(), maximum(),
+                                               nX - groove.x() - thumb.width() / 2, nSpan);
+    }
+
+    void send(UINT nCode, int nPos)
+    {
+        CWnd *pOwner = AfxOwnerWindow(parentWidget());
+        if (!pOwner)
+            return;
+        pOwner->SendMessage(WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(nCode), static_cast<WORD>(nPos)),
+                            reinterpret_cast<LPARAM>(AfxHandleOf(this)));
+    }
+
+    bool m_bPressed = false;
+    int m_nTrackPos = 0;
+    int m_nWheelDelta = 0;
+};
+
+} // namespace
+
+CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID)
+{
+    auto *pBar = new CScrollBar;
+    AfxAttachWindow(pBar, new SeamScrollBar(pParent), nDlgCtrlID, AfxOwnership::WindowOwnsObject);
+    return pBar;
+}
+
+CScrollBar *AfxScrollBarFromHandle(HWND hWnd)
+{
+    return dynamic_cast<CScrollBar *>(CWnd::FromHandle(hWnd));
+}

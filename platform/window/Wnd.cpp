@@ -1,0 +1,727 @@
+#include "platform/window/Wnd.h"
+
+#include "platform/window/ChildWindow.h"
+#include "platform/window/CmdUI.h"
+#include "platform/window/DataExchange.h"
+#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QAbstractSlider>
+#include <QBasicTimer>
+#include <QPointer>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimerEvent>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Every widget that has a window object; a widget without one is no window of ours.
+std::unordered_map<const QWidget *, CWnd *> &permanentMap()
+{
+    static std::unordered_map<const QWidget *, CWnd *> map;
+    return map;
+}
+
+// A window's timers, by id; a child of its widget, so they end with the window.
+class TimerHost : public QObject
+{
+public:
+    static TimerHost *of(QWidget *pWidget, bool bCreate)
+    {
+        auto &hosts = allHosts();
+        const auto it = hosts.find(pWidget);
+        if (it != hosts.end())
+            return it->second;
+        return bCreate ? new TimerHost(pWidget) : nullptr;
+    }
+    ~TimerHost() override { allHosts().erase(m_pWidget); }
+
+    void start(UINT_PTR nIDEvent, UINT nElapse)
+    {
+        // Starting a running timer starts it afresh.
+        m_timers[nIDEvent].start(static_cast<int>(nElapse), this);
+    }
+    bool running(UINT_PTR nIDEvent) const
+    {
+        const auto it = m_timers.find(nIDEvent);
+        return it != m_timers.end() && it->second.isActive();
+    }
+    bool stop(UINT_PTR nIDEvent)
+    {
+        const auto it = m_timers.find(nIDEvent);
+        if (it == m_timers.end())
+            return false;
+        m_timers.erase(it);
+        return true;
+    }
+
+protected:
+    void timerEvent(QTimerEvent *pEvent) override
+    {
+        for (const auto &timer : m_timers) {
+            if (timer.second.timerId() == pEvent->timerId()) {
+                // The handler may stop timers or destroy the window: the loop ends first.
+                const UINT_PTR nIDEvent = timer.first;
+                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(m_pWidget)))
+                    pWnd->SendMessage(WM_TIMER, nIDEvent);
+                return;
+            }
+        }
+    }
+
+private:
+    explicit TimerHost(QWidget *pWidget)
+        : QObject(pWidget), m_pWidget(pWidget)
+    {
+        allHosts()[pWidget] = this;
+    }
+    static std::unordered_map<const QWidget *, TimerHost *> &allHosts()
+    {
+        static std::unordered_map<const QWidget *, TimerHost *> hosts;
+        return hosts;
+    }
+
+    QWidget *m_pWidget;
+    std::map<UINT_PTR, QBasicTimer> m_timers;
+};
+
+// Gives a multi-line box a new text as setPlainText would leave it (caret and view at the
+// start, nothing to undo, not modified), but lays out again only the lines that differ:
+// laying out the whole code text was most of a slider step.
+void replacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
+{
+    QTextDocument *pDocument = pPlain->document();
+    const QString strOld = pDocument->toPlainText();
+    const int nCommon = static_cast<int>(std::min(strOld.size(), strNew.size()));
+    int nPrefix = 0;
+    while (nPrefix < nCommon && strOld[nPrefix] == strNew[nPrefix])
+        ++nPrefix;
+    int nSuffix = 0;
+    while (nSuffix < nCommon - nPrefix
+           && strOld[strOld.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
+        ++nSuffix;
+    const bool bUndo = pDocument->isUndoRedoEnabled();
+    // Turning undo off also empties its history, as a new text does.
+    pDocument->setUndoRedoEnabled(false);
+    if (strOld != strNew) {
+        QTextCursor cursor(pDocument);
+        cursor.setPosition(nPrefix);
+        cursor.setPosition(static_cast<int>(strOld.size()) - nSuffix, QTextCursor::KeepAnchor);
+        cursor.insertText(strNew.mid(nPrefix, strNew.size() - nPrefix - nSuffix));
+    }
+    pDocument->setUndoRedoEnabled(bUndo);
+    pDocument->setModified(false);
+    // Caret to the start, and the view with it; already there, moving would only cost.
+    const QTextCursor cursor = pPlain->textCursor();
+    if (cursor.position() != 0 || cursor.hasSelection() || pPlain->verticalScrollBar()->value() != 0
+        || pPlain->horizontalScrollBar()->value() != 0)
+        pPlain->moveCursor(QTextCursor::Start);
+}
+
+// The window that has the mouse capture.
+QPointer<QWidget> g_pCaptureWidget;
+
+// How many message handlers are running, nested ones included, and what waits for them all
+// to return.
+int g_nHandlersRunning = 0;
+std::vector<std::function<void()>> &afterHandlers()
+{
+    static std::vector<std::function<void()>> calls;
+    return calls;
+}
+
+class HandlerScope
+{
+public:
+    HandlerScope() { ++g_nHandlersRunning; }
+    ~HandlerScope()
+    {
+        if (--g_nHandlersRunning > 0 || afterHandlers().empty())
+            return;
+        // Queued: the window whose event delivered the outermost message is still on the stack.
+        std::vector<std::function<void()>> calls;
+        calls.swap(afterHandlers());
+        for (std::function<void()> &call : calls)
+            QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+    }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+
+QRect screenRect(const QWidget *pWidget)
+{
+    if (pWidget->isWindow())
+        return pWidget->frameGeometry();
+    return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+}
+
+} // namespace
+
+const CWnd CWnd::wndTop;
+
+namespace {
+CWnd *const *g_ppMainWnd = nullptr;
+} // namespace
+
+void AfxSetMainWndSource(CWnd *const *ppMainWnd)
+{
+    g_ppMainWnd = ppMainWnd;
+}
+
+CWnd *AfxMainWnd()
+{
+    return g_ppMainWnd ? *g_ppMainWnd : nullptr;
+}
+
+struct CWndAccess
+{
+    static void detach(CWnd *pWnd)
+    {
+        pWnd->m_hWnd = nullptr;
+        const bool bAutoDelete = pWnd->m_bAutoDelete;
+        pWnd->PostNcDestroy();
+        if (bAutoDelete)
+            delete pWnd;
+    }
+    static void attach(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership)
+    {
+        pWnd->m_hWnd = AfxHandleOf(pWidget);
+        pWnd->m_nDlgCtrlID = nDlgCtrlID;
+        pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
+        pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
+    }
+    static bool ownsWindow(const CWnd *pWnd) { return pWnd->m_bOwnsWindow; }
+    static bool autoDelete(const CWnd *pWnd) { return pWnd->m_bAutoDelete; }
+};
+
+QWidget *AfxWidget(const CWnd *pWnd)
+{
+    return pWnd ? reinterpret_cast<QWidget *>(pWnd->m_hWnd) : nullptr;
+}
+
+QWidget *AfxClientWidget(const CWnd *pWnd)
+{
+    QWidget *pWidget = AfxWidget(pWnd);
+    if (auto *pArea = qobject_cast<QScrollArea *>(pWidget))
+        return pArea->widget();
+    return pWidget;
+}
+
+void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership)
+{
+    CWndAccess::attach(pWnd, pWidget, nDlgCtrlID, ownership);
+    permanentMap()[pWidget] = pWnd;
+    // Children are gone before their parent's signal comes, so every object learns of its
+    // own window's end, also when Qt deletes the window with its parent.
+    QObject::connect(pWidget, &QObject::destroyed, [pWidget]() {
+        auto &map = permanentMap();
+        const auto it = map.find(pWidget);
+        if (it == map.end())
+            return;
+        CWnd *pOwner = it->second;
+        map.erase(it);
+        CWndAccess::detach(pOwner);
+    });
+}
+
+bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
+{
+    CWnd *pOld = CWnd::FromHandle(hWnd);
+    if (!pOld || !pWnd)
+        return false;
+    if (pOld == pWnd)
+        return true;
+    const int nDlgCtrlID = pOld->GetDlgCtrlID();
+    // The builder's object leaves the map as it goes; the widget stays.
+    if (CWndAccess::autoDelete(pOld) && !CWndAccess::ownsWindow(pOld))
+        delete pOld;
+    else
+        permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
+    AfxAttachWindow(pWnd, reinterpret_cast<QWidget *>(hWnd), nDlgCtrlID, AfxOwnership::Borrowed);
+    return true;
+}
+
+CWnd *AfxOwnerWindow(QWidget *pWidget)
+{
+    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
+        if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(p)))
+            return pWnd;
+    }
+    return nullptr;
+}
+
+bool AfxHandlerRunning()
+{
+    return g_nHandlersRunning > 0;
+}
+
+void AfxAfterHandlers(std::function<void()> call)
+{
+    if (g_nHandlersRunning > 0)
+        afterHandlers().push_back(std::move(call));
+    else
+        QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+}
+
+CWnd::~CWnd()
+{
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return;
+    permanentMap().erase(pWidget);
+    m_hWnd = nullptr;
+    if (CWndAccess::ownsWindow(this))
+        delete pWidget;
+}
+
+CWnd *CWnd::FromHandle(HWND hWnd)
+{
+    if (!hWnd)
+        return nullptr;
+    const auto &map = permanentMap();
+    const auto it = map.find(reinterpret_cast<const QWidget *>(hWnd));
+    return it == map.end() ? nullptr : it->second;
+}
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        const HandlerScope scope;
+        return OnCommand(wParam, lParam);
+    }
+    const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(message, 0, 0);
+    if (!pEntry)
+        return DefWindowProc(message, wParam, lParam);
+    // Handlers may send messages of their own; each Default answers its own message.
+    const UINT nOldMsg = m_nMsg;
+    const WPARAM wOldParam = m_wParam;
+    const LPARAM lOldParam = m_lParam;
+    m_nMsg = message;
+    m_wParam = wParam;
+    m_lParam = lParam;
+    // A handler that destroys the window may delete this object: touch nothing afterwards
+    // unless the window is still there.
+    const HWND hWnd = m_hWnd;
+    LRESULT lResult;
+    {
+        const HandlerScope scope;
+        lResult = pEntry->pfn(this, wParam, lParam);
+    }
+    if (hWnd && FromHandle(hWnd) == this) {
+        m_nMsg = nOldMsg;
+        m_wParam = wOldParam;
+        m_lParam = lOldParam;
+    }
+    return lResult;
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_nMsg, m_wParam, m_lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        // An unhandled paint still validates the window, or it would be asked again.
+        if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+            pWindow->BeginPaint(this);
+        return 0;
+    }
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return 0;
+    if (message == WM_SETICON) {
+        if (!pWidget->isWindow())
+            return 0;
+        const LRESULT hOld = static_cast<LRESULT>(pWidget->property("afxIcon").value<qintptr>());
+        pWidget->setWindowIcon(AfxIconOf(reinterpret_cast<HICON>(lParam)));
+        pWidget->setProperty("afxIcon", QVariant::fromValue(static_cast<qintptr>(lParam)));
+        return hOld;
+    }
+    if (auto *pClass = dynamic_cast<AfxControlClass *>(pWidget))
+        return pClass->ClassProc(message, wParam, lParam);
+    return 0;
+}
+
+void CWnd::OnDestroy()
+{
+    Default();
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    if (lParam != 0) {
+        if (m_bLockoutNotify)
+            return TRUE;
+        return OnCmdMsg(nID, HIWORD(wParam));
+    }
+    // A menu item or a key: a command that its update handler disables does not run.
+    CCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled)
+        return TRUE;
+    return OnCmdMsg(nID, CN_COMMAND);
+}
+
+void CWnd::DoDataExchange(CDataExchange *pDX)
+{
+    Q_UNUSED(pDX);
+}
+
+CWnd *CWnd::GetDlgItem(int nID) const
+{
+    QWidget *pClient = AfxClientWidget(this);
+    if (!pClient)
+        return nullptr;
+    // Every exchange and refresh looks up tens of controls: no list is built for it.
+    for (QObject *pChild : pClient->children()) {
+        if (!pChild->isWidgetType())
+            continue;
+        CWnd *pWnd = FromHandle(AfxHandleOf(static_cast<QWidget *>(pChild)));
+        if (pWnd && pWnd->m_nDlgCtrlID == nID)
+            return pWnd;
+    }
+    return nullptr;
+}
+
+void CWnd::GetWindowText(CString &rString) const
+{
+    const QWidget *pWidget = AfxWidget(this);
+    QString strText;
+    if (!pWidget) {
+        rString.Empty();
+        return;
+    }
+    if (auto *pLine = qobject_cast<const QLineEdit *>(pWidget)) {
+        strText = pLine->text();
+    } else if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget)) {
+        // A multi-line box speaks CR LF, as the program writes it.
+        strText = pPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    } else if (auto *pLabel = qobject_cast<const QLabel *>(pWidget)) {
+        strText = pLabel->text();
+    } else if (auto *pGroup = qobject_cast<const QGroupBox *>(pWidget)) {
+        strText = pGroup->title();
+    } else {
+        strText = pWidget->windowTitle();
+    }
+    rString = CString(strText.toUtf8().constData());
+}
+
+void CWnd::SetWindowText(const char *pszText)
+{
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return;
+    const QString strText = QString::fromUtf8(pszText ? pszText : "");
+    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget)) {
+        pLine->setText(strText);
+    } else if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
+        // A multi-line box reports no change for text set by the program.
+        const QSignalBlocker blocker(pPlain);
+        replacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    } else if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
+        pLabel->setText(strText);
+    } else if (auto *pGroup = qobject_cast<QGroupBox *>(pWidget)) {
+        pGroup->setTitle(strText);
+    } else {
+        pWidget->setWindowTitle(strText);
+    }
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    const bool bWasLocked = m_bLockoutNotify;
+    m_bLockoutNotify = true;
+    DoDataExchange(&dx);
+    m_bLockoutNotify = bWasLocked;
+    return dx.HasFailed() ? FALSE : TRUE;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
+{
+    Q_UNUSED(bRedraw); // Qt repaints a changed bar by itself.
+    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
+    if (nBar == SB_CTL && pBar)
+        pBar->setRange(nMinPos, nMaxPos);
+}
+
+void CWnd::GetScrollRange(int nBar, int *lpMinPos, int *lpMaxPos) const
+{
+    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
+    const bool bKnown = nBar == SB_CTL && pBar;
+    if (lpMinPos)
+        *lpMinPos = bKnown ? pBar->minimum() : 0;
+    if (lpMaxPos)
+        *lpMaxPos = bKnown ? pBar->maximum() : 0;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
+    return nBar == SB_CTL && pBar ? pBar->value() : 0;
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    Q_UNUSED(bRedraw);
+    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
+    if (nBar != SB_CTL || !pBar)
+        return 0;
+    const int nOld = pBar->value();
+    // The bar keeps itself in range: a position beyond it shows at the nearer end.
+    pBar->setValue(nPos);
+    return nOld;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    const BOOL bWasVisible = pWidget->isVisible() ? TRUE : FALSE;
+    pWidget->setVisible(nCmdShow != SW_HIDE);
+    return bWasVisible;
+}
+
+void CWnd::UpdateWindow()
+{
+    if (QWidget *pWidget = AfxWidget(this); pWidget && pWidget->isVisible())
+        pWidget->repaint();
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    const QWidget *pWidget = AfxWidget(this);
+    return pWidget && pWidget->isVisible() ? TRUE : FALSE;
+}
+
+void CWnd::SetFocus()
+{
+    if (QWidget *pWidget = AfxWidget(this))
+        pWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (QWidget *pWidget = AfxWidget(this))
+        pWidget->setAcceptDrops(bAccept != FALSE);
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    // The destroyed hook detaches this object and may delete it: touch nothing afterwards.
+    delete pWidget;
+    return TRUE;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT &cs)
+{
+    Q_UNUSED(cs);
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
+                  CWnd *pParentWnd, UINT nID, CCreateContext *pContext)
+{
+    Q_UNUSED(pszClassName);
+    Q_UNUSED(pContext);
+    QWidget *pParent = AfxClientWidget(pParentWnd);
+    if (m_hWnd || !pParent)
+        return FALSE;
+    CREATESTRUCT cs{ rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     dwStyle };
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    QWidget *pContainer =
+            AfxChildWindow::Create(pParent, pszWindowName, QRect(cs.x, cs.y, cs.cx, cs.cy));
+    AfxAttachWindow(this, pContainer, static_cast<int>(nID), AfxOwnership::ObjectOwnsWindow);
+    m_dwStyle = cs.style;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->ReportSize();
+    if (cs.style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    const QWidget *pClient = AfxClientWidget(this);
+    const QSize size = pClient ? pClient->size() : QSize(0, 0);
+    *lpRect = RECT{ 0, 0, size.width(), size.height() };
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    const QWidget *pWidget = AfxWidget(this);
+    const QRect rect = pWidget ? screenRect(pWidget) : QRect();
+    *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    const QWidget *pClient = AfxClientWidget(this);
+    if (!lpPoint || !pClient)
+        return;
+    const QPoint point = pClient->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{ point.x(), point.y() };
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    POINT topLeft{ lpRect->left, lpRect->top };
+    POINT bottomRight{ lpRect->right, lpRect->bottom };
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *lpRect = RECT{ topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
+}
+
+BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    Q_UNUSED(nFlags);
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    pWidget->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
+    if (pWndInsertAfter == &wndTop)
+        pWidget->raise();
+    // The new size reaches the window before the call returns, as its first paint needs it.
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->ReportSize();
+    return TRUE;
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
+{
+    Q_UNUSED(lpRectUpdate);
+    Q_UNUSED(prgnUpdate);
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return FALSE;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
+        if (nFlags & RDW_INVALIDATE) {
+            pWindow->m_bNeedsPaint = true;
+            if (nFlags & RDW_ERASE)
+                pWindow->m_bNeedsErase = true;
+        }
+        // A window that is not shown gets no paint, as on the screen nothing of it shows.
+        if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
+            SendMessage(WM_PAINT);
+    } else if (nFlags & RDW_INVALIDATE) {
+        // A repaint of a widget alone leaves the widgets inside it out; marked first, they
+        // come along in the same synchronous paint.
+        if (!(m_dwStyle & WS_CLIPCHILDREN)) {
+            const auto children = pWidget->findChildren<QWidget *>();
+            for (QWidget *pChild : children)
+                pChild->update();
+        }
+        if (nFlags & RDW_UPDATENOW)
+            pWidget->repaint();
+        else
+            pWidget->update();
+    }
+    if (!(m_dwStyle & WS_CLIPCHILDREN)) {
+        // The native children paint themselves.
+        const QPointer<QWidget> pGuard(pWidget);
+        for (QWidget *pContainer : AfxChildWindow::ContainersInside(pWidget)) {
+            const QPointer<QWidget> pChild(pContainer);
+            if (!pGuard)
+                break;
+            if (CWnd *pChildWnd = pChild ? CWnd::FromHandle(AfxHandleOf(pChild)) : nullptr)
+                pChildWnd->RedrawWindow(nullptr, nullptr, nFlags);
+        }
+    }
+    return TRUE;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    Q_UNUSED(lpfnTimer); // The program's timers all come as WM_TIMER.
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget || nIDEvent == 0)
+        return 0;
+    TimerHost::of(pWidget, true)->start(nIDEvent, nElapse);
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    QWidget *pWidget = AfxWidget(this);
+    TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
+    return pHost && pHost->stop(nIDEvent) ? TRUE : FALSE;
+}
+
+bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent)
+{
+    QWidget *pWidget = AfxWidget(pWnd);
+    const TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
+    return pHost && pHost->running(nIDEvent);
+}
+
+CWnd *CWnd::SetCapture()
+{
+    CWnd *pPrevious = g_pCaptureWidget ? FromHandle(AfxHandleOf(g_pCaptureWidget.data())) : nullptr;
+    QWidget *pWidget = AfxWidget(this);
+    if (!pWidget)
+        return pPrevious;
+    if (g_pCaptureWidget && g_pCaptureWidget != pWidget)
+        ReleaseCapture();
+    g_pCaptureWidget = pWidget;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        pWindow->setMouseGrabEnabled(true);
+    else
+        pWidget->grabMouse();
+    return pPrevious;
+}
+
+BOOL ReleaseCapture()
+{
+    QWidget *pWidget = g_pCaptureWidget.data();
+    g_pCaptureWidget.clear();
+    if (!pWidget)
+        return TRUE;
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(CWnd::FromHandle(AfxHandleOf(pWidget))))
+        pWindow->setMouseGrabEnabled(false);
+    else
+        pWidget->releaseMouse();
+    return TRUE;
+}

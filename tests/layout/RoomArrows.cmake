@@ -1,0 +1,51 @@
+# The seam's rooms and the rooms each may use: a file includes headers of its own room and of
+# the rooms listed for it, and a room's library links only their libraries. Run as
+#   cmake -DSOURCE_DIR=<tree> [-DLINKS_FILE=<file>] -P RoomArrows.cmake
+# LINKS_FILE holds one "<room>: <library>" line for each library a room links, as the build
+# wrote it.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(rooms core window gl shell docview)
+set(below_core "")
+set(below_window core)
+set(below_gl core window)
+set(below_shell core)
+set(below_docview core window shell)
+
+set(faults "")
+foreach(room IN LISTS rooms)
+    file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/platform/${room}/*.h
+         ${SOURCE_DIR}/platform/${room}/*.cpp)
+    foreach(file IN LISTS files)
+        file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE ".*\"platform/([^/\"]*).*" "\\1" used "${line}")
+            if(used STREQUAL room)
+                continue()
+            endif()
+            if(NOT used IN_LIST below_${room})
+                list(APPEND faults "${file} (room ${room}) includes a header of room '${used}': ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(LINKS_FILE)
+    file(STRINGS ${LINKS_FILE} link_lines)
+    foreach(line IN LISTS link_lines)
+        if(line MATCHES "^([a-z]+): platform_([a-z]+)$")
+            set(room ${CMAKE_MATCH_1})
+            set(used ${CMAKE_MATCH_2})
+            if(NOT used IN_LIST below_${room})
+                list(APPEND faults "platform_${room} links platform_${used}")
+            endif()
+        endif()
+    endforeach()
+endif()
+
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Arrows against the rooms' order:\n  ${text}")
+endif()
+message(STATUS "Every room uses only the rooms below it.")
