@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/OutputFile.h"
 #include "app/PictureOptions.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
@@ -323,15 +324,15 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     // Under a file size limit the write then fails with EFBIG and the temporary file is
     // removed, where the signal would end the process and leave it behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::string strBytes;
+    if (!picture.EncodePng(strBytes))
+        return refuse(nExitCode, "no memory to encode the picture", kRunError);
     // "-" is stdout, as for most tools; a file of that name is "./-".
-    if (std::strcmp(request.pszOutput, "-") == 0) {
-        std::string strBytes;
-        if (!picture.EncodePng(strBytes))
-            return refuse(nExitCode, "no memory to encode the picture", kRunError);
+    if (std::strcmp(request.pszOutput, "-") == 0)
         return answer(nExitCode, strBytes);
-    }
-    if (!picture.SaveAsPng(request.pszOutput, strError))
-        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+    std::string strReason;
+    if (!WriteOutputFile(request.pszOutput, strBytes, strReason))
+        return refuse(nExitCode, "cannot write '" + std::string(request.pszOutput) + "': " + strReason, kRunError);
     return true;
 }
 

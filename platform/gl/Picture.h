@@ -1,14 +1,12 @@
 #pragma once
 
-// CPicture: an opaque RGB picture in memory, made without a window and written as a PNG file.
+// CPicture: an opaque RGB picture in memory, made without a window and encoded as PNG.
 // Offers: filling and framing rectangles, copying in pixels read back from GL, one line of
-// text in the desktop's sans-serif face, the PNG's bytes, and saving that replaces a regular
-// file only once the whole file is written.
-// Leaves out: transparency, loading, any format but PNG. Text needs the GUI library's fonts:
-// without a running application the first text makes one on the off-screen platform, which
-// lasts until the process ends.
+// text in the desktop's sans-serif face, and the PNG's bytes.
+// Leaves out: transparency, loading, any format but PNG, and files: where the bytes go is the
+// caller's. Text needs the GUI library's fonts: without a running application the first text
+// makes one on the off-screen platform, which lasts until the process ends.
 
-#include "platform/core/String.h"
 #include "platform/core/WinTypes.h"
 
 #include <memory>
@@ -38,15 +36,6 @@ public:
 
     // The picture as a PNG file's bytes; false when there is no picture or no memory for them.
     bool EncodePng(std::string &strBytes) const;
-
-    // Writes the PNG to pszPath. A regular file, or a name not yet there, is written under a
-    // temporary name beside it and renamed over it: on failure nothing is left and an existing
-    // file keeps its bytes. A symbolic link keeps being one: what it points to is written,
-    // and made where it is missing. A pipe or a character device (/dev/null, /dev/stdout
-    // onto a pipe) cannot be replaced, so it is written straight through; opening a pipe
-    // waits for its reader. A folder, a socket or a block device is refused. strError gets
-    // one line with the system's reason.
-    bool SaveAsPng(const char *pszPath, CString &strError) const;
 
 private:
     struct Data;
