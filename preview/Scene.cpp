@@ -10,28 +10,31 @@ const float g_ctrlPoints[48] = {
     -1.5f, 1.5f,  -2.0f, -0.5f, 1.5f,  -2.0f, 0.5f, 1.5f,  0.0f,  1.5f, 1.5f,  -1.0f,
 };
 
+const PreviewBoxFace g_boxFaces[6] = {
+    { { 0, -1, 0 }, { { 0, 0, 0 }, { 0, 0, 1 }, { 1, 0, 1 }, { 1, 0, 0 } } },
+    { { 0, 0, -1 }, { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } } },
+    { { 0, 1, 0 }, { { 1, 1, 0 }, { 1, 1, 1 }, { 0, 1, 1 }, { 0, 1, 0 } } },
+    { { 0, 0, 1 }, { { 1, 1, 1 }, { 1, 0, 1 }, { 0, 0, 1 }, { 0, 1, 1 } } },
+    { { -1, 0, 0 }, { { 0, 0, 0 }, { 0, 1, 0 }, { 0, 1, 1 }, { 0, 0, 1 } } },
+    { { 1, 0, 0 }, { { 1, 0, 0 }, { 1, 0, 1 }, { 1, 1, 1 }, { 1, 1, 0 } } },
+};
+
 void DrawBox()
 {
-    struct Face
-    {
-        GLfloat normal[3];
-        GLfloat vertices[4][3];
-    };
-    static const Face faces[6] = {
-        { { 0, -1, 0 }, { { 0, 0, 0 }, { 0, 0, 1 }, { 1, 0, 1 }, { 1, 0, 0 } } },
-        { { 0, 0, -1 }, { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } } },
-        { { 0, 1, 0 }, { { 1, 1, 0 }, { 1, 1, 1 }, { 0, 1, 1 }, { 0, 1, 0 } } },
-        { { 0, 0, 1 }, { { 1, 1, 1 }, { 1, 0, 1 }, { 0, 0, 1 }, { 0, 1, 1 } } },
-        { { -1, 0, 0 }, { { 0, 0, 0 }, { 0, 1, 0 }, { 0, 1, 1 }, { 0, 0, 1 } } },
-        { { 1, 0, 0 }, { { 1, 0, 0 }, { 1, 0, 1 }, { 1, 1, 1 }, { 1, 1, 0 } } },
-    };
-    for (const Face &face : faces) {
+    for (const PreviewBoxFace &face : g_boxFaces) {
         glBegin(GL_POLYGON);
         glNormal3fv(face.normal);
         for (const GLfloat *pVertex : face.vertices)
             glVertex3fv(pVertex);
         glEnd();
     }
+}
+
+void GetPreviewBackground(int nBackground, float (&rgba)[4])
+{
+    const float fLevel = nBackground == 1 ? 0.8f : nBackground == 2 ? 1.0f : 0.0f;
+    rgba[0] = rgba[1] = rgba[2] = fLevel;
+    rgba[3] = 0.0f;
 }
 
 void InitPreviewGL()
@@ -67,17 +70,9 @@ void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &se
     glMatrixMode(GL_MODELVIEW);
 
     glShadeModel(settings.bSmooth ? GL_SMOOTH : GL_FLAT);
-    switch (settings.nBackground) {
-    case 1:
-        glClearColor(0.8f, 0.8f, 0.8f, 0.0f);
-        break;
-    case 2:
-        glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-        break;
-    default:
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        break;
-    }
+    float background[4];
+    GetPreviewBackground(settings.nBackground, background);
+    glClearColor(background[0], background[1], background[2], background[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glLoadIdentity();

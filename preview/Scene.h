@@ -31,8 +31,20 @@ inline constexpr float kPreviewLightPosition[4] = { 20.0f, 30.0f, 10.0f, 0.0f };
 // The surface's 4 x 4 control points, row by row: point (i, j) begins at float 12j + 3i.
 extern const float g_ctrlPoints[48];
 
-// The six faces of the unit box with its corner at the origin, one normal each.
+// One face of the unit box with its corner at the origin: its normal and its corners in the
+// order they are drawn. A flat face takes its first corner's colour.
+struct PreviewBoxFace
+{
+    float normal[3];
+    float vertices[4][3];
+};
+extern const PreviewBoxFace g_boxFaces[6];
+
+// The six faces of g_boxFaces, one polygon each.
 void DrawBox();
+
+// The clear colour of a background setting (0 black, 1 gray, 2 white, any other black).
+void GetPreviewBackground(int nBackground, float (&rgba)[4]);
 
 // The state that lasts for the context's life: depth test, light 0, lighting, the surface's
 // evaluator and grid. Call once, with the context current and the modelview the identity.

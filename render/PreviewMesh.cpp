@@ -17,6 +17,11 @@ struct Vec3
     float z;
 };
 
+Vec3 toVec3(const float (&xyz)[3])
+{
+    return { xyz[0], xyz[1], xyz[2] };
+}
+
 MeshVertex vertexOf(const Vec3 &position, const Vec3 &normal)
 {
     return { { position.x, position.y, position.z }, { normal.x, normal.y, normal.z } };
@@ -84,26 +89,14 @@ void addSphere(std::vector<MeshVertex> &mesh)
 
 void addBox(std::vector<MeshVertex> &mesh)
 {
-    struct Face
-    {
-        Vec3 normal;
-        Vec3 vertices[4];
-    };
-    // DrawBox's faces; a polygon's flat colour is its first vertex's, and here every vertex
-    // of a face has the same normal.
-    static const Face faces[6] = {
-        { { 0, -1, 0 }, { { 0, 0, 0 }, { 0, 0, 1 }, { 1, 0, 1 }, { 1, 0, 0 } } },
-        { { 0, 0, -1 }, { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } } },
-        { { 0, 1, 0 }, { { 1, 1, 0 }, { 1, 1, 1 }, { 0, 1, 1 }, { 0, 1, 0 } } },
-        { { 0, 0, 1 }, { { 1, 1, 1 }, { 1, 0, 1 }, { 0, 0, 1 }, { 0, 1, 1 } } },
-        { { -1, 0, 0 }, { { 0, 0, 0 }, { 0, 1, 0 }, { 0, 1, 1 }, { 0, 0, 1 } } },
-        { { 1, 0, 0 }, { { 1, 0, 0 }, { 1, 0, 1 }, { 1, 1, 1 }, { 1, 1, 0 } } },
-    };
-    for (const Face &face : faces) {
+    // A polygon's flat colour is its first vertex's, and every vertex of a face has the
+    // face's normal.
+    for (const PreviewBoxFace &face : g_boxFaces) {
+        const Vec3 normal = toVec3(face.normal);
         for (int k = 1; k + 1 < 4; ++k) {
-            mesh.push_back(vertexOf(face.vertices[0], face.normal));
-            mesh.push_back(vertexOf(face.vertices[k], face.normal));
-            mesh.push_back(vertexOf(face.vertices[k + 1], face.normal));
+            mesh.push_back(vertexOf(toVec3(face.vertices[0]), normal));
+            mesh.push_back(vertexOf(toVec3(face.vertices[k]), normal));
+            mesh.push_back(vertexOf(toVec3(face.vertices[k + 1]), normal));
         }
     }
 }

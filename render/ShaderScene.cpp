@@ -1,6 +1,7 @@
 #include "render/ShaderScene.h"
 
 #include "codegen/PreviewShader.h"
+#include "preview/Scene.h"
 #include "render/PreviewMesh.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -232,17 +233,9 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
 void CShaderScene::Draw(const MaterialValues &values, const PreviewSettings &settings,
                         float fAngleX, float fAngleY)
 {
-    switch (settings.nBackground) {
-    case 1:
-        glClearColor(0.8f, 0.8f, 0.8f, 0.0f);
-        break;
-    case 2:
-        glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-        break;
-    default:
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        break;
-    }
+    float background[4];
+    GetPreviewBackground(settings.nBackground, background);
+    glClearColor(background[0], background[1], background[2], background[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Matrix4 projection = ortho(-1.5f, 1.5f, -1.5f, 1.5f, 0.0f, 100.0f);
