@@ -6,6 +6,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
+#include "tests/support/NobodyCopy.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
@@ -120,14 +121,18 @@ bool passesAsNobody(const QString &strCase, QString &rOutput)
             return false;
         environment.insert(QStringLiteral("XAUTHORITY"), strCopy);
     }
+    const NobodyCopy test(QCoreApplication::applicationFilePath());
+    if (test.path().isEmpty())
+        return false;
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(home.path());
     child.setChildProcessModifier([]() {
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
             _exit(125);
     });
-    child.start(QCoreApplication::applicationFilePath(), { strCase });
+    child.start(test.path(), { strCase });
     const bool bFinished = child.waitForFinished(60000);
     rOutput = QString::fromLocal8Bit(child.readAll());
     const QString strFunction = strCase.section(QLatin1Char(':'), 0, 0);

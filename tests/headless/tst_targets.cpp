@@ -1,4 +1,5 @@
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/NobodyCopy.h"
 
 #include "render/PresetSheet.h"
 
@@ -36,7 +37,8 @@ struct Run
 // Runs velto without a display. nPipe, when not -1, is the reading end of a pipe velto
 // writes into: it is drained while velto runs, as a writer waits once the pipe is full.
 Run runVelto(const QStringList &arguments, int nPipe = -1,
-             const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {})
+             const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {},
+             const QString &strProgram = QStringLiteral(VELTO_EXECUTABLE))
 {
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment());
@@ -51,7 +53,7 @@ Run runVelto(const QStringList &arguments, int nPipe = -1,
         while (nPipe >= 0 && (nRead = ::read(nPipe, buffer, sizeof(buffer))) > 0)
             run.fromPipe.append(buffer, static_cast<qsizetype>(nRead));
     };
-    process.start(QStringLiteral(VELTO_EXECUTABLE), arguments);
+    process.start(strProgram, arguments);
     QElapsedTimer timer;
     timer.start();
     while (process.state() != QProcess::NotRunning) {
@@ -245,6 +247,8 @@ void TestTargets::failsWithTheReason()
     QString strTarget = dir.filePath(QStringLiteral("node"));
     QString strStdoutFile;
     std::function<void()> childSetup;
+    const NobodyCopy velto(QStringLiteral(VELTO_EXECUTABLE));
+    QString strProgram = QStringLiteral(VELTO_EXECUTABLE);
     int nSocket = -1;
     if (kind == QLatin1String("read-only file")) {
         QVERIFY(writeFile(strTarget, kOldBytes));
@@ -252,6 +256,8 @@ void TestTargets::failsWithTheReason()
         // Root may write any file: velto then runs as nobody, in a folder it may write to.
         if (::geteuid() == 0) {
             QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QVERIFY2(!velto.path().isEmpty(), "no copy of velto for nobody");
+            strProgram = velto.path();
             childSetup = [] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                     ::_exit(127);
@@ -284,7 +290,7 @@ void TestTargets::failsWithTheReason()
     const QMap<QString, char> before = entriesOf(dir.path());
 
     const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
-                             strStdoutFile);
+                             strStdoutFile, strProgram);
     if (nSocket >= 0)
         ::close(nSocket);
 
