@@ -326,7 +326,9 @@ std::string CShellOpenServer::DisplayKey()
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         strPlatform = QGuiApplication::platformName().toStdString();
     else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        strPlatform = qgetenv("QT_QPA_PLATFORM").toStdString();
+        // A list ("xcb;wayland", as the window-system choice sets it) is tried in order: the
+        // first is the one a reachable display gets.
+        strPlatform = qgetenv("QT_QPA_PLATFORM").split(';').first().toStdString();
     else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         strPlatform = "xcb";
     else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
