@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -461,26 +462,33 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     CShellOpenServer server;
     QVERIFY(server.Listen());
     const QByteArray path = socketPath();
-    // Use up this process's descriptors with connections the server cannot accept.
+    // Leave this process exactly one descriptor, for a client: the server's accept then
+    // finds none. Filling the table with copies, rather than with connections, keeps the
+    // count exact whatever descriptors the process was started with.
     rlimit saved {};
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     int nOpen = 0;
     for (int nFd = 0; nFd < 4096; ++nFd)
         nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
     rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(nOpen + CShellOpenServer::kMaxConnections + 20);
+    tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(nOpen + 64), saved.rlim_max);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<int> clients;
-    for (int i = 0; i < 400 && server.IsListening(); ++i) {
-        const int nSocket = connectRaw(path);
-        if (nSocket >= 0)
-            clients.push_back(nSocket);
-        QCoreApplication::processEvents();
-    }
+    std::vector<int> fillers;
+    for (int nFd = ::dup(0); nFd >= 0; nFd = ::dup(0))
+        fillers.push_back(nFd);
+    QVERIFY(!fillers.empty());
+    ::close(fillers.back());
+    fillers.pop_back();
+    const int nClient = connectRaw(path);
+    for (int i = 0; i < 50 && server.IsListening(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool bClosed = !server.IsListening();
-    for (int nSocket : clients)
-        ::close(nSocket);
+    if (nClient >= 0)
+        ::close(nClient);
+    for (int nFd : fillers)
+        ::close(nFd);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QVERIFY2(nClient >= 0, "the one descriptor left did not reach the server");
     QVERIFY2(bClosed, "the server outlived the descriptors' end: nothing to heal");
     // Within a few seconds it serves again.
     QTRY_VERIFY_WITH_TIMEOUT(server.IsListening(), 5000);
