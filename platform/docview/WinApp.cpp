@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QStyleFactory>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +321,9 @@ int AfxWinMain(int argc, char **argv)
         std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    // A request written to a display that has just gone must fail with an error, which ends
+    // the editor with its line on the lost display, instead of killing it by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
     g_pHeldMessages = new QList<HeldMessage>;
     g_bStarting = true;

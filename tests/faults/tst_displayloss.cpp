@@ -2,11 +2,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ChildWait.h"
 #include "XServer.h"
+
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +47,140 @@ bool editorWindowShown(const QString &strDisplay)
            && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// A display of its own that passes every byte on to a real server, and that can stop taking
+// its clients' requests while it still passes on the server's events: a client's next write
+// then meets a closed socket before any read of it sees the end. That is how a server that
+// dies while the editor draws looks to the editor.
+class XRelay
+{
+public:
+    explicit XRelay(const QString &strTarget)
+        : m_upstream(QByteArray("/tmp/.X11-unix/X") + strTarget.mid(1).toLatin1())
+    {
+        for (int nDisplay = 4200; nDisplay < 4300 && m_nListen < 0; ++nDisplay) {
+            const QByteArray lock = "/tmp/.X" + QByteArray::number(nDisplay) + "-lock";
+            const int nLock = ::open(lock.constData(), O_CREAT | O_EXCL | O_WRONLY, 0444);
+            if (nLock < 0)
+                continue;
+            ::close(nLock);
+            const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(nDisplay);
+            const int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_un address = addressOf(path);
+            if (::bind(nListen, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+                || ::listen(nListen, 8) != 0) {
+                ::close(nListen);
+                ::unlink(lock.constData());
+                continue;
+            }
+            m_nListen = nListen;
+            m_lock = lock;
+            m_path = path;
+            m_strDisplay = QStringLiteral(":%1").arg(nDisplay);
+        }
+        if (m_nListen < 0)
+            return;
+        m_pAccept = std::make_unique<QSocketNotifier>(m_nListen, QSocketNotifier::Read);
+        QObject::connect(m_pAccept.get(), &QSocketNotifier::activated, [this] { accept(); });
+    }
+    ~XRelay()
+    {
+        m_pairs.clear();
+        m_pAccept.reset();
+        if (m_nListen >= 0) {
+            ::close(m_nListen);
+            ::unlink(m_path.constData());
+            ::unlink(m_lock.constData());
+        }
+    }
+
+    QString display() const { return m_strDisplay; }
+
+    // From now on no request reaches the server, and a client that writes one is refused.
+    void refuseRequests()
+    {
+        m_bRefusing = true;
+        for (const std::unique_ptr<Pair> &pPair : m_pairs) {
+            pPair->pFromClient->setEnabled(false);
+            ::shutdown(pPair->nClient, SHUT_RD);
+        }
+    }
+
+    // The server's end: whatever a client reads next is the end of its connection.
+    void close() { m_pairs.clear(); }
+
+private:
+    struct Pair
+    {
+        int nClient = -1;
+        int nServer = -1;
+        std::unique_ptr<QSocketNotifier> pFromClient;
+        std::unique_ptr<QSocketNotifier> pFromServer;
+        ~Pair()
+        {
+            pFromClient.reset();
+            pFromServer.reset();
+            ::close(nClient);
+            ::close(nServer);
+        }
+    };
+
+    static sockaddr_un addressOf(const QByteArray &path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+        return address;
+    }
+
+    // Copies what nFrom has to nTo; false once nFrom has ended or nTo is gone.
+    static bool pass(int nFrom, int nTo)
+    {
+        char buffer[65536];
+        const ssize_t nRead = ::read(nFrom, buffer, sizeof(buffer));
+        if (nRead <= 0)
+            return false;
+        for (ssize_t nDone = 0; nDone < nRead;) {
+            const ssize_t nWritten = ::send(nTo, buffer + nDone, size_t(nRead - nDone), MSG_NOSIGNAL);
+            if (nWritten <= 0)
+                return false;
+            nDone += nWritten;
+        }
+        return true;
+    }
+
+    void accept()
+    {
+        auto pPair = std::make_unique<Pair>();
+        pPair->nClient = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+        pPair->nServer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(m_upstream);
+        if (pPair->nClient < 0 || m_bRefusing
+            || ::connect(pPair->nServer, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0)
+            return;
+        Pair *pRaw = pPair.get();
+        pPair->pFromClient = std::make_unique<QSocketNotifier>(pPair->nClient, QSocketNotifier::Read);
+        pPair->pFromServer = std::make_unique<QSocketNotifier>(pPair->nServer, QSocketNotifier::Read);
+        QObject::connect(pPair->pFromClient.get(), &QSocketNotifier::activated, [pRaw] {
+            if (!pass(pRaw->nClient, pRaw->nServer))
+                pRaw->pFromClient->setEnabled(false);
+        });
+        QObject::connect(pPair->pFromServer.get(), &QSocketNotifier::activated, [pRaw] {
+            if (!pass(pRaw->nServer, pRaw->nClient))
+                pRaw->pFromServer->setEnabled(false);
+        });
+        m_pairs.push_back(std::move(pPair));
+    }
+
+    QByteArray m_upstream;
+    QByteArray m_lock;
+    QByteArray m_path;
+    QString m_strDisplay;
+    int m_nListen = -1;
+    bool m_bRefusing = false;
+    std::unique_ptr<QSocketNotifier> m_pAccept;
+    std::vector<std::unique_ptr<Pair>> m_pairs;
+};
+
 } // namespace
 
 // The display's end is not the editor's fault: it leaves with one line of its own (a start
@@ -49,6 +192,7 @@ class TestDisplayLoss : public QObject
 
 private slots:
     void serverGoingAwayEndsEditorInOneLine();
+    void serverGoneWhileDrawingEndsEditorInOneLine();
     void unreachableDisplayIsOurLineThenQtsReason();
 };
 
@@ -74,6 +218,57 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
     QVERIFY(editor.waitForFinished(30000));
     const QByteArray error = editor.readAllStandardError();
     // A signal's number is the exit code of a crashed child.
+    QVERIFY2(editor.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("ended by signal %1; stderr: %2")
+                                .arg(editor.exitCode())
+                                .arg(QString::fromLocal8Bit(error))));
+    QCOMPARE(editor.exitCode(), 1);
+    QCOMPARE(error, QByteArray("velto: the connection to the display was lost\n"));
+}
+
+void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
+{
+    XServer server;
+    QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
+    XRelay relay(server.display());
+    QVERIFY2(!relay.display().isEmpty(), "no free display number for the relay");
+    QTemporaryDir runtimeDir;
+    QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner));
+
+    QProcess editor;
+    QProcessEnvironment environment = environmentFor(relay.display(), runtimeDir);
+    // Shared-memory images travel as descriptors, which a relay of bytes cannot pass on.
+    environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    QVERIFY(editor.waitForStarted());
+    const QString strWhy =
+            waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
+                             kStartMs);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy + QStringLiteral("\n") + server.statusText()));
+    QTest::qWait(1000); // the start's own drawing done
+
+    relay.refuseRequests();
+    // New sizes make the editor lay out and draw, so it writes before anything it reads could
+    // tell it the display has gone; an editor slower than all of them reads the end first.
+    QProcessEnvironment toolEnvironment = QProcessEnvironment::systemEnvironment();
+    toolEnvironment.insert(QStringLiteral("DISPLAY"), server.display());
+    for (int i = 0; i < 10 && editor.state() == QProcess::Running; ++i) {
+        QProcess resize;
+        resize.setProcessEnvironment(toolEnvironment);
+        const QString strSize = QString::number(640 + 20 * (i % 2));
+        resize.start(QStringLiteral("xdotool"),
+                     { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QStringLiteral("velto"), QStringLiteral("windowsize"), QStringLiteral("%@"),
+                       strSize, strSize });
+        QVERIFY(resize.waitForFinished(10000));
+        QTest::qWait(300);
+    }
+    relay.close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(editor.state() == QProcess::NotRunning, 30000);
+    const QByteArray error = editor.readAllStandardError();
     QVERIFY2(editor.exitStatus() == QProcess::NormalExit,
              qPrintable(QStringLiteral("ended by signal %1; stderr: %2")
                                 .arg(editor.exitCode())
