@@ -7,7 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/NobodyCopy.h"
-#include "tests/support/OtherUserTemp.h"
+#include "tests/support/TempFolders.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 

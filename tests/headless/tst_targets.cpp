@@ -1,6 +1,6 @@
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/NobodyCopy.h"
-#include "tests/support/OtherUserTemp.h"
+#include "tests/support/TempFolders.h"
 
 #include "render/PresetSheet.h"
 

@@ -1,5 +1,5 @@
 #include "platform/shell/ShellRegistration.h"
-#include "tests/support/OtherUserTemp.h"
+#include "tests/support/TempFolders.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 #include "platform/shell/ShellOpen.h"
 #include "platform/docview/WinApp.h"
 #include "tests/support/HandOverThread.h"
-#include "tests/support/OtherUserTemp.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -159,7 +159,8 @@ void TestShellOpen::init()
     // No display is needed to serve one: the socket is named after the display alone.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", ":97.0");
-    // Made 0700, as a runtime folder is; where the other user's connection can reach it.
+    // Made 0700, as a runtime folder is; where the other user's connection can reach it, and
+    // short enough for the socket's address.
     m_pRuntime = new QTemporaryDir(otherUserTemp(QStringLiteral("shellopen-runtime")));
     m_pFiles = new QTemporaryDir;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_pRuntime->path()));

@@ -5,7 +5,7 @@
 // folder itself (a checkout under a home folder of mode 0700, as a CI machine's may be).
 // The copy lives in a folder of its own, mode 0755, until the object goes.
 
-#include "OtherUserTemp.h"
+#include "TempFolders.h"
 
 #include <QFile>
 #include <QFileDevice>
