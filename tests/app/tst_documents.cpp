@@ -7,6 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/NobodyCopy.h"
+#include "tests/support/TempFolders.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
@@ -97,15 +98,15 @@ constexpr uid_t kNobody = 65534;
 
 // Runs strCase (a test function and its row) of this test again in a child that has dropped to
 // an unprivileged user, for what the superuser would never see; gives the child's output and
-// whether the case passed there. The child gets a home, data and runtime folders, and the
-// display's key, that it can reach.
+// whether the case passed there. The child gets a home, data, runtime and temporary folders,
+// and the display's key, that it can reach.
 bool passesAsNobody(const QString &strCase, QString &rOutput)
 {
-    QTemporaryDir home;
+    QTemporaryDir home(otherUserTemp(QStringLiteral("documents-nobody")));
     if (!home.isValid() || chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody) != 0)
         return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *pszFolder : { "HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" }) {
+    for (const char *pszFolder : { "HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR" }) {
         const QString strFolder = home.filePath(QString::fromLatin1(pszFolder));
         if (!QDir().mkdir(strFolder)
             || chown(QFile::encodeName(strFolder).constData(), kNobody, kNobody) != 0

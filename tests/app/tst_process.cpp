@@ -1,4 +1,5 @@
 #include "ChildWait.h"
+#include "TempFolders.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -97,7 +98,7 @@ private slots:
 
 void TestProcess::mainWindowIsUntitledAt680By520()
 {
-    QTemporaryDir home;
+    QTemporaryDir home(runtimeTemp(QStringLiteral("process-home")));
     QVERIFY(home.isValid());
     QProcess velto;
     velto.setProcessEnvironment(editorEnvironment(home));
@@ -123,7 +124,7 @@ void TestProcess::mainWindowIsUntitledAt680By520()
 // take the preview's window away under that handler.
 void TestProcess::closingWithTheDisplayMenuOpenEndsNormally()
 {
-    QTemporaryDir home;
+    QTemporaryDir home(runtimeTemp(QStringLiteral("process-home")));
     QVERIFY(home.isValid());
     QProcess velto;
     velto.setProcessEnvironment(editorEnvironment(home));

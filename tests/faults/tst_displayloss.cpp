@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ChildWait.h"
+#include "TempFolders.h"
 #include "XServer.h"
 
 #include <memory>
@@ -200,7 +201,7 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
 {
     XServer server;
     QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
-    QTemporaryDir runtimeDir;
+    QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
     QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ExeOwner));
 
@@ -284,7 +285,7 @@ void TestDisplayLoss::unreachableDisplayIsOurLineThenQtsReason()
     const int nDisplay = 59000;
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nDisplay)));
     const QString strDisplay = QStringLiteral(":%1").arg(nDisplay);
-    QTemporaryDir runtimeDir;
+    QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
 
     QProcess editor;
     editor.setProcessEnvironment(environmentFor(strDisplay, runtimeDir));

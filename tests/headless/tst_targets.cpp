@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/NobodyCopy.h"
+#include "tests/support/TempFolders.h"
 
 #include "render/PresetSheet.h"
 
@@ -243,7 +244,7 @@ void TestTargets::failsWithTheReason()
     QFETCH(QString, mode);
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
+    QTemporaryDir dir(otherUserTemp(QStringLiteral("targets")));
     QString strTarget = dir.filePath(QStringLiteral("node"));
     QString strStdoutFile;
     std::function<void()> childSetup;

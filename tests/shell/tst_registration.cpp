@@ -1,4 +1,5 @@
 #include "platform/shell/ShellRegistration.h"
+#include "tests/support/TempFolders.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -136,7 +137,8 @@ private:
 
 void TestRegistration::init()
 {
-    m_pDir = new QTemporaryDir;
+    // Where the unprivileged user's child can reach it.
+    m_pDir = new QTemporaryDir(otherUserTemp(QStringLiteral("registration")));
     QDir().mkpath(system() + QStringLiteral("/mime"));
     m_savedPath = qgetenv("PATH");
 }

@@ -1,3 +1,4 @@
+#include "TempFolders.h"
 #include "XServer.h"
 
 #include <QDeadlineTimer>
@@ -71,7 +72,7 @@ void TestSecondInstance::initTestCase()
 
 void TestSecondInstance::init()
 {
-    m_pRuntime = std::make_unique<QTemporaryDir>(); // 0700, as a runtime folder is
+    m_pRuntime = std::make_unique<QTemporaryDir>(runtimeTemp(QStringLiteral("secondinstance-runtime")));
     m_pFiles = std::make_unique<QTemporaryDir>();
 }
 

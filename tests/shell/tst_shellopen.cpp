@@ -2,6 +2,7 @@
 #include "platform/shell/ShellOpen.h"
 #include "platform/docview/WinApp.h"
 #include "tests/support/HandOverThread.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -158,7 +159,9 @@ void TestShellOpen::init()
     // No display is needed to serve one: the socket is named after the display alone.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", ":97.0");
-    m_pRuntime = new QTemporaryDir; // made 0700, as a runtime folder is
+    // Made 0700, as a runtime folder is; where the other user's connection can reach it, and
+    // short enough for the socket's address.
+    m_pRuntime = new QTemporaryDir(otherUserTemp(QStringLiteral("shellopen-runtime")));
     m_pFiles = new QTemporaryDir;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_pRuntime->path()));
     m_app.m_opened.clear();

@@ -1,5 +1,7 @@
 #include "tests/support/AppFixture.h"
 
+#include "tests/support/TempFolders.h"
+
 #include "platform/docview/Document.h"
 #include "platform/window/QtHandle.h"
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 AppFixture::AppFixture(const QStringList &arguments)
+    : m_home(runtimeTemp(QStringLiteral("velto-app")))
 {
     m_savedDataHome = qgetenv("XDG_DATA_HOME");
     m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");

@@ -5,6 +5,8 @@
 // folder itself (a checkout under a home folder of mode 0700, as a CI machine's may be).
 // The copy lives in a folder of its own, mode 0755, until the object goes.
 
+#include "TempFolders.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -14,6 +16,7 @@ class NobodyCopy
 {
 public:
     explicit NobodyCopy(const QString &strExecutable)
+        : m_folder(otherUserTemp(QStringLiteral("nobody-copy")))
     {
         const QFileDevice::Permissions everyone =
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
