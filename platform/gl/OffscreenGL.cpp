@@ -5,10 +5,18 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <QByteArrayList>
+
 #include <cstdio>
-#include <cstring>
 
 namespace {
+
+template <typename Proc>
+bool load(Proc &proc, const char *pszName)
+{
+    proc = reinterpret_cast<Proc>(eglGetProcAddress(pszName));
+    return proc != nullptr;
+}
 
 // The framebuffer entry points are not in GL 1.1's headers or exports: they come from EGL.
 struct FramebufferProcs
@@ -25,27 +33,15 @@ struct FramebufferProcs
 
     bool Load()
     {
-        genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(
-            eglGetProcAddress("glGenFramebuffers"));
-        deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
-            eglGetProcAddress("glDeleteFramebuffers"));
-        bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(
-            eglGetProcAddress("glBindFramebuffer"));
-        genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(
-            eglGetProcAddress("glGenRenderbuffers"));
-        deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(
-            eglGetProcAddress("glDeleteRenderbuffers"));
-        bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(
-            eglGetProcAddress("glBindRenderbuffer"));
-        renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(
-            eglGetProcAddress("glRenderbufferStorage"));
-        framebufferRenderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(
-            eglGetProcAddress("glFramebufferRenderbuffer"));
-        checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(
-            eglGetProcAddress("glCheckFramebufferStatus"));
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers
-               && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage
-               && framebufferRenderbuffer && checkFramebufferStatus;
+        return load(genFramebuffers, "glGenFramebuffers")
+               && load(deleteFramebuffers, "glDeleteFramebuffers")
+               && load(bindFramebuffer, "glBindFramebuffer")
+               && load(genRenderbuffers, "glGenRenderbuffers")
+               && load(deleteRenderbuffers, "glDeleteRenderbuffers")
+               && load(bindRenderbuffer, "glBindRenderbuffer")
+               && load(renderbufferStorage, "glRenderbufferStorage")
+               && load(framebufferRenderbuffer, "glFramebufferRenderbuffer")
+               && load(checkFramebufferStatus, "glCheckFramebufferStatus");
     }
 };
 
@@ -65,14 +61,7 @@ CString eglFailure(const char *pszWhat)
 
 bool hasExtension(const char *pszList, const char *pszName)
 {
-    if (!pszList)
-        return false;
-    const size_t nLength = std::strlen(pszName);
-    for (const char *p = std::strstr(pszList, pszName); p; p = std::strstr(p + 1, pszName)) {
-        if ((p == pszList || p[-1] == ' ') && (p[nLength] == ' ' || p[nLength] == '\0'))
-            return true;
-    }
-    return false;
+    return pszList && QByteArray(pszList).split(' ').contains(pszName);
 }
 
 } // namespace
@@ -85,39 +74,33 @@ COffscreenGL::~COffscreenGL()
 bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 {
     Release();
+    // Releasing resets the EGL error, so each failure's text is made before it.
+    const auto fail = [&](const CString &strLine) {
+        strError = strLine;
+        Release();
+        return false;
+    };
 
     if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS),
-                      "EGL_MESA_platform_surfaceless")) {
-        strError = eglFailure("EGL has no surfaceless platform");
-        return false;
-    }
+                      "EGL_MESA_platform_surfaceless"))
+        return fail(eglFailure("EGL has no surfaceless platform"));
     EGLDisplay hDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
                                                 reinterpret_cast<void *>(EGL_DEFAULT_DISPLAY),
                                                 nullptr);
-    if (hDisplay == EGL_NO_DISPLAY) {
-        strError = eglFailure("no surfaceless EGL display");
-        return false;
-    }
+    if (hDisplay == EGL_NO_DISPLAY)
+        return fail(eglFailure("no surfaceless EGL display"));
     EGLint nMajor = 0;
     EGLint nMinor = 0;
-    if (!eglInitialize(hDisplay, &nMajor, &nMinor)) {
-        strError = eglFailure("EGL cannot be initialised");
-        return false;
-    }
+    if (!eglInitialize(hDisplay, &nMajor, &nMinor))
+        return fail(eglFailure("EGL cannot be initialised"));
     m_hDisplay = hDisplay;
 
     const char *pszExtensions = eglQueryString(hDisplay, EGL_EXTENSIONS);
     if (!hasExtension(pszExtensions, "EGL_KHR_surfaceless_context")
-        || !hasExtension(pszExtensions, "EGL_KHR_no_config_context")) {
-        strError = eglFailure("EGL cannot make a context without a surface");
-        Release();
-        return false;
-    }
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        strError = eglFailure("EGL offers no desktop OpenGL");
-        Release();
-        return false;
-    }
+        || !hasExtension(pszExtensions, "EGL_KHR_no_config_context"))
+        return fail(eglFailure("EGL cannot make a context without a surface"));
+    if (!eglBindAPI(EGL_OPENGL_API))
+        return fail(eglFailure("EGL offers no desktop OpenGL"));
     // No version asked for: a compatibility context, which the fixed-function scene needs.
     const EGLint coreAttributes[] = { EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -125,32 +108,21 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     const bool bCore = eProfile == Profile::Core33;
     EGLContext hContext = eglCreateContext(hDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                            bCore ? coreAttributes : nullptr);
-    if (hContext == EGL_NO_CONTEXT) {
-        strError = eglFailure(bCore ? "no OpenGL 3.3 core-profile context" : "no OpenGL context");
-        Release();
-        return false;
-    }
+    if (hContext == EGL_NO_CONTEXT)
+        return fail(eglFailure(bCore ? "no OpenGL 3.3 core-profile context" : "no OpenGL context"));
     m_hContext = hContext;
-    if (!eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, hContext)) {
-        strError = eglFailure("the OpenGL context cannot be made current");
-        Release();
-        return false;
-    }
-    if (!g_procs.Load()) {
-        strError = "no OpenGL without a display: the context has no framebuffer objects";
-        Release();
-        return false;
-    }
+    if (!eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, hContext))
+        return fail(eglFailure("the OpenGL context cannot be made current"));
+    if (!g_procs.Load())
+        return fail("no OpenGL without a display: the context has no framebuffer objects");
 
     GLint nMaxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &nMaxSize);
     if (cx < 1 || cy < 1 || cx > nMaxSize || cy > nMaxSize) {
-        char szSize[64];
-        std::snprintf(szSize, sizeof(szSize), "%dx%d is beyond OpenGL's limit of %d", cx, cy,
-                      static_cast<int>(nMaxSize));
-        strError = CString("no picture of ") + szSize;
-        Release();
-        return false;
+        char szLine[96];
+        std::snprintf(szLine, sizeof(szLine), "no picture of %dx%d is beyond OpenGL's limit of %d",
+                      cx, cy, static_cast<int>(nMaxSize));
+        return fail(szLine);
     }
 
     g_procs.genRenderbuffers(1, &m_nColourBuffer);
@@ -166,11 +138,8 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                     m_nDepthBuffer);
     if (glGetError() != GL_NO_ERROR
-        || g_procs.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        strError = "no OpenGL without a display: the framebuffer cannot be made (out of memory?)";
-        Release();
-        return false;
-    }
+        || g_procs.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return fail("no OpenGL without a display: the framebuffer cannot be made (out of memory?)");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, cx, cy);
