@@ -42,7 +42,6 @@ bool ensureFontApplication()
     return pApplication != nullptr;
 }
 
-
 } // namespace
 
 struct CPicture::Data

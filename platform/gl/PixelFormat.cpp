@@ -49,9 +49,7 @@ bool needsPalette(AfxChildWindow *pWindow)
 
 int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR *ppfd)
 {
-    if (!AfxChildWindow::FromDC(hDC) || !ppfd)
-        return 0;
-    return kOnlyFormat;
+    return AfxChildWindow::FromDC(hDC) && ppfd ? kOnlyFormat : 0;
 }
 
 BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR *ppfd)
