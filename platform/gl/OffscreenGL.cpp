@@ -22,10 +22,8 @@ bool load(Proc &proc, const char *pszName)
 struct FramebufferProcs
 {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
@@ -34,10 +32,8 @@ struct FramebufferProcs
     bool Load()
     {
         return load(genFramebuffers, "glGenFramebuffers")
-               && load(deleteFramebuffers, "glDeleteFramebuffers")
                && load(bindFramebuffer, "glBindFramebuffer")
                && load(genRenderbuffers, "glGenRenderbuffers")
-               && load(deleteRenderbuffers, "glDeleteRenderbuffers")
                && load(bindRenderbuffer, "glBindRenderbuffer")
                && load(renderbufferStorage, "glRenderbufferStorage")
                && load(framebufferRenderbuffer, "glFramebufferRenderbuffer")
@@ -57,6 +53,17 @@ CString eglFailure(const char *pszWhat)
         strLine += szCode;
     }
     return strLine;
+}
+
+// A render buffer of cx x cy pixels in eFormat, attached to the bound framebuffer. Neither is
+// ever deleted by name: destroying the context, which shares nothing, frees both.
+void attachRenderbuffer(GLenum eAttachment, GLenum eFormat, int cx, int cy)
+{
+    GLuint nBuffer = 0;
+    g_procs.genRenderbuffers(1, &nBuffer);
+    g_procs.bindRenderbuffer(GL_RENDERBUFFER, nBuffer);
+    g_procs.renderbufferStorage(GL_RENDERBUFFER, eFormat, cx, cy);
+    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, eAttachment, GL_RENDERBUFFER, nBuffer);
 }
 
 bool hasExtension(const char *pszList, const char *pszName)
@@ -125,18 +132,11 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
         return fail(szLine);
     }
 
-    g_procs.genRenderbuffers(1, &m_nColourBuffer);
-    g_procs.bindRenderbuffer(GL_RENDERBUFFER, m_nColourBuffer);
-    g_procs.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, cx, cy);
-    g_procs.genRenderbuffers(1, &m_nDepthBuffer);
-    g_procs.bindRenderbuffer(GL_RENDERBUFFER, m_nDepthBuffer);
-    g_procs.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, cx, cy);
-    g_procs.genFramebuffers(1, &m_nFramebuffer);
-    g_procs.bindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
-    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                    m_nColourBuffer);
-    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                    m_nDepthBuffer);
+    GLuint nFramebuffer = 0;
+    g_procs.genFramebuffers(1, &nFramebuffer);
+    g_procs.bindFramebuffer(GL_FRAMEBUFFER, nFramebuffer);
+    attachRenderbuffer(GL_COLOR_ATTACHMENT0, GL_RGBA8, cx, cy);
+    attachRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, cx, cy);
     if (glGetError() != GL_NO_ERROR
         || g_procs.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("no OpenGL without a display: the framebuffer cannot be made (out of memory?)");
@@ -150,13 +150,10 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 
 bool COffscreenGL::MakeCurrent() const
 {
-    if (!m_hContext)
-        return false;
     // Every frame asks: binding the context again would cost a flush each time.
-    if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext))
-        return true;
-    return eglMakeCurrent(static_cast<EGLDisplay>(m_hDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                             static_cast<EGLContext>(m_hContext));
+    return m_hContext
+           && (eglGetCurrentContext() == m_hContext
+               || eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_hContext));
 }
 
 void COffscreenGL::ReadPixels(unsigned char *pBits) const
@@ -169,18 +166,9 @@ void COffscreenGL::Release()
 {
     if (!m_hDisplay)
         return;
-    EGLDisplay hDisplay = static_cast<EGLDisplay>(m_hDisplay);
     if (m_hContext) {
-        if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext)) {
-            if (m_nFramebuffer)
-                g_procs.deleteFramebuffers(1, &m_nFramebuffer);
-            if (m_nColourBuffer)
-                g_procs.deleteRenderbuffers(1, &m_nColourBuffer);
-            if (m_nDepthBuffer)
-                g_procs.deleteRenderbuffers(1, &m_nDepthBuffer);
-        }
-        eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(hDisplay, static_cast<EGLContext>(m_hContext));
+        eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(m_hDisplay, m_hContext);
     }
     // The display stays initialised for the process: terminating it unloads the driver,
     // whose process-long allocations a leak checker then reports without a name to them.
@@ -188,6 +176,5 @@ void COffscreenGL::Release()
     eglReleaseThread();
     m_hDisplay = nullptr;
     m_hContext = nullptr;
-    m_nFramebuffer = m_nColourBuffer = m_nDepthBuffer = 0;
     m_cx = m_cy = 0;
 }
