@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+// The framebuffer calls are past GL 1.1; GLVND's libOpenGL exports them for any context.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -10,38 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-template <typename Proc>
-bool load(Proc &proc, const char *pszName)
-{
-    proc = reinterpret_cast<Proc>(eglGetProcAddress(pszName));
-    return proc != nullptr;
-}
-
-// The framebuffer entry points are not in GL 1.1's headers or exports: they come from EGL.
-struct FramebufferProcs
-{
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool Load()
-    {
-        return load(genFramebuffers, "glGenFramebuffers")
-               && load(bindFramebuffer, "glBindFramebuffer")
-               && load(genRenderbuffers, "glGenRenderbuffers")
-               && load(bindRenderbuffer, "glBindRenderbuffer")
-               && load(renderbufferStorage, "glRenderbufferStorage")
-               && load(framebufferRenderbuffer, "glFramebufferRenderbuffer")
-               && load(checkFramebufferStatus, "glCheckFramebufferStatus");
-    }
-};
-
-FramebufferProcs g_procs;
 
 CString eglFailure(const char *pszWhat)
 {
@@ -60,10 +30,10 @@ CString eglFailure(const char *pszWhat)
 void attachRenderbuffer(GLenum eAttachment, GLenum eFormat, int cx, int cy)
 {
     GLuint nBuffer = 0;
-    g_procs.genRenderbuffers(1, &nBuffer);
-    g_procs.bindRenderbuffer(GL_RENDERBUFFER, nBuffer);
-    g_procs.renderbufferStorage(GL_RENDERBUFFER, eFormat, cx, cy);
-    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, eAttachment, GL_RENDERBUFFER, nBuffer);
+    glGenRenderbuffers(1, &nBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, nBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, eFormat, cx, cy);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, eAttachment, GL_RENDERBUFFER, nBuffer);
 }
 
 bool hasExtension(const char *pszList, const char *pszName)
@@ -96,9 +66,7 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
                                                 nullptr);
     if (hDisplay == EGL_NO_DISPLAY)
         return fail(eglFailure("no surfaceless EGL display"));
-    EGLint nMajor = 0;
-    EGLint nMinor = 0;
-    if (!eglInitialize(hDisplay, &nMajor, &nMinor))
+    if (!eglInitialize(hDisplay, nullptr, nullptr))
         return fail(eglFailure("EGL cannot be initialised"));
     m_hDisplay = hDisplay;
 
@@ -120,8 +88,6 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     m_hContext = hContext;
     if (!eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, hContext))
         return fail(eglFailure("the OpenGL context cannot be made current"));
-    if (!g_procs.Load())
-        return fail("no OpenGL without a display: the context has no framebuffer objects");
 
     GLint nMaxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &nMaxSize);
@@ -133,12 +99,12 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     }
 
     GLuint nFramebuffer = 0;
-    g_procs.genFramebuffers(1, &nFramebuffer);
-    g_procs.bindFramebuffer(GL_FRAMEBUFFER, nFramebuffer);
+    glGenFramebuffers(1, &nFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, nFramebuffer);
     attachRenderbuffer(GL_COLOR_ATTACHMENT0, GL_RGBA8, cx, cy);
     attachRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, cx, cy);
     if (glGetError() != GL_NO_ERROR
-        || g_procs.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("no OpenGL without a display: the framebuffer cannot be made (out of memory?)");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
