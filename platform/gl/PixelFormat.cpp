@@ -104,10 +104,8 @@ BOOL SwapBuffers(HDC hDC)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
     QOpenGLContext *pContext = QOpenGLContext::currentContext();
-    if (!pWindow || !pContext || pContext->surface() != pWindow)
-        return FALSE;
     // A window not on the screen has no front buffer to show.
-    if (!pWindow->isExposed())
+    if (!pWindow || !pContext || pContext->surface() != pWindow || !pWindow->isExposed())
         return FALSE;
     pContext->swapBuffers(pWindow);
     return TRUE;
