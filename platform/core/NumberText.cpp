@@ -28,12 +28,9 @@ bool AfxTextToFloat(const char *pszText, float &fValue)
         return false;
     text = text.substr(nFirst, text.find_last_not_of(" \t") + 1 - nFirst);
 
-    // strtof_l reads hexadecimal floats, infinities and NaN too: only the characters of a
-    // decimal number pass, with a digit or the point right after the optional sign.
-    constexpr std::string_view kMantissaStart = "0123456789.";
-    const std::size_t nMantissa = text[0] == '+' || text[0] == '-' ? 1 : 0;
-    if (nMantissa == text.size() || kMantissaStart.find(text[nMantissa]) == std::string_view::npos
-        || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+    // strtof_l reads hexadecimal floats, infinities and NaN too: only a decimal number's
+    // characters pass, and in those it reads the grammar of the boxes, to the end or not.
+    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
         return false;
 
     // strtof_l in the "C" locale: correctly rounded, and it tells overflow (an infinite
