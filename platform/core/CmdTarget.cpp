@@ -36,10 +36,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO 
     const AFX_MSGMAP_ENTRY *pEntry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
     if (!pEntry)
         return FALSE;
-    if (pHandlerInfo) {
+    if (pHandlerInfo)
         pHandlerInfo->pTarget = this;
-        return TRUE;
-    }
-    pEntry->pfn(this, 0, reinterpret_cast<LPARAM>(pExtra));
+    else
+        pEntry->pfn(this, 0, reinterpret_cast<LPARAM>(pExtra));
     return TRUE;
 }

@@ -72,7 +72,7 @@ protected:
     const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
     const AFX_MSGMAP *theClass::GetThisMessageMap()                                                \
     {                                                                                              \
-        using ThisClass [[maybe_unused]] = theClass;                                                             \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
         using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 
@@ -84,13 +84,6 @@ protected:
         return &messageMap;                                                                        \
     }
 
-#define ON_COMMAND(id, memberFxn)                                                                  \
-    { WM_COMMAND, 0, static_cast<UINT>(id),                                                       \
-      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
-          return 0;                                                                                \
-      } },
-
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \
     { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id),                          \
       [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
@@ -98,4 +91,5 @@ protected:
           return 0;                                                                                \
       } },
 
+#define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

@@ -7,6 +7,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -15,12 +16,7 @@ namespace {
 // Lines are counted by LF; a CR LF file counts the same.
 int lineAt(const char *pData, std::size_t nOffset)
 {
-    int nLine = 1;
-    for (std::size_t i = 0; i < nOffset; ++i) {
-        if (pData[i] == '\n')
-            ++nLine;
-    }
-    return nLine;
+    return 1 + static_cast<int>(std::count(pData, pData + nOffset, '\n'));
 }
 
 JsonValue converted(const QJsonValue &value)
@@ -50,9 +46,8 @@ JsonValue converted(const QJsonValue &value)
     case QJsonValue::Object: {
         result.kind = JsonValue::Object;
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
+        for (auto it = object.begin(); it != object.end(); ++it)
             result.members.emplace_back(it.key().toStdString(), converted(it.value()));
-        }
         break;
     }
     default:
@@ -69,11 +64,8 @@ int AfxJsonKeyLine(const char *pData, std::size_t nSize, const std::string &strK
     const std::string strQuoted = '"' + strKey + '"';
     for (std::size_t nAt = text.find(strQuoted); nAt != std::string_view::npos;
          nAt = text.find(strQuoted, nAt + 1)) {
-        std::size_t nAfter = nAt + strQuoted.size();
-        while (nAfter < nSize
-               && (text[nAfter] == ' ' || text[nAfter] == '\t' || text[nAfter] == '\r' || text[nAfter] == '\n'))
-            ++nAfter;
-        if (nAfter < nSize && text[nAfter] == ':')
+        const std::size_t nAfter = text.find_first_not_of(" \t\r\n", nAt + strQuoted.size());
+        if (nAfter != std::string_view::npos && text[nAfter] == ':')
             return lineAt(pData, nAt);
     }
     return 0;

@@ -10,7 +10,10 @@ class CString
 {
 public:
     CString() = default;
-    CString(const char *pszText);
+    CString(const char *pszText)
+        : m_str(pszText ? pszText : "")
+    {
+    }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
@@ -18,12 +21,17 @@ public:
 
     operator const char *() const { return m_str.c_str(); }
 
-    CString &operator+=(const CString &strOther);
-    CString &operator+=(const char *pszOther);
-
-    friend CString operator+(const CString &strLeft, const CString &strRight);
-    friend CString operator+(const CString &strLeft, const char *pszRight);
-    friend CString operator+(const char *pszLeft, const CString &strRight);
+    // A plain text on either side converts, a null one to the empty text.
+    CString &operator+=(const CString &strOther)
+    {
+        m_str += strOther.m_str;
+        return *this;
+    }
+    friend CString operator+(CString strLeft, const CString &strRight)
+    {
+        strLeft += strRight;
+        return strLeft;
+    }
 
     friend bool operator==(const CString &strLeft, const CString &strRight)
     {

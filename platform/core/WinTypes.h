@@ -106,7 +106,6 @@ constexpr UINT EN_CHANGE = 0x0300;
 
 // Which of a window's icons WM_SETICON sets
 constexpr WPARAM ICON_SMALL = 0;
-constexpr WPARAM ICON_BIG = 1;
 
 // Scroll codes, in their classic numbering
 constexpr UINT SB_LINELEFT = 0;
@@ -120,8 +119,6 @@ constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
 
 // Which scroll bar an operation addresses
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
 constexpr int SB_CTL = 2;
 
 // Message-box styles and dialog results

@@ -13,5 +13,4 @@ class CClientDC : public CDC
 {
 public:
     explicit CClientDC(CWnd *pWnd);
-    ~CClientDC() override;
 };

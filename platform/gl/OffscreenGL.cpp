@@ -2,54 +2,16 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+// The framebuffer calls are past GL 1.1; GLVND's libOpenGL exports them for any context.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <QByteArrayList>
+
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// The framebuffer entry points are not in GL 1.1's headers or exports: they come from EGL.
-struct FramebufferProcs
-{
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool Load()
-    {
-        genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(
-            eglGetProcAddress("glGenFramebuffers"));
-        deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
-            eglGetProcAddress("glDeleteFramebuffers"));
-        bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(
-            eglGetProcAddress("glBindFramebuffer"));
-        genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(
-            eglGetProcAddress("glGenRenderbuffers"));
-        deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(
-            eglGetProcAddress("glDeleteRenderbuffers"));
-        bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(
-            eglGetProcAddress("glBindRenderbuffer"));
-        renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(
-            eglGetProcAddress("glRenderbufferStorage"));
-        framebufferRenderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(
-            eglGetProcAddress("glFramebufferRenderbuffer"));
-        checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(
-            eglGetProcAddress("glCheckFramebufferStatus"));
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers
-               && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage
-               && framebufferRenderbuffer && checkFramebufferStatus;
-    }
-};
-
-FramebufferProcs g_procs;
 
 CString eglFailure(const char *pszWhat)
 {
@@ -63,16 +25,20 @@ CString eglFailure(const char *pszWhat)
     return strLine;
 }
 
+// A render buffer of cx x cy pixels in eFormat, attached to the bound framebuffer. Neither is
+// ever deleted by name: destroying the context, which shares nothing, frees both.
+void attachRenderbuffer(GLenum eAttachment, GLenum eFormat, int cx, int cy)
+{
+    GLuint nBuffer = 0;
+    glGenRenderbuffers(1, &nBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, nBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, eFormat, cx, cy);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, eAttachment, GL_RENDERBUFFER, nBuffer);
+}
+
 bool hasExtension(const char *pszList, const char *pszName)
 {
-    if (!pszList)
-        return false;
-    const size_t nLength = std::strlen(pszName);
-    for (const char *p = std::strstr(pszList, pszName); p; p = std::strstr(p + 1, pszName)) {
-        if ((p == pszList || p[-1] == ' ') && (p[nLength] == ' ' || p[nLength] == '\0'))
-            return true;
-    }
-    return false;
+    return pszList && QByteArray(pszList).split(' ').contains(pszName);
 }
 
 } // namespace
@@ -85,39 +51,31 @@ COffscreenGL::~COffscreenGL()
 bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 {
     Release();
+    // Releasing resets the EGL error, so each failure's text is made before it.
+    const auto fail = [&](const CString &strLine) {
+        strError = strLine;
+        Release();
+        return false;
+    };
 
     if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS),
-                      "EGL_MESA_platform_surfaceless")) {
-        strError = eglFailure("EGL has no surfaceless platform");
-        return false;
-    }
+                      "EGL_MESA_platform_surfaceless"))
+        return fail(eglFailure("EGL has no surfaceless platform"));
     EGLDisplay hDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
                                                 reinterpret_cast<void *>(EGL_DEFAULT_DISPLAY),
                                                 nullptr);
-    if (hDisplay == EGL_NO_DISPLAY) {
-        strError = eglFailure("no surfaceless EGL display");
-        return false;
-    }
-    EGLint nMajor = 0;
-    EGLint nMinor = 0;
-    if (!eglInitialize(hDisplay, &nMajor, &nMinor)) {
-        strError = eglFailure("EGL cannot be initialised");
-        return false;
-    }
+    if (hDisplay == EGL_NO_DISPLAY)
+        return fail(eglFailure("no surfaceless EGL display"));
+    if (!eglInitialize(hDisplay, nullptr, nullptr))
+        return fail(eglFailure("EGL cannot be initialised"));
     m_hDisplay = hDisplay;
 
     const char *pszExtensions = eglQueryString(hDisplay, EGL_EXTENSIONS);
     if (!hasExtension(pszExtensions, "EGL_KHR_surfaceless_context")
-        || !hasExtension(pszExtensions, "EGL_KHR_no_config_context")) {
-        strError = eglFailure("EGL cannot make a context without a surface");
-        Release();
-        return false;
-    }
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        strError = eglFailure("EGL offers no desktop OpenGL");
-        Release();
-        return false;
-    }
+        || !hasExtension(pszExtensions, "EGL_KHR_no_config_context"))
+        return fail(eglFailure("EGL cannot make a context without a surface"));
+    if (!eglBindAPI(EGL_OPENGL_API))
+        return fail(eglFailure("EGL offers no desktop OpenGL"));
     // No version asked for: a compatibility context, which the fixed-function scene needs.
     const EGLint coreAttributes[] = { EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -125,52 +83,29 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     const bool bCore = eProfile == Profile::Core33;
     EGLContext hContext = eglCreateContext(hDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                            bCore ? coreAttributes : nullptr);
-    if (hContext == EGL_NO_CONTEXT) {
-        strError = eglFailure(bCore ? "no OpenGL 3.3 core-profile context" : "no OpenGL context");
-        Release();
-        return false;
-    }
+    if (hContext == EGL_NO_CONTEXT)
+        return fail(eglFailure(bCore ? "no OpenGL 3.3 core-profile context" : "no OpenGL context"));
     m_hContext = hContext;
-    if (!eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, hContext)) {
-        strError = eglFailure("the OpenGL context cannot be made current");
-        Release();
-        return false;
-    }
-    if (!g_procs.Load()) {
-        strError = "no OpenGL without a display: the context has no framebuffer objects";
-        Release();
-        return false;
-    }
+    if (!eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, hContext))
+        return fail(eglFailure("the OpenGL context cannot be made current"));
 
     GLint nMaxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &nMaxSize);
     if (cx < 1 || cy < 1 || cx > nMaxSize || cy > nMaxSize) {
-        char szSize[64];
-        std::snprintf(szSize, sizeof(szSize), "%dx%d is beyond OpenGL's limit of %d", cx, cy,
-                      static_cast<int>(nMaxSize));
-        strError = CString("no picture of ") + szSize;
-        Release();
-        return false;
+        char szLine[96];
+        std::snprintf(szLine, sizeof(szLine), "no picture of %dx%d is beyond OpenGL's limit of %d",
+                      cx, cy, static_cast<int>(nMaxSize));
+        return fail(szLine);
     }
 
-    g_procs.genRenderbuffers(1, &m_nColourBuffer);
-    g_procs.bindRenderbuffer(GL_RENDERBUFFER, m_nColourBuffer);
-    g_procs.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, cx, cy);
-    g_procs.genRenderbuffers(1, &m_nDepthBuffer);
-    g_procs.bindRenderbuffer(GL_RENDERBUFFER, m_nDepthBuffer);
-    g_procs.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, cx, cy);
-    g_procs.genFramebuffers(1, &m_nFramebuffer);
-    g_procs.bindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
-    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                    m_nColourBuffer);
-    g_procs.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                    m_nDepthBuffer);
+    GLuint nFramebuffer = 0;
+    glGenFramebuffers(1, &nFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, nFramebuffer);
+    attachRenderbuffer(GL_COLOR_ATTACHMENT0, GL_RGBA8, cx, cy);
+    attachRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, cx, cy);
     if (glGetError() != GL_NO_ERROR
-        || g_procs.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        strError = "no OpenGL without a display: the framebuffer cannot be made (out of memory?)";
-        Release();
-        return false;
-    }
+        || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return fail("no OpenGL without a display: the framebuffer cannot be made (out of memory?)");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, cx, cy);
@@ -181,13 +116,10 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 
 bool COffscreenGL::MakeCurrent() const
 {
-    if (!m_hContext)
-        return false;
     // Every frame asks: binding the context again would cost a flush each time.
-    if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext))
-        return true;
-    return eglMakeCurrent(static_cast<EGLDisplay>(m_hDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                             static_cast<EGLContext>(m_hContext));
+    return m_hContext
+           && (eglGetCurrentContext() == m_hContext
+               || eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_hContext));
 }
 
 void COffscreenGL::ReadPixels(unsigned char *pBits) const
@@ -200,18 +132,9 @@ void COffscreenGL::Release()
 {
     if (!m_hDisplay)
         return;
-    EGLDisplay hDisplay = static_cast<EGLDisplay>(m_hDisplay);
     if (m_hContext) {
-        if (eglGetCurrentContext() == static_cast<EGLContext>(m_hContext)) {
-            if (m_nFramebuffer)
-                g_procs.deleteFramebuffers(1, &m_nFramebuffer);
-            if (m_nColourBuffer)
-                g_procs.deleteRenderbuffers(1, &m_nColourBuffer);
-            if (m_nDepthBuffer)
-                g_procs.deleteRenderbuffers(1, &m_nDepthBuffer);
-        }
-        eglMakeCurrent(hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(hDisplay, static_cast<EGLContext>(m_hContext));
+        eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(m_hDisplay, m_hContext);
     }
     // The display stays initialised for the process: terminating it unloads the driver,
     // whose process-long allocations a leak checker then reports without a name to them.
@@ -219,6 +142,5 @@ void COffscreenGL::Release()
     eglReleaseThread();
     m_hDisplay = nullptr;
     m_hContext = nullptr;
-    m_nFramebuffer = m_nColourBuffer = m_nDepthBuffer = 0;
     m_cx = m_cy = 0;
 }

@@ -43,9 +43,6 @@ private:
 
     void *m_hDisplay = nullptr;
     void *m_hContext = nullptr;
-    unsigned int m_nFramebuffer = 0;
-    unsigned int m_nColourBuffer = 0;
-    unsigned int m_nDepthBuffer = 0;
     int m_cx = 0;
     int m_cy = 0;
 };

@@ -4,10 +4,6 @@
 
 CPaintDC::CPaintDC(CWnd *pWnd)
 {
-    AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pWnd);
-    if (!pWindow)
-        return;
-    m_hDC = pWindow->BeginPaint(pWnd);
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pWnd))
+        m_hDC = pWindow->BeginPaint(pWnd);
 }
-
-CPaintDC::~CPaintDC() = default;

@@ -13,5 +13,4 @@ class CPaintDC : public CDC
 {
 public:
     explicit CPaintDC(CWnd *pWnd);
-    ~CPaintDC() override;
 };

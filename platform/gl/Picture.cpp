@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -41,7 +42,6 @@ bool ensureFontApplication()
     static QGuiApplication *pApplication = new QGuiApplication(argc, argv);
     return pApplication != nullptr;
 }
-
 
 } // namespace
 
@@ -116,11 +116,8 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
         const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * cx + (nLeft - x)) * 4;
         QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
         // B, G, R, A bytes are the picture's 0xAARRGGBB; the scene's clear alpha is 0.
-        for (size_t i = 0; i < nPixels; ++i) {
-            quint32 nPixel;
-            std::memcpy(&nPixel, pSource + i * 4, 4);
-            pTarget[i] = nPixel | 0xFF000000u;
-        }
+        for (size_t i = 0; i < nPixels; ++i)
+            pTarget[i] = qFromLittleEndian<quint32>(pSource + i * 4) | 0xFF000000u;
     }
 }
 

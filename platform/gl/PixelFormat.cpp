@@ -49,9 +49,7 @@ bool needsPalette(AfxChildWindow *pWindow)
 
 int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR *ppfd)
 {
-    if (!AfxChildWindow::FromDC(hDC) || !ppfd)
-        return 0;
-    return kOnlyFormat;
+    return AfxChildWindow::FromDC(hDC) && ppfd ? kOnlyFormat : 0;
 }
 
 BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR *ppfd)
@@ -106,10 +104,8 @@ BOOL SwapBuffers(HDC hDC)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
     QOpenGLContext *pContext = QOpenGLContext::currentContext();
-    if (!pWindow || !pContext || pContext->surface() != pWindow)
-        return FALSE;
     // A window not on the screen has no front buffer to show.
-    if (!pWindow->isExposed())
+    if (!pWindow || !pContext || pContext->surface() != pWindow || !pWindow->isExposed())
         return FALSE;
     pContext->swapBuffers(pWindow);
     return TRUE;

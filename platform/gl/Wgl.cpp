@@ -14,7 +14,7 @@ std::unordered_set<HGLRC> &liveContexts()
     return set;
 }
 
-HGLRC g_hCurrentRC = nullptr;
+// The device context last made current; which context is current, Qt knows.
 HDC g_hCurrentDC = nullptr;
 
 QOpenGLContext *contextOf(HGLRC hRC)
@@ -22,24 +22,19 @@ QOpenGLContext *contextOf(HGLRC hRC)
     return hRC && liveContexts().count(hRC) ? reinterpret_cast<QOpenGLContext *>(hRC) : nullptr;
 }
 
-// The current pair as far as it still holds: Qt releases a context whose window goes.
-void checkCurrent()
+// The thread's current context when it is ours and still on the window it was made current
+// on: Qt releases a context whose window goes.
+QOpenGLContext *currentContext()
 {
-    QOpenGLContext *pContext = contextOf(g_hCurrentRC);
+    QOpenGLContext *pContext = contextOf(reinterpret_cast<HGLRC>(QOpenGLContext::currentContext()));
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(g_hCurrentDC);
-    if (!pContext || !pWindow || QOpenGLContext::currentContext() != pContext
-        || pContext->surface() != pWindow) {
-        g_hCurrentRC = nullptr;
-        g_hCurrentDC = nullptr;
-    }
+    return pContext && pWindow && pContext->surface() == pWindow ? pContext : nullptr;
 }
 
 void releaseCurrent()
 {
-    checkCurrent();
-    if (QOpenGLContext *pContext = contextOf(g_hCurrentRC))
+    if (QOpenGLContext *pContext = currentContext())
         pContext->doneCurrent();
-    g_hCurrentRC = nullptr;
     g_hCurrentDC = nullptr;
 }
 
@@ -69,15 +64,10 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hRC)
     }
     QOpenGLContext *pContext = contextOf(hRC);
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
-    if (!pContext || !pWindow || pWindow->m_nPixelFormat == 0) {
+    if (!pContext || !pWindow || pWindow->m_nPixelFormat == 0 || !pContext->makeCurrent(pWindow)) {
         releaseCurrent();
         return FALSE;
     }
-    if (!pContext->makeCurrent(pWindow)) {
-        releaseCurrent();
-        return FALSE;
-    }
-    g_hCurrentRC = hRC;
     g_hCurrentDC = hDC;
     return TRUE;
 }
@@ -87,8 +77,7 @@ BOOL wglDeleteContext(HGLRC hRC)
     QOpenGLContext *pContext = contextOf(hRC);
     if (!pContext)
         return FALSE;
-    checkCurrent();
-    if (g_hCurrentRC == hRC)
+    if (currentContext() == pContext)
         releaseCurrent();
     liveContexts().erase(hRC);
     delete pContext;
@@ -97,12 +86,10 @@ BOOL wglDeleteContext(HGLRC hRC)
 
 HGLRC wglGetCurrentContext()
 {
-    checkCurrent();
-    return g_hCurrentRC;
+    return reinterpret_cast<HGLRC>(currentContext());
 }
 
 HDC wglGetCurrentDC()
 {
-    checkCurrent();
-    return g_hCurrentDC;
+    return currentContext() ? g_hCurrentDC : nullptr;
 }
