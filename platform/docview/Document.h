@@ -7,8 +7,8 @@
 // OnSaveDocument and the Save command (ID_FILE_SAVE; an untitled document asks for a name),
 // the title in every frame that shows the document. A file that cannot be opened or saved gets
 // the framework's message and changes nothing.
-// Leaves out: asking to save changes (the program never marks its document modified), several
-// views in several frames, Save As and Close as commands.
+// Leaves out: the modified flag and asking to save changes (the program never changes its
+// document), several views in several frames, Save As and Close as commands.
 
 #include "platform/docview/Archive.h"
 #include "platform/core/CmdTarget.h"
@@ -24,7 +24,6 @@ class CDocument : public CCmdTarget
     DECLARE_DYNAMIC(CDocument)
 
 public:
-    CDocument() = default;
     // Views still showing the document are left without one.
     ~CDocument() override;
 
@@ -35,8 +34,6 @@ public:
     // Takes the file's absolute path, and its name as the title.
     virtual void SetPathName(LPCSTR lpszPathName);
 
-    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
-
     void AddView(CView *pView);
     void RemoveView(CView *pView);
     CView *GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
@@ -46,23 +43,18 @@ public:
     // An existing file is opened without truncation, so that the bytes a document does not
     // write stay as they are.
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
-    virtual void DeleteContents() {}
     virtual void Serialize(CArchive &ar) { (void)ar; }
 
     CSingleDocTemplate *m_pDocTemplate = nullptr;
 
 protected:
+    // Saves to the document's file; an untitled document asks for a name first.
     void OnFileSave();
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Saves to lpszPathName, or to a name the user gives when it is null.
-    BOOL DoSave(LPCSTR lpszPathName);
-    void UpdateFrameTitles();
-
     CString m_strTitle;
     CString m_strPathName;
-    BOOL m_bModified = FALSE;
     std::vector<CView *> m_views;
 };

@@ -3,14 +3,12 @@
 #include "platform/window/CmdUI.h"
 #include "platform/docview/Document.h"
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 #include "platform/docview/View.h"
 #include "platform/docview/WinApp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -21,20 +19,14 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
-
-struct CFrameWndAccess
-{
-    static const ACCELTABLEDATA *accelerators(const CFrameWnd *pFrame)
-    {
-        return pFrame->m_pAccelTable;
-    }
-};
 
 namespace {
 
@@ -95,12 +87,11 @@ QWidget *topLevelOf(QObject *pObject)
         return nullptr;
     while (pWindow->parent())
         pWindow = pWindow->parent();
-    const auto topLevels = QApplication::topLevelWidgets();
-    for (QWidget *pTop : topLevels) {
-        if (pTop->windowHandle() == pWindow)
-            return pTop;
-    }
-    return nullptr;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    const auto it = std::find_if(topLevels.cbegin(), topLevels.cend(), [pWindow](QWidget *pTop) {
+        return pTop->windowHandle() == pWindow;
+    });
+    return it == topLevels.cend() ? nullptr : *it;
 }
 
 CFrameWnd *frameOf(QObject *pObject)
@@ -111,14 +102,10 @@ CFrameWnd *frameOf(QObject *pObject)
 
 QString droppedFile(const QMimeData *pData)
 {
-    if (!pData || !pData->hasUrls())
-        return QString();
-    const QList<QUrl> urls = pData->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return QString();
+    const QList<QUrl> urls = pData ? pData->urls() : QList<QUrl>();
+    const auto it = std::find_if(urls.cbegin(), urls.cend(),
+                                 [](const QUrl &url) { return url.isLocalFile(); });
+    return it == urls.cend() ? QString() : it->toLocalFile();
 }
 
 // Sees every key and drop before the widget it is meant for: a frame's keys become its
@@ -162,7 +149,7 @@ private:
         if (!frameHasTheInput())
             return false;
         CFrameWnd *pFrame = frameOf(pObject);
-        const UINT nCommand = pFrame ? commandOf(CFrameWndAccess::accelerators(pFrame), pEvent) : 0;
+        const UINT nCommand = pFrame ? commandOf(pFrame->GetAccelTable(), pEvent) : 0;
         if (nCommand == 0)
             return false;
         // Taking the override keeps any shortcut off the key; the press then runs the command
@@ -235,24 +222,13 @@ CFrameWnd::~CFrameWnd()
     ::DestroyMenu(m_hMenuDefault);
 }
 
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &cs)
-{
-    Q_UNUSED(cs);
-    return TRUE;
-}
-
-BOOL CFrameWnd::Create(const char *pszTitle)
-{
-    return CreateFrameWindow(pszTitle, 0);
-}
-
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext *pContext)
 {
     m_pCreateContext = pContext;
-    return CreateFrameWindow(firstField(AfxLoadString(nIDResource)), nIDResource);
+    return Create(firstField(AfxLoadString(nIDResource)), nIDResource);
 }
 
-BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
+BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
 {
     m_strTitle = pszTitle;
     CREATESTRUCT cs{ 0, 0, 640, 480, 0 };
@@ -308,27 +284,18 @@ BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     Q_UNUSED(lpCreateStruct);
-    if (m_pCreateContext && m_pCreateContext->m_pNewViewClass && !CreateView(m_pCreateContext))
-        return -1;
-    return 0;
-}
-
-CView *CFrameWnd::CreateView(CCreateContext *pContext)
-{
-    CCmdTarget *pObject = pContext->m_pNewViewClass->CreateObject();
+    if (!m_pCreateContext || !m_pCreateContext->m_pNewViewClass)
+        return 0;
+    CCmdTarget *pObject = m_pCreateContext->m_pNewViewClass->CreateObject();
     auto *pView = dynamic_cast<CView *>(pObject);
-    if (!pView) {
+    if (!pView || !pView->Create(this)) {
         delete pObject;
-        return nullptr;
+        return -1;
     }
-    if (!pView->Create(this)) {
-        delete pView;
-        return nullptr;
-    }
-    if (pContext->m_pCurrentDoc)
-        pContext->m_pCurrentDoc->AddView(pView);
+    if (m_pCreateContext->m_pCurrentDoc)
+        m_pCreateContext->m_pCurrentDoc->AddView(pView);
     SetActiveView(pView);
-    return pView;
+    return 0;
 }
 
 CDocument *CFrameWnd::GetActiveDocument() const
@@ -345,14 +312,14 @@ void CFrameWnd::InitialUpdateFrame(CDocument *pDoc)
         m_pViewActive = pDoc->GetFirstView();
     if (m_pViewActive)
         m_pViewActive->OnInitialUpdate();
-    OnUpdateFrameTitle(TRUE);
+    OnUpdateFrameTitle();
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+void CFrameWnd::OnUpdateFrameTitle()
 {
     const CDocument *pDoc = GetActiveDocument();
     CString strTitle = m_strTitle;
-    if (bAddToTitle && pDoc && !pDoc->GetTitle().IsEmpty())
+    if (pDoc && !pDoc->GetTitle().IsEmpty())
         strTitle = pDoc->GetTitle() + " - " + m_strTitle;
     if (QWidget *pWidget = AfxWidget(this))
         pWidget->setWindowTitle(QString::fromUtf8(static_cast<const char *>(strTitle)));
