@@ -26,7 +26,7 @@ public:
     CWnd *m_pMainWnd = nullptr;
 
     // Builds the main window; FALSE ends the application before the message loop.
-    virtual BOOL InitInstance();
+    virtual BOOL InitInstance() { return TRUE; }
     // Runs the message loop until the main window is gone; returns the exit code.
     virtual int Run();
 
@@ -70,7 +70,6 @@ private:
     std::vector<std::string> m_arguments;
     int m_nExitCode = 1;
     CShellOpenServer *m_pShellOpenServer = nullptr;
-    BOOL m_bShellOpenEnabled = FALSE;
     BOOL m_bShellOpenHandedOver = FALSE;
 };
 
