@@ -14,8 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <algorithm>
-
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -81,19 +79,16 @@ bool openOrReport(QFile &file, QIODevice::OpenMode mode, const char *pszWhat)
 
 CDocument::~CDocument()
 {
-    for (CView *pView : m_views)
-        pView->m_pDocument = nullptr;
-    if (m_pDocTemplate)
-        m_pDocTemplate->RemoveDocument(this);
+    if (m_pView)
+        m_pView->m_pDocument = nullptr;
+    m_pDocTemplate->RemoveDocument(this);
 }
 
 void CDocument::SetTitle(LPCSTR lpszTitle)
 {
     m_strTitle = lpszTitle;
-    for (CView *pView : m_views) {
-        if (CFrameWnd *pFrame = pView->GetParentFrame())
-            pFrame->OnUpdateFrameTitle();
-    }
+    if (CFrameWnd *pFrame = m_pView ? m_pView->GetParentFrame() : nullptr)
+        pFrame->OnUpdateFrameTitle();
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName)
@@ -103,16 +98,16 @@ void CDocument::SetPathName(LPCSTR lpszPathName)
     SetTitle(info.fileName().toUtf8().constData());
 }
 
-// The template adds each view once, right after making it.
 void CDocument::AddView(CView *pView)
 {
-    m_views.push_back(pView);
+    m_pView = pView;
     pView->m_pDocument = this;
 }
 
 void CDocument::RemoveView(CView *pView)
 {
-    m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+    if (m_pView == pView)
+        m_pView = nullptr;
     pView->m_pDocument = nullptr;
 }
 
@@ -154,10 +149,8 @@ void CDocument::OnFileSave()
     if (strPath.isEmpty()) {
         CString strFilter;
         CString strExt;
-        if (m_pDocTemplate) {
-            m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
-            m_pDocTemplate->GetDocString(strExt, CSingleDocTemplate::filterExt);
-        }
+        m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
+        m_pDocTemplate->GetDocString(strExt, CSingleDocTemplate::filterExt);
         const QString strExtension = QString::fromUtf8(static_cast<const char *>(strExt));
         CWinApp *pApp = AfxGetApp();
         const AfxModalOwner owner(AfxWidget(pApp ? pApp->m_pMainWnd : nullptr));

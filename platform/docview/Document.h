@@ -14,8 +14,6 @@
 #include "platform/core/CmdTarget.h"
 #include "platform/core/String.h"
 
-#include <vector>
-
 class CSingleDocTemplate;
 class CView;
 
@@ -24,7 +22,7 @@ class CDocument : public CCmdTarget
     DECLARE_DYNAMIC(CDocument)
 
 public:
-    // Views still showing the document are left without one.
+    // A view still showing the document is left without one.
     ~CDocument() override;
 
     const CString &GetTitle() const { return m_strTitle; }
@@ -34,9 +32,10 @@ public:
     // Takes the file's absolute path, and its name as the title.
     virtual void SetPathName(LPCSTR lpszPathName);
 
+    // The one view that shows the document; a view added later takes its place.
     void AddView(CView *pView);
     void RemoveView(CView *pView);
-    CView *GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    CView *GetFirstView() const { return m_pView; }
 
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
@@ -45,6 +44,7 @@ public:
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
     virtual void Serialize(CArchive &ar) { (void)ar; }
 
+    // Set as the template makes the document; no document is made otherwise.
     CSingleDocTemplate *m_pDocTemplate = nullptr;
 
 protected:
@@ -56,5 +56,5 @@ protected:
 private:
     CString m_strTitle;
     CString m_strPathName;
-    std::vector<CView *> m_views;
+    CView *m_pView = nullptr;
 };
