@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -33,30 +34,16 @@ namespace {
 // Commands from 0xF000 on are the window system's own, not the program's routing.
 constexpr UINT kFirstSystemCommand = 0xF000;
 
-// The first newline-separated field of a document string.
-CString firstField(const char *pszText)
-{
-    std::string strText(pszText ? pszText : "");
-    return CString(strText.substr(0, strText.find('\n')).c_str());
-}
-
 // The virtual key of a Qt key, for the keys that accelerator tables name; 0 for others.
 WORD virtualKeyOf(int nKey)
 {
     if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
         return static_cast<WORD>(nKey);
-    switch (nKey) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_F6:
-        return VK_F6;
-    default:
-        return 0;
-    }
+    static const QHash<int, WORD> s_otherKeys = {
+        { Qt::Key_Backspace, VK_BACK }, { Qt::Key_Insert, VK_INSERT },
+        { Qt::Key_Delete, VK_DELETE },  { Qt::Key_F6, VK_F6 },
+    };
+    return s_otherKeys.value(nKey, 0);
 }
 
 // The command that pEvent's key stands for in pTable, or 0.
@@ -225,7 +212,9 @@ CFrameWnd::~CFrameWnd()
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext *pContext)
 {
     m_pCreateContext = pContext;
-    return Create(firstField(AfxLoadString(nIDResource)), nIDResource);
+    // The caption is the document string's first field.
+    const std::string strDocString = AfxLoadString(nIDResource);
+    return Create(strDocString.substr(0, strDocString.find('\n')).c_str(), nIDResource);
 }
 
 BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
@@ -308,8 +297,6 @@ void CFrameWnd::InitialUpdateFrame(CDocument *pDoc)
     // The first frame of a document becomes the application's main window.
     if (CWinApp *pApp = AfxGetApp(); pApp && !pApp->m_pMainWnd && pDoc)
         pApp->m_pMainWnd = this;
-    if (!m_pViewActive && pDoc)
-        m_pViewActive = pDoc->GetFirstView();
     if (m_pViewActive)
         m_pViewActive->OnInitialUpdate();
     OnUpdateFrameTitle();
@@ -356,8 +343,6 @@ void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
 
 void CFrameWnd::PostNcDestroy()
 {
-    // The view went with the window's children already.
-    m_pViewActive = nullptr;
     if (CWinApp *pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this)
         pApp->m_pMainWnd = nullptr;
     delete this;

@@ -41,9 +41,8 @@ public:
     // Creates the window, captioned pszTitle, at the size that PreCreateWindow settles, with
     // the menu bar and the keys of nIDResource unless it is 0. On failure the object is deleted.
     BOOL Create(const char *pszTitle, UINT nIDResource = 0);
-    // Creates the window from resource nIDResource: its caption from the first field of string
-    // nIDResource, its menu bar from menu nIDResource, its keys from accelerator table
-    // nIDResource, its view from pContext. On failure the object is deleted.
+    // Create with the caption from the first field of string nIDResource and the view that
+    // pContext names. On failure the object is deleted.
     BOOL LoadFrame(UINT nIDResource, CCreateContext *pContext = nullptr);
 
     CView *GetActiveView() const { return m_pViewActive; }
@@ -52,7 +51,8 @@ public:
     // The keys LoadFrame loaded, which the frame turns into its commands; null for none.
     const ACCELTABLEDATA *GetAccelTable() const { return m_pAccelTable; }
 
-    // Gives the active view (else pDoc's first view) its initial update and the caption.
+    // Gives the active view its initial update and the caption; the first frame of a document
+    // becomes the main window.
     void InitialUpdateFrame(CDocument *pDoc = nullptr);
     // Captions the window with the active document's title and the frame's own.
     void OnUpdateFrameTitle();
