@@ -68,9 +68,7 @@ CFrameWnd *CSingleDocTemplate::CreateNewFrame(CDocument *pDocument)
     }
     CCreateContext context{ m_pViewClass, pDocument };
     // A frame that fails deletes itself.
-    if (!pFrame->LoadFrame(m_nIDResource, &context))
-        return nullptr;
-    return pFrame;
+    return pFrame->LoadFrame(m_nIDResource, &context) ? pFrame : nullptr;
 }
 
 CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)

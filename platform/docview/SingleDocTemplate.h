@@ -20,15 +20,9 @@ class CFrameWnd;
 class CSingleDocTemplate
 {
 public:
-    enum DocStringIndex {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName
-    };
+    // The fields of the document string, in their order.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt,
+                          regFileTypeId, regFileTypeName };
 
     CSingleDocTemplate(UINT nIDResource, const CRuntimeClass *pDocClass,
                        const CRuntimeClass *pFrameClass, const CRuntimeClass *pViewClass);

@@ -60,11 +60,6 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHan
     return bHandled;
 }
 
-BOOL CView::OnPreparePrinting(CPrintInfo *pInfo)
-{
-    return DoPreparePrinting(pInfo);
-}
-
 BOOL CView::DoPreparePrinting(CPrintInfo *pInfo)
 {
     if (pInfo->m_bDirect || pInfo->m_bPreview)
@@ -82,11 +77,10 @@ void CView::OnFilePrint()
     AfxSetLastPrintSucceeded(false);
     if (!OnPreparePrinting(&info))
         return;
-    if (!printPage(this, AfxGetPrinter(), &info)) {
+    const bool bPrinted = printPage(this, AfxGetPrinter(), &info);
+    AfxSetLastPrintSucceeded(bPrinted);
+    if (!bPrinted)
         AfxMessageBox("The document could not be printed: no printer is ready to print it.");
-        return;
-    }
-    AfxSetLastPrintSucceeded(true);
 }
 
 void CView::OnFilePrintPreview()

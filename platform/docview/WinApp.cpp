@@ -287,11 +287,6 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
     registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
 }
 
-int CWinApp::Run()
-{
-    return QApplication::exec();
-}
-
 CWinApp *AfxGetApp()
 {
     return g_pApp;
@@ -321,7 +316,7 @@ int AfxWinMain(int argc, char **argv)
     // (status 0), the file was printed or the start failed (ExitCode()).
     int nResult = 0;
     if (pApp->InitInstance())
-        nResult = pApp->Run();
+        nResult = QApplication::exec();
     else if (!pApp->ShellOpenHandedOver())
         nResult = pApp->ExitCode();
     if (pApp->m_pMainWnd)

@@ -27,8 +27,6 @@ public:
 
     // Builds the main window; FALSE ends the application before the message loop.
     virtual BOOL InitInstance() { return TRUE; }
-    // Runs the message loop until the main window is gone; returns the exit code.
-    virtual int Run();
 
     // Opens lpszFileName as the document, as File Open does; null when it cannot.
     virtual CDocument *OpenDocumentFile(LPCSTR lpszFileName);
@@ -45,7 +43,7 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo &rCmdInfo);
     int ExitCode() const { return m_nExitCode; }
 
-    // Shell integration in the freedesktop forms (platform/ShellOpen.h, ShellRegistration.h).
+    // Shell integration in the freedesktop forms (platform/shell/).
     // Serves the desktop's open requests from this user's later starts.
     void EnableShellOpen();
     // Registers the document type with the desktop under the user's data directory; in
