@@ -8,14 +8,11 @@
 // arguments are refused before the application starts (app/CommandLine.h).
 
 #include "platform/core/String.h"
-#include "platform/core/WinTypes.h"
 
 class CCommandLineInfo
 {
 public:
     enum { FileNew, FileOpen, FilePrint } m_nShellCommand = FileNew;
+    // The first argument that is no switch.
     CString m_strFileName;
-
-    // One argument: a switch (bFlag, the leading "--" taken off) or a file name.
-    void ParseParam(const char *pszParam, BOOL bFlag, BOOL bLast);
 };

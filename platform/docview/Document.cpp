@@ -14,8 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <algorithm>
-
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -43,11 +41,9 @@ QString obstacle(const QString &strPath)
     return QString();
 }
 
+// Why file did not open where no obstacle stood.
 QString reasonOf(const QString &strPath, const QFile &file, bool bForWriting)
 {
-    const QString strObstacle = obstacle(strPath);
-    if (!strObstacle.isEmpty())
-        return strObstacle;
     const QFileInfo info(strPath);
     if (!bForWriting && !info.exists())
         return QStringLiteral("the file does not exist");
@@ -66,20 +62,33 @@ void report(const char *pszWhat, const QString &strPath, const QString &strReaso
     AfxMessageBox(strText.toUtf8().constData());
 }
 
+// Opens file in mode, or shows why it cannot be opened, the message beginning with pszWhat.
+bool openOrReport(QFile &file, QIODevice::OpenMode mode, const char *pszWhat)
+{
+    const QString strPath = file.fileName();
+    QString strReason = obstacle(strPath);
+    if (strReason.isEmpty() && file.open(mode))
+        return true;
+    if (strReason.isEmpty())
+        strReason = reasonOf(strPath, file, mode.testFlag(QIODevice::WriteOnly));
+    report(pszWhat, strPath, strReason);
+    return false;
+}
+
 } // namespace
 
 CDocument::~CDocument()
 {
-    for (CView *pView : m_views)
-        pView->m_pDocument = nullptr;
-    if (m_pDocTemplate)
-        m_pDocTemplate->RemoveDocument(this);
+    if (m_pView)
+        m_pView->m_pDocument = nullptr;
+    m_pDocTemplate->RemoveDocument(this);
 }
 
 void CDocument::SetTitle(LPCSTR lpszTitle)
 {
     m_strTitle = lpszTitle;
-    UpdateFrameTitles();
+    if (CFrameWnd *pFrame = m_pView ? m_pView->GetParentFrame() : nullptr)
+        pFrame->OnUpdateFrameTitle();
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName)
@@ -91,89 +100,57 @@ void CDocument::SetPathName(LPCSTR lpszPathName)
 
 void CDocument::AddView(CView *pView)
 {
-    if (!pView || std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
-        return;
-    if (pView->m_pDocument)
-        pView->m_pDocument->RemoveView(pView);
-    m_views.push_back(pView);
+    m_pView = pView;
     pView->m_pDocument = this;
 }
 
 void CDocument::RemoveView(CView *pView)
 {
-    const auto it = std::find(m_views.begin(), m_views.end(), pView);
-    if (it == m_views.end())
-        return;
-    m_views.erase(it);
+    if (m_pView == pView)
+        m_pView = nullptr;
     pView->m_pDocument = nullptr;
-}
-
-void CDocument::UpdateFrameTitles()
-{
-    for (CView *pView : m_views) {
-        if (CFrameWnd *pFrame = pView->GetParentFrame())
-            pFrame->OnUpdateFrameTitle(TRUE);
-    }
 }
 
 BOOL CDocument::OnNewDocument()
 {
-    DeleteContents();
     m_strPathName.Empty();
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 {
-    const QString strPath = pathOf(lpszPathName);
-    QFile file(strPath);
+    QFile file(pathOf(lpszPathName));
     // Nothing of the document changes until the file is open.
-    if (!obstacle(strPath).isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        report("Cannot open", strPath, reasonOf(strPath, file, false));
+    if (!openOrReport(file, QIODevice::ReadOnly, "Cannot open"))
         return FALSE;
-    }
-    DeleteContents();
     CArchive ar(CArchive::load);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
-    const QString strPath = pathOf(lpszPathName);
-    QFile file(strPath);
+    QFile file(pathOf(lpszPathName));
     // Appending truncates nothing and makes a missing file.
-    if (!obstacle(strPath).isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        report("Cannot save", strPath, reasonOf(strPath, file, true));
+    if (!openOrReport(file, QIODevice::WriteOnly | QIODevice::Append, "Cannot save"))
         return FALSE;
-    }
     CArchive ar(CArchive::store);
     Serialize(ar);
     if (!file.flush()) {
-        report("Cannot save", strPath, file.errorString());
+        report("Cannot save", file.fileName(), file.errorString());
         return FALSE;
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 void CDocument::OnFileSave()
 {
-    DoSave(m_strPathName.IsEmpty() ? nullptr : static_cast<const char *>(m_strPathName));
-}
-
-BOOL CDocument::DoSave(LPCSTR lpszPathName)
-{
-    QString strPath = pathOf(lpszPathName);
+    QString strPath = QString::fromUtf8(static_cast<const char *>(m_strPathName));
     if (strPath.isEmpty()) {
         CString strFilter;
         CString strExt;
-        if (m_pDocTemplate) {
-            m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
-            m_pDocTemplate->GetDocString(strExt, CSingleDocTemplate::filterExt);
-        }
+        m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
+        m_pDocTemplate->GetDocString(strExt, CSingleDocTemplate::filterExt);
         const QString strExtension = QString::fromUtf8(static_cast<const char *>(strExt));
         CWinApp *pApp = AfxGetApp();
         const AfxModalOwner owner(AfxWidget(pApp ? pApp->m_pMainWnd : nullptr));
@@ -182,13 +159,11 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName)
                 QString::fromUtf8(static_cast<const char *>(m_strTitle)) + strExtension,
                 QString::fromUtf8(static_cast<const char *>(strFilter)));
         if (strPath.isEmpty())
-            return FALSE;
+            return;
         if (QFileInfo(strPath).suffix().isEmpty() && !strExtension.isEmpty())
             strPath += strExtension;
     }
     const QByteArray path = strPath.toUtf8();
-    if (!OnSaveDocument(path.constData()))
-        return FALSE;
-    SetPathName(path.constData());
-    return TRUE;
+    if (OnSaveDocument(path.constData()))
+        SetPathName(path.constData());
 }

@@ -7,14 +7,12 @@
 // OnSaveDocument and the Save command (ID_FILE_SAVE; an untitled document asks for a name),
 // the title in every frame that shows the document. A file that cannot be opened or saved gets
 // the framework's message and changes nothing.
-// Leaves out: asking to save changes (the program never marks its document modified), several
-// views in several frames, Save As and Close as commands.
+// Leaves out: the modified flag and asking to save changes (the program never changes its
+// document), several views in several frames, Save As and Close as commands.
 
 #include "platform/docview/Archive.h"
 #include "platform/core/CmdTarget.h"
 #include "platform/core/String.h"
-
-#include <vector>
 
 class CSingleDocTemplate;
 class CView;
@@ -24,8 +22,7 @@ class CDocument : public CCmdTarget
     DECLARE_DYNAMIC(CDocument)
 
 public:
-    CDocument() = default;
-    // Views still showing the document are left without one.
+    // A view still showing the document is left without one.
     ~CDocument() override;
 
     const CString &GetTitle() const { return m_strTitle; }
@@ -35,34 +32,29 @@ public:
     // Takes the file's absolute path, and its name as the title.
     virtual void SetPathName(LPCSTR lpszPathName);
 
-    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
-
+    // The one view that shows the document; a view added later takes its place.
     void AddView(CView *pView);
     void RemoveView(CView *pView);
-    CView *GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    CView *GetFirstView() const { return m_pView; }
 
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
     // An existing file is opened without truncation, so that the bytes a document does not
     // write stay as they are.
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
-    virtual void DeleteContents() {}
     virtual void Serialize(CArchive &ar) { (void)ar; }
 
+    // Set as the template makes the document; no document is made otherwise.
     CSingleDocTemplate *m_pDocTemplate = nullptr;
 
 protected:
+    // Saves to the document's file; an untitled document asks for a name first.
     void OnFileSave();
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Saves to lpszPathName, or to a name the user gives when it is null.
-    BOOL DoSave(LPCSTR lpszPathName);
-    void UpdateFrameTitles();
-
     CString m_strTitle;
     CString m_strPathName;
-    BOOL m_bModified = FALSE;
-    std::vector<CView *> m_views;
+    CView *m_pView = nullptr;
 };

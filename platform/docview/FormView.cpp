@@ -8,9 +8,6 @@
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
-BEGIN_MESSAGE_MAP(CFormView, CScrollView)
-END_MESSAGE_MAP()
-
 CFormView::CFormView(UINT nIDTemplate)
     : m_nIDTemplate(nIDTemplate)
 {

@@ -19,9 +19,6 @@ public:
     // Writes the members into the controls once before the derived view fills them.
     void OnInitialUpdate() override;
 
-protected:
-    DECLARE_MESSAGE_MAP()
-
 private:
     UINT m_nIDTemplate;
 };

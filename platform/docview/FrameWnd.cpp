@@ -3,15 +3,14 @@
 #include "platform/window/CmdUI.h"
 #include "platform/docview/Document.h"
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 #include "platform/docview/View.h"
 #include "platform/docview/WinApp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,6 +20,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -28,43 +29,21 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
-struct CFrameWndAccess
-{
-    static const ACCELTABLEDATA *accelerators(const CFrameWnd *pFrame)
-    {
-        return pFrame->m_pAccelTable;
-    }
-};
-
 namespace {
 
 // Commands from 0xF000 on are the window system's own, not the program's routing.
 constexpr UINT kFirstSystemCommand = 0xF000;
-
-// The first newline-separated field of a document string.
-CString firstField(const char *pszText)
-{
-    std::string strText(pszText ? pszText : "");
-    return CString(strText.substr(0, strText.find('\n')).c_str());
-}
 
 // The virtual key of a Qt key, for the keys that accelerator tables name; 0 for others.
 WORD virtualKeyOf(int nKey)
 {
     if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
         return static_cast<WORD>(nKey);
-    switch (nKey) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_F6:
-        return VK_F6;
-    default:
-        return 0;
-    }
+    static const QHash<int, WORD> s_otherKeys = {
+        { Qt::Key_Backspace, VK_BACK }, { Qt::Key_Insert, VK_INSERT },
+        { Qt::Key_Delete, VK_DELETE },  { Qt::Key_F6, VK_F6 },
+    };
+    return s_otherKeys.value(nKey, 0);
 }
 
 // The command that pEvent's key stands for in pTable, or 0.
@@ -95,12 +74,11 @@ QWidget *topLevelOf(QObject *pObject)
         return nullptr;
     while (pWindow->parent())
         pWindow = pWindow->parent();
-    const auto topLevels = QApplication::topLevelWidgets();
-    for (QWidget *pTop : topLevels) {
-        if (pTop->windowHandle() == pWindow)
-            return pTop;
-    }
-    return nullptr;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    const auto it = std::find_if(topLevels.cbegin(), topLevels.cend(), [pWindow](QWidget *pTop) {
+        return pTop->windowHandle() == pWindow;
+    });
+    return it == topLevels.cend() ? nullptr : *it;
 }
 
 CFrameWnd *frameOf(QObject *pObject)
@@ -111,14 +89,10 @@ CFrameWnd *frameOf(QObject *pObject)
 
 QString droppedFile(const QMimeData *pData)
 {
-    if (!pData || !pData->hasUrls())
-        return QString();
-    const QList<QUrl> urls = pData->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return QString();
+    const QList<QUrl> urls = pData ? pData->urls() : QList<QUrl>();
+    const auto it = std::find_if(urls.cbegin(), urls.cend(),
+                                 [](const QUrl &url) { return url.isLocalFile(); });
+    return it == urls.cend() ? QString() : it->toLocalFile();
 }
 
 // Sees every key and drop before the widget it is meant for: a frame's keys become its
@@ -162,7 +136,7 @@ private:
         if (!frameHasTheInput())
             return false;
         CFrameWnd *pFrame = frameOf(pObject);
-        const UINT nCommand = pFrame ? commandOf(CFrameWndAccess::accelerators(pFrame), pEvent) : 0;
+        const UINT nCommand = pFrame ? commandOf(pFrame->GetAccelTable(), pEvent) : 0;
         if (nCommand == 0)
             return false;
         // Taking the override keeps any shortcut off the key; the press then runs the command
@@ -235,24 +209,15 @@ CFrameWnd::~CFrameWnd()
     ::DestroyMenu(m_hMenuDefault);
 }
 
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &cs)
-{
-    Q_UNUSED(cs);
-    return TRUE;
-}
-
-BOOL CFrameWnd::Create(const char *pszTitle)
-{
-    return CreateFrameWindow(pszTitle, 0);
-}
-
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext *pContext)
 {
     m_pCreateContext = pContext;
-    return CreateFrameWindow(firstField(AfxLoadString(nIDResource)), nIDResource);
+    // The caption is the document string's first field.
+    const std::string strDocString = AfxLoadString(nIDResource);
+    return Create(strDocString.substr(0, strDocString.find('\n')).c_str(), nIDResource);
 }
 
-BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
+BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
 {
     m_strTitle = pszTitle;
     CREATESTRUCT cs{ 0, 0, 640, 480, 0 };
@@ -308,27 +273,18 @@ BOOL CFrameWnd::CreateFrameWindow(const char *pszTitle, UINT nIDResource)
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     Q_UNUSED(lpCreateStruct);
-    if (m_pCreateContext && m_pCreateContext->m_pNewViewClass && !CreateView(m_pCreateContext))
-        return -1;
-    return 0;
-}
-
-CView *CFrameWnd::CreateView(CCreateContext *pContext)
-{
-    CCmdTarget *pObject = pContext->m_pNewViewClass->CreateObject();
+    if (!m_pCreateContext || !m_pCreateContext->m_pNewViewClass)
+        return 0;
+    CCmdTarget *pObject = m_pCreateContext->m_pNewViewClass->CreateObject();
     auto *pView = dynamic_cast<CView *>(pObject);
-    if (!pView) {
+    if (!pView || !pView->Create(this)) {
         delete pObject;
-        return nullptr;
+        return -1;
     }
-    if (!pView->Create(this)) {
-        delete pView;
-        return nullptr;
-    }
-    if (pContext->m_pCurrentDoc)
-        pContext->m_pCurrentDoc->AddView(pView);
+    if (m_pCreateContext->m_pCurrentDoc)
+        m_pCreateContext->m_pCurrentDoc->AddView(pView);
     SetActiveView(pView);
-    return pView;
+    return 0;
 }
 
 CDocument *CFrameWnd::GetActiveDocument() const
@@ -341,18 +297,16 @@ void CFrameWnd::InitialUpdateFrame(CDocument *pDoc)
     // The first frame of a document becomes the application's main window.
     if (CWinApp *pApp = AfxGetApp(); pApp && !pApp->m_pMainWnd && pDoc)
         pApp->m_pMainWnd = this;
-    if (!m_pViewActive && pDoc)
-        m_pViewActive = pDoc->GetFirstView();
     if (m_pViewActive)
         m_pViewActive->OnInitialUpdate();
-    OnUpdateFrameTitle(TRUE);
+    OnUpdateFrameTitle();
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+void CFrameWnd::OnUpdateFrameTitle()
 {
     const CDocument *pDoc = GetActiveDocument();
     CString strTitle = m_strTitle;
-    if (bAddToTitle && pDoc && !pDoc->GetTitle().IsEmpty())
+    if (pDoc && !pDoc->GetTitle().IsEmpty())
         strTitle = pDoc->GetTitle() + " - " + m_strTitle;
     if (QWidget *pWidget = AfxWidget(this))
         pWidget->setWindowTitle(QString::fromUtf8(static_cast<const char *>(strTitle)));
@@ -389,8 +343,6 @@ void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
 
 void CFrameWnd::PostNcDestroy()
 {
-    // The view went with the window's children already.
-    m_pViewActive = nullptr;
     if (CWinApp *pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this)
         pApp->m_pMainWnd = nullptr;
     delete this;

@@ -36,24 +36,26 @@ class CFrameWnd : public CWnd
     DECLARE_DYNAMIC(CFrameWnd)
 
 public:
-    CFrameWnd() = default;
     ~CFrameWnd() override;
 
-    // Creates the window, captioned pszTitle, at the size that PreCreateWindow settles.
-    BOOL Create(const char *pszTitle);
-    // Creates the window from resource nIDResource: its caption from the first field of string
-    // nIDResource, its menu bar from menu nIDResource, its keys from accelerator table
-    // nIDResource, its view from pContext. On failure the object is deleted.
+    // Creates the window, captioned pszTitle, at the size that PreCreateWindow settles, with
+    // the menu bar and the keys of nIDResource unless it is 0. On failure the object is deleted.
+    BOOL Create(const char *pszTitle, UINT nIDResource = 0);
+    // Create with the caption from the first field of string nIDResource and the view that
+    // pContext names. On failure the object is deleted.
     BOOL LoadFrame(UINT nIDResource, CCreateContext *pContext = nullptr);
 
     CView *GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView *pView) { m_pViewActive = pView; }
     CDocument *GetActiveDocument() const;
+    // The keys LoadFrame loaded, which the frame turns into its commands; null for none.
+    const ACCELTABLEDATA *GetAccelTable() const { return m_pAccelTable; }
 
-    // Gives the active view (else pDoc's first view) its initial update and the caption.
+    // Gives the active view its initial update and the caption; the first frame of a document
+    // becomes the main window.
     void InitialUpdateFrame(CDocument *pDoc = nullptr);
     // Captions the window with the active document's title and the frame's own.
-    void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void OnUpdateFrameTitle();
 
     // A command goes to the active view first, then to the frame, then to the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra = nullptr,
@@ -63,7 +65,6 @@ public:
     BOOL m_bAutoMenuEnable = TRUE;
 
 protected:
-    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     // Runs the update handler of every command item of the pop-up.
     void OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu);
@@ -72,11 +73,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend struct CFrameWndAccess;
-
-    BOOL CreateFrameWindow(const char *pszTitle, UINT nIDResource);
-    CView *CreateView(CCreateContext *pContext);
-
     CView *m_pViewActive = nullptr;
     HMENU m_hMenuDefault = nullptr;
     const ACCELTABLEDATA *m_pAccelTable = nullptr;

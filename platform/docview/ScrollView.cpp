@@ -13,38 +13,20 @@ END_MESSAGE_MAP()
 
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
 {
-    if (pScrollBar)
-        return;
     auto *pArea = qobject_cast<QScrollArea *>(AfxWidget(this));
-    if (!pArea)
+    if (pScrollBar || !pArea)
         return;
+    // The bar's actions for the codes SB_LINELEFT (0) to SB_RIGHT (7); the thumb codes carry
+    // their position instead.
+    static constexpr QAbstractSlider::SliderAction kActions[] = {
+        QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderSingleStepAdd,
+        QAbstractSlider::SliderPageStepSub,   QAbstractSlider::SliderPageStepAdd,
+        QAbstractSlider::SliderMove,          QAbstractSlider::SliderMove,
+        QAbstractSlider::SliderToMinimum,     QAbstractSlider::SliderToMaximum,
+    };
     QScrollBar *pBar = pArea->horizontalScrollBar();
-    const int nLine = pBar->singleStep();
-    const int nPage = pBar->pageStep();
-    switch (nSBCode) {
-    case SB_LINELEFT:
-        pBar->setValue(pBar->value() - nLine);
-        break;
-    case SB_LINERIGHT:
-        pBar->setValue(pBar->value() + nLine);
-        break;
-    case SB_PAGELEFT:
-        pBar->setValue(pBar->value() - nPage);
-        break;
-    case SB_PAGERIGHT:
-        pBar->setValue(pBar->value() + nPage);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
+    if (nSBCode == SB_THUMBPOSITION || nSBCode == SB_THUMBTRACK)
         pBar->setValue(static_cast<int>(nPos));
-        break;
-    case SB_LEFT:
-        pBar->setValue(pBar->minimum());
-        break;
-    case SB_RIGHT:
-        pBar->setValue(pBar->maximum());
-        break;
-    default:
-        break;
-    }
+    else if (nSBCode <= SB_RIGHT)
+        pBar->triggerAction(kActions[nSBCode]);
 }

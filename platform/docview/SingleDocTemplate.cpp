@@ -7,7 +7,7 @@
 #include "platform/core/RuntimeClass.h"
 #include "platform/docview/View.h"
 
-#include <string>
+#include <QStringList>
 
 namespace {
 
@@ -39,37 +39,23 @@ CSingleDocTemplate::~CSingleDocTemplate()
     delete m_pOnlyDoc;
 }
 
+const char *CSingleDocTemplate::GetDocString() const
+{
+    return AfxLoadString(m_nIDResource);
+}
+
 BOOL CSingleDocTemplate::GetDocString(CString &rString, DocStringIndex index) const
 {
-    const std::string strText = AfxLoadString(m_nIDResource);
-    std::string::size_type nBegin = 0;
-    for (int i = 0; i < index; ++i) {
-        nBegin = strText.find('\n', nBegin);
-        if (nBegin == std::string::npos) {
-            rString.Empty();
-            return FALSE;
-        }
-        ++nBegin;
-    }
-    const std::string::size_type nEnd = strText.find('\n', nBegin);
-    rString = CString(strText.substr(nBegin, nEnd == std::string::npos ? std::string::npos
-                                                                        : nEnd - nBegin)
-                              .c_str());
-    return TRUE;
+    const QStringList fields = QString::fromUtf8(GetDocString()).split(u'\n');
+    const bool bFound = index < fields.size();
+    rString = bFound ? fields[index].toUtf8().constData() : "";
+    return bFound ? TRUE : FALSE;
 }
 
 void CSingleDocTemplate::RemoveDocument(CDocument *pDocument)
 {
     if (m_pOnlyDoc == pDocument)
         m_pOnlyDoc = nullptr;
-}
-
-void CSingleDocTemplate::SetDefaultTitle(CDocument *pDocument)
-{
-    CString strTitle;
-    if (!GetDocString(strTitle, docName) || strTitle.IsEmpty())
-        strTitle = kUntitled;
-    pDocument->SetTitle(strTitle);
 }
 
 CFrameWnd *CSingleDocTemplate::CreateNewFrame(CDocument *pDocument)
@@ -82,15 +68,13 @@ CFrameWnd *CSingleDocTemplate::CreateNewFrame(CDocument *pDocument)
     }
     CCreateContext context{ m_pViewClass, pDocument };
     // A frame that fails deletes itself.
-    if (!pFrame->LoadFrame(m_nIDResource, &context))
-        return nullptr;
-    return pFrame;
+    return pFrame->LoadFrame(m_nIDResource, &context) ? pFrame : nullptr;
 }
 
 CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
 {
-    bool bDocumentCreated = false;
-    if (!m_pOnlyDoc) {
+    const bool bDocumentCreated = !m_pOnlyDoc;
+    if (bDocumentCreated) {
         CCmdTarget *pObject = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
         m_pOnlyDoc = dynamic_cast<CDocument *>(pObject);
         if (!m_pOnlyDoc) {
@@ -99,15 +83,12 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
             return nullptr;
         }
         m_pOnlyDoc->m_pDocTemplate = this;
-        bDocumentCreated = true;
     }
     CDocument *pDocument = m_pOnlyDoc;
     CFrameWnd *pFrame = frameOf(pDocument);
-    bool bFrameCreated = false;
-    if (!pFrame) {
+    const bool bFrameCreated = !pFrame;
+    if (bFrameCreated)
         pFrame = CreateNewFrame(pDocument);
-        bFrameCreated = true;
-    }
     const auto abandon = [&]() {
         if (bFrameCreated && pFrame)
             pFrame->DestroyWindow();
@@ -123,7 +104,9 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
     if (!lpszPathName) {
         if (!pDocument->OnNewDocument())
             return abandon();
-        SetDefaultTitle(pDocument);
+        CString strTitle;
+        GetDocString(strTitle, docName);
+        pDocument->SetTitle(strTitle.IsEmpty() ? kUntitled : static_cast<const char *>(strTitle));
     } else {
         // The document's own message says why.
         if (!pDocument->OnOpenDocument(lpszPathName))

@@ -6,7 +6,8 @@
 // Offers: OpenDocumentFile for a new (null) or a named document: the first call makes the
 // document, the frame (LoadFrame with the template's resource id) and the view; later calls
 // reuse all three and give the view its initial update again. A file that cannot be opened
-// leaves document, frame and view as they were. GetDocString's seven fields.
+// leaves document, frame and view as they were. GetDocString: the whole string or one of
+// its seven fields.
 // Leaves out: several documents, asking to save the old document (it is never modified).
 
 #include "platform/core/String.h"
@@ -19,15 +20,9 @@ class CFrameWnd;
 class CSingleDocTemplate
 {
 public:
-    enum DocStringIndex {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName
-    };
+    // The fields of the document string, in their order.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt,
+                          regFileTypeId, regFileTypeName };
 
     CSingleDocTemplate(UINT nIDResource, const CRuntimeClass *pDocClass,
                        const CRuntimeClass *pFrameClass, const CRuntimeClass *pViewClass);
@@ -36,6 +31,8 @@ public:
     // Deletes the document; a frame still open is closed first.
     ~CSingleDocTemplate();
 
+    // The whole document string, its fields separated by newlines.
+    const char *GetDocString() const;
     // FALSE, with the empty text, when the document string lacks the field.
     BOOL GetDocString(CString &rString, DocStringIndex index) const;
 
@@ -47,7 +44,6 @@ public:
 
 private:
     CFrameWnd *CreateNewFrame(CDocument *pDocument);
-    void SetDefaultTitle(CDocument *pDocument);
 
     UINT m_nIDResource;
     const CRuntimeClass *m_pDocClass;

@@ -15,28 +15,17 @@
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
-BEGIN_MESSAGE_MAP(CView, CWnd)
-END_MESSAGE_MAP()
-
 namespace {
 
-// Runs the view's printing steps on pPrinter: one page while the count is unknown.
-bool printPages(CView *pView, QPrinter *pPrinter, CPrintInfo *pInfo)
+// Runs the view's printing steps on pPrinter for the one page a view prints.
+bool printPage(CView *pView, QPrinter *pPrinter, CPrintInfo *pInfo)
 {
     QPainter painter;
     if (!painter.begin(pPrinter))
         return false;
     CDC dc(reinterpret_cast<HDC>(&painter));
     pView->OnBeginPrinting(&dc, pInfo);
-    for (pInfo->m_nCurPage = 1;; ++pInfo->m_nCurPage) {
-        pInfo->m_bContinuePrinting = pInfo->m_nMaxPage != CPrintInfo::kUnknownPageCount
-                                     || pInfo->m_nCurPage == 1;
-        if (!pInfo->m_bContinuePrinting || pInfo->m_nCurPage > pInfo->m_nMaxPage)
-            break;
-        if (pInfo->m_nCurPage > 1)
-            pPrinter->newPage();
-        pView->OnPrint(&dc, pInfo);
-    }
+    pView->OnPrint(&dc, pInfo);
     pView->OnEndPrinting(&dc, pInfo);
     return painter.end();
 }
@@ -47,12 +36,6 @@ CView::~CView()
 {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
-}
-
-BOOL CView::Create(CWnd *pParentWnd)
-{
-    (void)pParentWnd;
-    return FALSE;
 }
 
 CFrameWnd *CView::GetParentFrame() const
@@ -77,29 +60,6 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHan
     return bHandled;
 }
 
-BOOL CView::OnPreparePrinting(CPrintInfo *pInfo)
-{
-    return DoPreparePrinting(pInfo);
-}
-
-void CView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo)
-{
-    (void)pDC;
-    (void)pInfo;
-}
-
-void CView::OnPrint(CDC *pDC, CPrintInfo *pInfo)
-{
-    (void)pDC;
-    (void)pInfo;
-}
-
-void CView::OnEndPrinting(CDC *pDC, CPrintInfo *pInfo)
-{
-    (void)pDC;
-    (void)pInfo;
-}
-
 BOOL CView::DoPreparePrinting(CPrintInfo *pInfo)
 {
     if (pInfo->m_bDirect || pInfo->m_bPreview)
@@ -117,11 +77,10 @@ void CView::OnFilePrint()
     AfxSetLastPrintSucceeded(false);
     if (!OnPreparePrinting(&info))
         return;
-    if (!printPages(this, AfxGetPrinter(), &info)) {
+    const bool bPrinted = printPage(this, AfxGetPrinter(), &info);
+    AfxSetLastPrintSucceeded(bPrinted);
+    if (!bPrinted)
         AfxMessageBox("The document could not be printed: no printer is ready to print it.");
-        return;
-    }
-    AfxSetLastPrintSucceeded(true);
 }
 
 void CView::OnFilePrintPreview()
@@ -134,6 +93,6 @@ void CView::OnFilePrintPreview()
     QPrintPreviewDialog dialog(AfxGetPrinter(), owner.Owner());
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &info](QPrinter *pPrinter) { printPages(this, pPrinter, &info); });
+                     [this, &info](QPrinter *pPrinter) { printPage(this, pPrinter, &info); });
     dialog.exec();
 }

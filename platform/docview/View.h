@@ -5,9 +5,9 @@
 // Offers: the document it shows, commands routed to the view first and then to its document,
 // and the framework's printing: OnFilePrint (ID_FILE_PRINT with the print dialog,
 // ID_FILE_PRINT_DIRECT without it) and OnFilePrintPreview, which run the printing steps
-// OnPreparePrinting, OnBeginPrinting, OnPrint for each page and OnEndPrinting on the
-// application's printer (platform/Printer.h). Leaves out: drawing on screen through OnDraw,
-// several pages from OnPrepareDC, printer device contexts that can draw.
+// OnPreparePrinting, OnBeginPrinting, OnPrint for the one page and OnEndPrinting on the
+// application's printer (Printer.h). Leaves out: drawing on screen through OnDraw,
+// several pages, printer device contexts that can draw.
 
 #include "platform/core/DC.h"
 #include "platform/docview/PrintInfo.h"
@@ -25,7 +25,11 @@ public:
     ~CView() override;
 
     // Creates the view's window as the client area of pParentWnd; FALSE when it cannot.
-    virtual BOOL Create(CWnd *pParentWnd);
+    virtual BOOL Create(CWnd *pParentWnd)
+    {
+        (void)pParentWnd;
+        return FALSE;
+    }
 
     // Runs when the frame (re)initialises its document; a view fills itself here.
     virtual void OnInitialUpdate() {}
@@ -40,10 +44,10 @@ public:
     CDocument *m_pDocument = nullptr;
 
     // The printing steps; printing ends when OnPreparePrinting returns FALSE.
-    virtual BOOL OnPreparePrinting(CPrintInfo *pInfo);
-    virtual void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo);
-    virtual void OnPrint(CDC *pDC, CPrintInfo *pInfo);
-    virtual void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo);
+    virtual BOOL OnPreparePrinting(CPrintInfo *pInfo) { return DoPreparePrinting(pInfo); }
+    virtual void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
+    virtual void OnPrint(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
+    virtual void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
 
 protected:
     // Shows the print dialog (not for direct printing or the preview); FALSE when cancelled.
@@ -52,8 +56,6 @@ protected:
     void OnFilePrintPreview();
 
     void PostNcDestroy() override { delete this; }
-
-    DECLARE_MESSAGE_MAP()
 
 private:
     // The command being handled, which tells direct printing from printing with the dialog.

@@ -36,15 +36,12 @@ CWinApp *g_pApp = nullptr;
 std::string printable(const char *pszText)
 {
     std::string strText;
-    for (const char *p = pszText; p && *p; ++p) {
+    for (const char *p = pszText; *p; ++p) {
         const auto nByte = static_cast<unsigned char>(*p);
-        if (nByte < 0x20 || nByte == 0x7F) {
-            char szEscape[8];
-            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
-            strText += szEscape;
-        } else {
-            strText += *p;
-        }
+        char szByte[8] = { *p, 0 };
+        if (nByte < 0x20 || nByte == 0x7F)
+            std::snprintf(szByte, sizeof(szByte), "\\x%02x", nByte);
+        strText += szByte;
     }
     return strText;
 }
@@ -62,28 +59,32 @@ struct HeldMessage
     QByteArray category;
     QString strText;
 };
-QList<HeldMessage> *g_pHeldMessages = nullptr;
+QList<HeldMessage> g_heldMessages;
+
+void writeToStderr(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
+}
 
 void passOn(QtMsgType type, const QMessageLogContext &context, const QString &strText)
 {
-    if (g_pPreviousHandler) {
-        g_pPreviousHandler(type, context, strText);
-        return;
+    (g_pPreviousHandler ? g_pPreviousHandler : writeToStderr)(type, context, strText);
+}
+
+void replayHeldMessages(QtMessageHandler pHandler)
+{
+    for (const HeldMessage &message : qAsConst(g_heldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        pHandler(message.type, context, message.strText);
     }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
 }
 
 [[noreturn]] void endForDisplay(const char *pszLine, bool bWithHeld = false)
 {
     std::fputs(pszLine, stderr);
     // Qt's fatal text itself only says the start failed, and suggests reinstalling: left out.
-    if (bWithHeld && g_pHeldMessages) {
-        for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
-            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(qFormatLogMessage(message.type, context, message.strText)));
-        }
-    }
+    if (bWithHeld)
+        replayHeldMessages(writeToStderr);
     std::fflush(stderr);
     _exit(1);
 }
@@ -106,11 +107,9 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (g_bStarting) {
         if (type == QtFatalMsg)
             endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n", true);
-        if (g_pHeldMessages) {
-            g_pHeldMessages->append({ type, QByteArray(context.category ? context.category : ""),
-                                      strText });
-            return;
-        }
+        g_heldMessages.append({ type, QByteArray(context.category ? context.category : ""),
+                                strText });
+        return;
     }
     passOn(type, context, strText);
 }
@@ -118,14 +117,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 void releaseHeldMessages()
 {
     g_bStarting = false;
-    if (!g_pHeldMessages)
-        return;
-    for (const HeldMessage &message : qAsConst(*g_pHeldMessages)) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        passOn(message.type, context, message.strText);
-    }
-    delete g_pHeldMessages;
-    g_pHeldMessages = nullptr;
+    replayHeldMessages(passOn);
+    g_heldMessages.clear();
 }
 
 } // namespace
@@ -156,11 +149,6 @@ CWinApp::~CWinApp()
     }
 }
 
-BOOL CWinApp::InitInstance()
-{
-    return TRUE;
-}
-
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
@@ -177,8 +165,6 @@ CDocument *CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate *pTemplate)
 {
-    if (pTemplate == m_pDocTemplate)
-        return;
     delete m_pDocTemplate;
     m_pDocTemplate = pTemplate;
 }
@@ -192,11 +178,16 @@ void CWinApp::SetCommandLine(int argc, char **argv)
 
 void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
 {
-    for (size_t i = 0; i < m_arguments.size(); ++i) {
-        const std::string &strArgument = m_arguments[i];
-        const bool bFlag = strArgument.size() > 2 && strArgument.compare(0, 2, "--") == 0;
-        rCmdInfo.ParseParam(bFlag ? strArgument.c_str() + 2 : strArgument.c_str(),
-                            bFlag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+    for (const std::string &strArgument : m_arguments) {
+        // A switch is "--" and a word; of the switches only --print means anything here.
+        if (strArgument.size() > 2 && strArgument.compare(0, 2, "--") == 0) {
+            if (strArgument == "--print")
+                rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrint;
+        } else if (rCmdInfo.m_strFileName.IsEmpty()) {
+            rCmdInfo.m_strFileName = strArgument.c_str();
+            if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNew)
+                rCmdInfo.m_nShellCommand = CCommandLineInfo::FileOpen;
+        }
     }
 }
 
@@ -270,7 +261,6 @@ void CWinApp::OnAppExit()
 
 void CWinApp::EnableShellOpen()
 {
-    m_bShellOpenEnabled = TRUE;
     if (!m_pShellOpenServer)
         m_pShellOpenServer = new CShellOpenServer;
     m_pShellOpenServer->Listen();
@@ -278,8 +268,8 @@ void CWinApp::EnableShellOpen()
 
 BOOL CWinApp::HandOverShellOpen(LPCSTR lpszFileName)
 {
-    if (!m_bShellOpenEnabled || !lpszFileName || !*lpszFileName
-        || (m_pShellOpenServer && m_pShellOpenServer->IsListening()))
+    if (!m_pShellOpenServer || m_pShellOpenServer->IsListening() || !lpszFileName
+        || !*lpszFileName)
         return FALSE;
     if (!CShellOpenServer::HandOver(lpszFileName))
         return FALSE;
@@ -291,22 +281,11 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
     if (!m_pDocTemplate)
         return;
-    std::string strDocString;
-    for (int nField = CSingleDocTemplate::windowTitle; nField <= CSingleDocTemplate::regFileTypeName; ++nField) {
-        CString strField;
-        m_pDocTemplate->GetDocString(strField, static_cast<CSingleDocTemplate::DocStringIndex>(nField));
-        if (nField != CSingleDocTemplate::windowTitle)
-            strDocString += '\n';
-        strDocString += static_cast<const char *>(strField);
-    }
-    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE), strDocString,
-                                          QCoreApplication::applicationFilePath().toStdString(), bCompat);
+    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE),
+                                          m_pDocTemplate->GetDocString(),
+                                          QCoreApplication::applicationFilePath().toStdString(),
+                                          bCompat);
     registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
-}
-
-int CWinApp::Run()
-{
-    return QApplication::exec();
 }
 
 CWinApp *AfxGetApp()
@@ -325,7 +304,6 @@ int AfxWinMain(int argc, char **argv)
     // the editor with its line on the lost display, instead of killing it by a signal.
     std::signal(SIGPIPE, SIG_IGN);
     g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
-    g_pHeldMessages = new QList<HeldMessage>;
     g_bStarting = true;
     QApplication application(argc, argv);
     releaseHeldMessages();
@@ -335,17 +313,16 @@ int AfxWinMain(int argc, char **argv)
     QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
 
     CWinApp *pApp = AfxGetApp();
-    if (pApp)
-        pApp->SetCommandLine(argc, argv);
-    if (!pApp || !pApp->InitInstance()) {
-        if (pApp && pApp->m_pMainWnd)
-            pApp->m_pMainWnd->DestroyWindow();
-        if (!pApp)
-            return 1;
-        // The running editor took the file, or the file was printed: this start's work is done.
-        return pApp->ShellOpenHandedOver() ? 0 : pApp->ExitCode();
-    }
-    const int nResult = pApp->Run();
+    if (!pApp)
+        return 1;
+    pApp->SetCommandLine(argc, argv);
+    // Without the message loop this start's work is done: the running editor took the file
+    // (status 0), the file was printed or the start failed (ExitCode()).
+    int nResult = 0;
+    if (pApp->InitInstance())
+        nResult = QApplication::exec();
+    else if (!pApp->ShellOpenHandedOver())
+        nResult = pApp->ExitCode();
     if (pApp->m_pMainWnd)
         pApp->m_pMainWnd->DestroyWindow();
     return nResult;

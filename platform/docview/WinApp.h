@@ -26,9 +26,7 @@ public:
     CWnd *m_pMainWnd = nullptr;
 
     // Builds the main window; FALSE ends the application before the message loop.
-    virtual BOOL InitInstance();
-    // Runs the message loop until the main window is gone; returns the exit code.
-    virtual int Run();
+    virtual BOOL InitInstance() { return TRUE; }
 
     // Opens lpszFileName as the document, as File Open does; null when it cannot.
     virtual CDocument *OpenDocumentFile(LPCSTR lpszFileName);
@@ -45,7 +43,7 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo &rCmdInfo);
     int ExitCode() const { return m_nExitCode; }
 
-    // Shell integration in the freedesktop forms (platform/ShellOpen.h, ShellRegistration.h).
+    // Shell integration in the freedesktop forms (platform/shell/).
     // Serves the desktop's open requests from this user's later starts.
     void EnableShellOpen();
     // Registers the document type with the desktop under the user's data directory; in
@@ -70,7 +68,6 @@ private:
     std::vector<std::string> m_arguments;
     int m_nExitCode = 1;
     CShellOpenServer *m_pShellOpenServer = nullptr;
-    BOOL m_bShellOpenEnabled = FALSE;
     BOOL m_bShellOpenHandedOver = FALSE;
 };
 
