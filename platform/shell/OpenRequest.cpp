@@ -30,25 +30,13 @@ std::string FormatOpenRequest(const std::string &strPath)
 
 void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)
 {
-    if (!pData)
-        return;
-    while (nBytes > 0) {
-        const void *pEnd = std::memchr(pData, '\0', nBytes);
-        const std::size_t nChunk =
-            pEnd ? static_cast<std::size_t>(static_cast<const char *>(pEnd) - pData) : nBytes;
-        if (!m_bDiscarding) {
-            if (m_strMessage.size() + nChunk > kMaxOpenMessage) {
-                m_strMessage.clear();
-                m_bDiscarding = true;
-            } else {
-                m_strMessage.append(pData, nChunk);
-            }
-        }
-        if (!pEnd)
-            return;
-        EndMessage();
-        pData += nChunk + 1;
-        nBytes -= nChunk + 1;
+    for (std::size_t i = 0; pData && i < nBytes; ++i) {
+        if (pData[i] == '\0')
+            EndMessage();
+        else if (m_strMessage.size() < kMaxOpenMessage)
+            m_strMessage += pData[i];
+        else
+            m_bDiscarding = true;
     }
 }
 

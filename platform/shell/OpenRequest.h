@@ -42,7 +42,7 @@ public:
 private:
     void EndMessage();
 
-    std::string m_strMessage;     // the current message so far, without its NUL
+    std::string m_strMessage;     // the current message so far (at most kMaxOpenMessage bytes)
     bool m_bDiscarding = false;   // the current message grew too long: drop up to its NUL
     std::deque<std::string> m_pending;
 };
