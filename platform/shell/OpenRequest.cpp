@@ -16,8 +16,6 @@ bool isWellFormedPath(const char *pPath, std::size_t nLength)
 
 } // namespace
 
-const char kOpenRequestAck[3] = { 'O', 'K', '\0' };
-
 std::string FormatOpenRequest(const std::string &strPath)
 {
     if (!isWellFormedPath(strPath.data(), strPath.size()))

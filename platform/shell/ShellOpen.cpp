@@ -155,15 +155,19 @@ struct CShellOpenServer::Impl
     void Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader);
     void OpenPending();
     void WaitTick();
-    void Watch();
 };
 
 CShellOpenServer::Impl::Impl()
 {
     wait.setInterval(kWaitTickMs);
     QObject::connect(&wait, &QTimer::timeout, [this] { WaitTick(); });
+    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
+    // left): until it listens again later starts would open editors of their own.
     watch.setInterval(kWatchTickMs);
-    QObject::connect(&watch, &QTimer::timeout, [this] { Watch(); });
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (pServer && !pServer->isListening())
+            Open();
+    });
 }
 
 bool CShellOpenServer::Impl::Open()
@@ -197,14 +201,6 @@ bool CShellOpenServer::Impl::Open()
     return true;
 }
 
-void CShellOpenServer::Impl::Watch()
-{
-    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
-    // left): until it listens again later starts would open editors of their own.
-    if (pServer && !pServer->isListening())
-        Open();
-}
-
 void CShellOpenServer::Impl::Accept()
 {
     while (QLocalSocket *pSocket = pServer ? pServer->nextPendingConnection() : nullptr) {
@@ -222,9 +218,8 @@ void CShellOpenServer::Impl::Accept()
         connections.emplace_back(pSocket);
         auto *pIdle = new QTimer(pSocket);
         pIdle->setSingleShot(true);
-        pIdle->setInterval(kIdleMs);
         QObject::connect(pIdle, &QTimer::timeout, pSocket, [pSocket] { drop(pSocket); });
-        pIdle->start();
+        pIdle->start(kIdleMs);
         pSocket->setReadBufferSize(kReadChunk * 4);
         auto pReader = std::make_shared<COpenRequestReader>();
         QObject::connect(pSocket, &QLocalSocket::readyRead, pSocket, [this, pSocket, pReader, pIdle] {

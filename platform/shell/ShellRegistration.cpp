@@ -1,6 +1,5 @@
 #include "platform/shell/ShellRegistration.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -41,9 +40,8 @@ Record readRecord(const QString &strPath)
 {
     Record record;
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return record;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines =
+        file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     for (const QByteArray &line : lines) {
         const int nGap = line.indexOf("  ");
         if (nGap == 64)
@@ -115,8 +113,6 @@ void runTool(const QString &strTool, const QString &strFolder)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(strProgram, { strFolder });
-    if (!process.waitForStarted(5000))
-        return;
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished(1000);
@@ -344,8 +340,7 @@ bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDat
     const QString strGlob = QStringLiteral("*") + fromStd(m_strExtension);
     const QString strOurType = fromStd(MimeType());
     for (const std::string &strDir : strDataDirs) {
-        const QString strMime = fromStd(strDir) + QStringLiteral("/mime");
-        if (globOwnedInGlobs2(strMime + QStringLiteral("/globs2"), strGlob, strOurType))
+        if (globOwnedInGlobs2(fromStd(strDir) + QStringLiteral("/mime/globs2"), strGlob, strOurType))
             return true;
     }
     // The user's packages may not be compiled into globs2 yet; the system's always are.
