@@ -195,7 +195,7 @@ QString execProgram(const QByteArray &entry)
             program += unescaped.at(i);
         }
     } else {
-        program = unescaped.left(unescaped.indexOf(' '));
+        program = unescaped.split(' ').constFirst();
     }
     program.replace("%%", "%");
     return QFile::decodeName(program);
