@@ -20,10 +20,7 @@ std::string FormatOpenRequest(const std::string &strPath)
 {
     if (!isWellFormedPath(strPath.data(), strPath.size()))
         return std::string();
-    std::string strMessage(kVerb, kVerbLength);
-    strMessage += strPath;
-    strMessage += '\0';
-    return strMessage;
+    return kVerb + strPath + '\0';
 }
 
 void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)

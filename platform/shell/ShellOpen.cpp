@@ -42,19 +42,17 @@ bool peerIsSameUser(qintptr nDescriptor)
 {
     struct ucred credentials {};
     socklen_t nLength = sizeof(credentials);
-    if (nDescriptor < 0
-        || ::getsockopt(static_cast<int>(nDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
+    return nDescriptor >= 0
+           && ::getsockopt(static_cast<int>(nDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
+           && credentials.uid == ::geteuid();
 }
 
 // Openings wait while the user is in a modal dialog or a pop-up menu: what the dialog's
 // caller does once it returns must not land on a document opened under it.
 bool userIsInModalLoop()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && (QApplication::activeModalWidget() || QApplication::activePopupWidget());
 }
 
 bool isReadableFile(const std::string &strPath)
@@ -176,14 +174,10 @@ bool CShellOpenServer::Impl::Open()
     if (strSocketPath.empty())
         return false;
     const QString strSocket = QFile::decodeName(strSocketPath.c_str());
-    {
-        QLocalSocket probe;
-        probe.connectToServer(strSocket);
-        if (probe.waitForConnected(kConnectTimeoutMs)) {
-            probe.abort();
-            return false; // another editor of ours serves
-        }
-    }
+    QLocalSocket probe;
+    probe.connectToServer(strSocket);
+    if (probe.waitForConnected(kConnectTimeoutMs))
+        return false; // another editor of ours serves
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     QLocalServer::removeServer(strSocket);
 
@@ -321,15 +315,12 @@ std::string CShellOpenServer::SocketPath(bool bMakeFolder)
     const std::string strKey = displayKey();
     if (strApp.empty() || strKey.empty())
         return std::string();
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    std::string strFolder;
-    if (!runtime.isEmpty()) {
-        if (!runtime.startsWith('/') || !isPrivateFolder(runtime.toStdString()))
-            return std::string();
-        strFolder = runtime.toStdString() + '/' + strApp;
-    } else {
-        strFolder = "/tmp/" + strApp + '-' + std::to_string(::geteuid());
-    }
+    const std::string strRuntime = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    if (!strRuntime.empty() && (strRuntime.front() != '/' || !isPrivateFolder(strRuntime)))
+        return std::string();
+    const std::string strFolder = strRuntime.empty()
+                                      ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
+                                      : strRuntime + '/' + strApp;
     if (bMakeFolder && ::mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
         return std::string();
     if (!isPrivateFolder(strFolder))

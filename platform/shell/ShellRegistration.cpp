@@ -126,11 +126,9 @@ bool globOwnedInGlobs2(const QString &strPath, const QString &strGlob, const QSt
         return false;
     while (!file.atEnd()) {
         const QString strLine = QString::fromUtf8(file.readLine()).trimmed();
-        if (strLine.isEmpty() || strLine.startsWith(QLatin1Char('#')))
-            continue;
         // weight:type:glob[:flags]
         const QStringList fields = strLine.split(QLatin1Char(':'));
-        if (fields.size() < 3)
+        if (strLine.startsWith(QLatin1Char('#')) || fields.size() < 3)
             continue;
         const bool bCaseSensitive = fields.size() > 3 && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
         const bool bSame = bCaseSensitive ? fields.at(2) == strGlob
@@ -204,8 +202,6 @@ QString execProgram(const QByteArray &entry)
 // The file a program name runs: itself when it has a slash, else the PATH's; empty if none.
 QString resolvedProgram(const QString &strProgram)
 {
-    if (strProgram.isEmpty())
-        return QString();
     const QString strPath = strProgram.contains(QLatin1Char('/')) ? strProgram : QStandardPaths::findExecutable(strProgram);
     return strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
 }
