@@ -1,6 +1,6 @@
 #include "platform/shell/OpenRequest.h"
 
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -8,17 +8,17 @@ namespace {
 constexpr char kVerb[] = "OPEN ";
 constexpr std::size_t kVerbLength = sizeof(kVerb) - 1;
 
-bool isWellFormedPath(const char *pPath, std::size_t nLength)
+bool isWellFormedPath(const std::string &strPath)
 {
-    return nLength >= 1 && nLength <= kMaxOpenPath && pPath[0] == '/'
-           && std::memchr(pPath, '\0', nLength) == nullptr;
+    return !strPath.empty() && strPath.size() <= kMaxOpenPath && strPath.front() == '/'
+           && strPath.find('\0') == std::string::npos;
 }
 
 } // namespace
 
 std::string FormatOpenRequest(const std::string &strPath)
 {
-    if (!isWellFormedPath(strPath.data(), strPath.size()))
+    if (!isWellFormedPath(strPath))
         return std::string();
     return kVerb + strPath + '\0';
 }
@@ -37,12 +37,10 @@ void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)
 
 void COpenRequestReader::EndMessage()
 {
-    const bool bWellFormed = !m_bDiscarding && m_strMessage.size() > kVerbLength
-                             && m_strMessage.compare(0, kVerbLength, kVerb) == 0
-                             && isWellFormedPath(m_strMessage.data() + kVerbLength,
-                                                 m_strMessage.size() - kVerbLength);
-    if (bWellFormed && m_pending.size() < kMaxPendingRequests)
-        m_pending.push_back(m_strMessage.substr(kVerbLength));
+    const std::string strPath = m_strMessage.substr(std::min(kVerbLength, m_strMessage.size()));
+    const bool bRequest = !m_bDiscarding && m_strMessage.compare(0, kVerbLength, kVerb) == 0;
+    if (bRequest && isWellFormedPath(strPath) && m_pending.size() < kMaxPendingRequests)
+        m_pending.push_back(strPath);
     m_strMessage.clear();
     m_bDiscarding = false;
 }

@@ -40,10 +40,10 @@ bool isPrivateFolder(const std::string &strPath)
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
 bool peerIsSameUser(qintptr nDescriptor)
 {
+    const int nSocket = static_cast<int>(nDescriptor);
     struct ucred credentials {};
     socklen_t nLength = sizeof(credentials);
-    return nDescriptor >= 0
-           && ::getsockopt(static_cast<int>(nDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
+    return nSocket >= 0 && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
            && credentials.uid == ::geteuid();
 }
 
@@ -65,7 +65,7 @@ bool isReadableFile(const std::string &strPath)
 // never meet in one file name.
 std::string fileNameSafe(const std::string &strText)
 {
-    return QByteArray::fromStdString(strText).toPercentEncoding(QByteArray(), "_~", '_').toStdString();
+    return QByteArray::fromStdString(strText).toPercentEncoding({}, "_~", '_').toStdString();
 }
 
 // Past this a socket path no longer fits sockaddr_un below a usual runtime folder.
@@ -367,7 +367,8 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     const qint64 nAck = sizeof(kOpenRequestAck);
     QByteArray reply;
     const QDeadlineTimer deadline(kAckTimeoutMs);
-    while (reply.size() < nAck && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+    while (reply.size() < nAck
+           && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
         reply += socket.read(nAck - reply.size());
     socket.abort();
     return reply == QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)) ? TRUE : FALSE;

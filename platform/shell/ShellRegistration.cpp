@@ -336,7 +336,8 @@ bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDat
     const QString strGlob = QStringLiteral("*") + fromStd(m_strExtension);
     const QString strOurType = fromStd(MimeType());
     for (const std::string &strDir : strDataDirs) {
-        if (globOwnedInGlobs2(fromStd(strDir) + QStringLiteral("/mime/globs2"), strGlob, strOurType))
+        const QString strGlobs2 = fromStd(strDir) + QStringLiteral("/mime/globs2");
+        if (globOwnedInGlobs2(strGlobs2, strGlob, strOurType))
             return true;
     }
     // The user's packages may not be compiled into globs2 yet; the system's always are.
@@ -394,22 +395,23 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     bool bMimeChanged = false;
     bool bDesktopChanged = false;
     if (bInstalled) {
-        removedFrom += removeRecorded(strHome, record, [](const QString &, const QByteArray &) { return true; });
+        const auto everything = [](const QString &, const QByteArray &) { return true; };
+        removedFrom += removeRecorded(strHome, record, everything);
     } else if (!strDesktop.empty()) {
+        // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
-        for (int nSize : g_iconSizes) {
-            const QString strFolder = QStringLiteral("icons/hicolor/%1x%1/").arg(nSize);
-            place(strFolder + QStringLiteral("apps/") + strApp + QStringLiteral(".png"),
-                  resourceBytes(QStringLiteral("%1-%2.png").arg(strApp).arg(nSize)));
+        auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
+            const QString strExtension = strSource.right(4);
+            place(strFolder + QStringLiteral("/apps/") + strApp + strExtension,
+                  resourceBytes(strApp + strSource));
             if (m_bCompat)
-                place(strFolder + QStringLiteral("mimetypes/") + strTypeIcon + QStringLiteral(".png"),
-                      resourceBytes(QStringLiteral("%1-document-%2.png").arg(strApp).arg(nSize)));
-        }
-        place(QStringLiteral("icons/hicolor/scalable/apps/") + strApp + QStringLiteral(".svg"),
-              resourceBytes(strApp + QStringLiteral(".svg")));
-        if (m_bCompat)
-            place(QStringLiteral("icons/hicolor/scalable/mimetypes/") + strTypeIcon + QStringLiteral(".svg"),
-                  resourceBytes(strApp + QStringLiteral("-document.svg")));
+                place(strFolder + QStringLiteral("/mimetypes/") + strTypeIcon + strExtension,
+                      resourceBytes(strApp + QStringLiteral("-document") + strSource));
+        };
+        for (int nSize : g_iconSizes)
+            placeIcons(QStringLiteral("icons/hicolor/%1x%1").arg(nSize),
+                       QStringLiteral("-%1.png").arg(nSize));
+        placeIcons(QStringLiteral("icons/hicolor/scalable"), QStringLiteral(".svg"));
         bMimeChanged = place(QStringLiteral("mime/packages/") + strApp + QStringLiteral(".xml"),
                              QByteArray::fromStdString(MimePackage(bWithGlob)));
         bDesktopChanged = place(QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
