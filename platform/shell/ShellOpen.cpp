@@ -343,7 +343,7 @@ void CShellOpenServer::Close()
     m_pImpl->watch.stop();
     m_pImpl->wait.stop();
     m_pImpl->connections.clear();
-    delete m_pImpl->pServer.data(); // with its connections, its children, and the socket file
+    delete m_pImpl->pServer.data(); // its connections, its children, and the socket file go too
     m_pImpl->pendingPaths.clear();
 }
 

@@ -50,7 +50,8 @@ Record readRecord(const QString &strPath)
     return record;
 }
 
-// The bytes of a regular file (not a link) at strPath; empty when there is none to read.
+// The bytes of a regular file (not a link; a resource is one) at strPath; empty when there is
+// none to read.
 QByteArray regularFileContent(const QString &strPath)
 {
     const QFileInfo info(strPath);
@@ -95,12 +96,6 @@ Outcome placeFile(const QString &strDataHome, const QString &strRelative, const 
         return Outcome::Failed;
     record.insert(strRelative, hashOf(content));
     return Outcome::Written;
-}
-
-QByteArray resourceBytes(const QString &strName)
-{
-    QFile file(QStringLiteral(":/icons/") + strName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs an installed database tool on one of our folders; never fails the start.
@@ -400,13 +395,14 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     } else if (!strDesktop.empty()) {
         // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString strResource = QStringLiteral(":/icons/") + strApp;
         auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
             const QString strExtension = strSource.right(4);
             place(strFolder + QStringLiteral("/apps/") + strApp + strExtension,
-                  resourceBytes(strApp + strSource));
+                  regularFileContent(strResource + strSource));
             if (m_bCompat)
                 place(strFolder + QStringLiteral("/mimetypes/") + strTypeIcon + strExtension,
-                      resourceBytes(strApp + QStringLiteral("-document") + strSource));
+                      regularFileContent(strResource + QStringLiteral("-document") + strSource));
         };
         for (int nSize : g_iconSizes)
             placeIcons(QStringLiteral("icons/hicolor/%1x%1").arg(nSize),
