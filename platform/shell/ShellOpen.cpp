@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -297,7 +296,6 @@ void CShellOpenServer::SetOpenHandler(OpenHandler handler)
 CShellOpenServer::~CShellOpenServer()
 {
     Close();
-    delete m_pImpl;
 }
 
 std::string CShellOpenServer::DisplayKey(const std::string &strPlatform, const std::string &strDisplay)

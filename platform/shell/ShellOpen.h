@@ -33,6 +33,7 @@
 #include "platform/core/WinTypes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CShellOpenServer
@@ -40,8 +41,6 @@ class CShellOpenServer
 public:
     CShellOpenServer();
     ~CShellOpenServer();
-    CShellOpenServer(const CShellOpenServer &) = delete;
-    CShellOpenServer &operator=(const CShellOpenServer &) = delete;
 
     // The socket's path by the scheme above, making its folder when bMakeFolder; empty when
     // no safe folder can be had.
@@ -69,5 +68,5 @@ public:
 
 private:
     struct Impl;
-    Impl *m_pImpl;
+    std::unique_ptr<Impl> m_pImpl;
 };

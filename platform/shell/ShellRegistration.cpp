@@ -393,9 +393,9 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
         const auto everything = [](const QString &, const QByteArray &) { return true; };
         removedFrom += removeRecorded(strHome, record, everything);
     } else if (!strDesktop.empty()) {
-        // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString strResource = QStringLiteral(":/icons/") + strApp;
+        // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
             const QString strExtension = strSource.right(4);
             place(strFolder + QStringLiteral("/apps/") + strApp + strExtension,
