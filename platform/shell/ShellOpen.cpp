@@ -180,16 +180,14 @@ bool CShellOpenServer::Impl::Open()
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     QLocalServer::removeServer(strSocket);
 
-    auto *pNew = new QLocalServer(QCoreApplication::instance());
+    auto pNew = std::make_unique<QLocalServer>(QCoreApplication::instance());
     pNew->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!pNew->listen(strSocket)) {
-        delete pNew;
+    if (!pNew->listen(strSocket))
         return false;
-    }
     ::chmod(strSocketPath.c_str(), 0600);
     delete pServer.data();
-    pServer = pNew;
-    QObject::connect(pNew, &QLocalServer::newConnection, pNew, [this] { Accept(); });
+    pServer = pNew.release();
+    QObject::connect(pServer, &QLocalServer::newConnection, pServer, [this] { Accept(); });
     watch.start();
     return true;
 }
@@ -347,11 +345,10 @@ void CShellOpenServer::Close()
 
 BOOL CShellOpenServer::HandOver(const std::string &strFileName)
 {
-    const QFileInfo file(QFile::decodeName(strFileName.c_str()));
-    if (!file.isFile() || !file.isReadable())
+    if (!isReadableFile(strFileName))
         return FALSE; // the start itself reports what cannot be opened
-    const std::string strMessage =
-        FormatOpenRequest(QFile::encodeName(file.absoluteFilePath()).toStdString());
+    const QString strAbsolute = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
+    const std::string strMessage = FormatOpenRequest(QFile::encodeName(strAbsolute).toStdString());
     const std::string strPath = SocketPath(false);
     if (strMessage.empty() || strPath.empty())
         return FALSE;
