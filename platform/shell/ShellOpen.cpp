@@ -27,6 +27,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kAckTimeoutMs = 5000;
 constexpr qint64 kReadChunk = 4096;
+constexpr int kWaitTickMs = 50;
+constexpr int kWatchTickMs = 1000;
 
 // A real directory of this user's that nobody else can enter or list.
 bool isPrivateFolder(const std::string &strPath)
@@ -91,9 +93,6 @@ void drop(QLocalSocket *pSocket)
     pSocket->abort();
     pSocket->deleteLater();
 }
-
-constexpr int kWaitTickMs = 50;
-constexpr int kWatchTickMs = 1000;
 
 // "[host]:N[.screen]" as "x11-N[-host]": the screens of one display are one server's.
 std::string x11Key(const std::string &strDisplay)
