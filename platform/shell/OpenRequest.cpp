@@ -1,6 +1,6 @@
 #include "platform/shell/OpenRequest.h"
 
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -8,58 +8,39 @@ namespace {
 constexpr char kVerb[] = "OPEN ";
 constexpr std::size_t kVerbLength = sizeof(kVerb) - 1;
 
-bool isWellFormedPath(const char *pPath, std::size_t nLength)
+bool isWellFormedPath(const std::string &strPath)
 {
-    return nLength >= 1 && nLength <= kMaxOpenPath && pPath[0] == '/'
-           && std::memchr(pPath, '\0', nLength) == nullptr;
+    return !strPath.empty() && strPath.size() <= kMaxOpenPath && strPath.front() == '/'
+           && strPath.find('\0') == std::string::npos;
 }
 
 } // namespace
 
-const char kOpenRequestAck[3] = { 'O', 'K', '\0' };
-
 std::string FormatOpenRequest(const std::string &strPath)
 {
-    if (!isWellFormedPath(strPath.data(), strPath.size()))
+    if (!isWellFormedPath(strPath))
         return std::string();
-    std::string strMessage(kVerb, kVerbLength);
-    strMessage += strPath;
-    strMessage += '\0';
-    return strMessage;
+    return kVerb + strPath + '\0';
 }
 
 void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)
 {
-    if (!pData)
-        return;
-    while (nBytes > 0) {
-        const void *pEnd = std::memchr(pData, '\0', nBytes);
-        const std::size_t nChunk =
-            pEnd ? static_cast<std::size_t>(static_cast<const char *>(pEnd) - pData) : nBytes;
-        if (!m_bDiscarding) {
-            if (m_strMessage.size() + nChunk > kMaxOpenMessage) {
-                m_strMessage.clear();
-                m_bDiscarding = true;
-            } else {
-                m_strMessage.append(pData, nChunk);
-            }
-        }
-        if (!pEnd)
-            return;
-        EndMessage();
-        pData += nChunk + 1;
-        nBytes -= nChunk + 1;
+    for (std::size_t i = 0; pData && i < nBytes; ++i) {
+        if (pData[i] == '\0')
+            EndMessage();
+        else if (m_strMessage.size() < kMaxOpenMessage)
+            m_strMessage += pData[i];
+        else
+            m_bDiscarding = true;
     }
 }
 
 void COpenRequestReader::EndMessage()
 {
-    const bool bWellFormed = !m_bDiscarding && m_strMessage.size() > kVerbLength
-                             && m_strMessage.compare(0, kVerbLength, kVerb) == 0
-                             && isWellFormedPath(m_strMessage.data() + kVerbLength,
-                                                 m_strMessage.size() - kVerbLength);
-    if (bWellFormed && m_pending.size() < kMaxPendingRequests)
-        m_pending.push_back(m_strMessage.substr(kVerbLength));
+    const std::string strPath = m_strMessage.substr(std::min(kVerbLength, m_strMessage.size()));
+    const bool bRequest = !m_bDiscarding && m_strMessage.compare(0, kVerbLength, kVerb) == 0;
+    if (bRequest && isWellFormedPath(strPath) && m_pending.size() < kMaxPendingRequests)
+        m_pending.push_back(strPath);
     m_strMessage.clear();
     m_bDiscarding = false;
 }

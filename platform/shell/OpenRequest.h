@@ -25,7 +25,7 @@
 constexpr std::size_t kMaxOpenPath = 4095; // PATH_MAX less its NUL
 constexpr std::size_t kMaxOpenMessage = 5 + kMaxOpenPath; // "OPEN " and the path, no NUL
 constexpr std::size_t kMaxPendingRequests = 16;
-extern const char kOpenRequestAck[3]; // "OK" and its NUL
+constexpr char kOpenRequestAck[] = "OK"; // sent with its NUL
 
 // The bytes of the request that asks to open strPath (absolute); empty when no well-formed
 // request can carry it.
@@ -42,7 +42,7 @@ public:
 private:
     void EndMessage();
 
-    std::string m_strMessage;     // the current message so far, without its NUL
+    std::string m_strMessage;     // the current message so far (at most kMaxOpenMessage bytes)
     bool m_bDiscarding = false;   // the current message grew too long: drop up to its NUL
     std::deque<std::string> m_pending;
 };

@@ -4,9 +4,7 @@
 #include "platform/core/Resource.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,6 +27,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kAckTimeoutMs = 5000;
 constexpr qint64 kReadChunk = 4096;
+constexpr int kWaitTickMs = 50;
+constexpr int kWatchTickMs = 1000;
 
 // A real directory of this user's that nobody else can enter or list.
 bool isPrivateFolder(const std::string &strPath)
@@ -42,25 +41,19 @@ bool isPrivateFolder(const std::string &strPath)
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
 bool peerIsSameUser(qintptr nDescriptor)
 {
-#ifdef SO_PEERCRED
+    const int nSocket = static_cast<int>(nDescriptor);
     struct ucred credentials {};
     socklen_t nLength = sizeof(credentials);
-    if (nDescriptor < 0
-        || ::getsockopt(static_cast<int>(nDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-#else
-    return nDescriptor >= 0;
-#endif
+    return nSocket >= 0 && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
+           && credentials.uid == ::geteuid();
 }
 
 // Openings wait while the user is in a modal dialog or a pop-up menu: what the dialog's
 // caller does once it returns must not land on a document opened under it.
 bool userIsInModalLoop()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && (QApplication::activeModalWidget() || QApplication::activePopupWidget());
 }
 
 bool isReadableFile(const std::string &strPath)
@@ -73,18 +66,7 @@ bool isReadableFile(const std::string &strPath)
 // never meet in one file name.
 std::string fileNameSafe(const std::string &strText)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string strSafe;
-    for (unsigned char c : strText) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-') {
-            strSafe += static_cast<char>(c);
-        } else {
-            strSafe += '_';
-            strSafe += kHex[c >> 4];
-            strSafe += kHex[c & 15];
-        }
-    }
-    return strSafe;
+    return QByteArray::fromStdString(strText).toPercentEncoding({}, "_~", '_').toStdString();
 }
 
 // Past this a socket path no longer fits sockaddr_un below a usual runtime folder.
@@ -99,108 +81,135 @@ std::string shortened(const std::string &strKind, const std::string &strKey)
     return strKind + "-h" + digest.toStdString();
 }
 
+// A function's own static: the application object, a global itself, sets it before main().
 CShellOpenServer::OpenHandler &openHandler()
 {
     static CShellOpenServer::OpenHandler handler;
     return handler;
 }
 
-constexpr int kWaitTickMs = 50;
-constexpr int kWatchTickMs = 1000;
+void drop(QLocalSocket *pSocket)
+{
+    pSocket->abort();
+    pSocket->deleteLater();
+}
+
+// "[host]:N[.screen]" as "x11-N[-host]": the screens of one display are one server's.
+std::string x11Key(const std::string &strDisplay)
+{
+    const std::size_t nColon = strDisplay.rfind(':');
+    const std::string strNumber = nColon == std::string::npos
+        ? std::string()
+        : strDisplay.substr(nColon + 1, strDisplay.find('.', nColon) - nColon - 1);
+    if (strNumber.empty() || strNumber.size() > 9
+        || strNumber.find_first_not_of("0123456789") != std::string::npos)
+        return "x11-" + fileNameSafe(strDisplay);
+    const std::string strHost = strDisplay.substr(0, nColon);
+    std::string strKey = "x11-" + std::to_string(std::stoi(strNumber));
+    if (!strHost.empty() && strHost != "unix")
+        strKey += '-' + fileNameSafe(strHost);
+    return strKey;
+}
+
+// The display part of the socket's name for this process's connection; empty without one.
+std::string displayKey()
+{
+    // The platform this process runs on; without a GUI application (tests of the socket
+    // alone) the one the environment would give it.
+    std::string strPlatform;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        strPlatform = QGuiApplication::platformName().toStdString();
+    else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        // A list ("xcb;wayland", as the window-system choice sets it) is tried in order: the
+        // first is the one a reachable display gets.
+        strPlatform = qgetenv("QT_QPA_PLATFORM").split(';').first().toStdString();
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        strPlatform = "xcb";
+    else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        strPlatform = "wayland";
+    const char *pszVariable = strPlatform == "xcb" ? "DISPLAY" : "WAYLAND_DISPLAY";
+    return CShellOpenServer::DisplayKey(strPlatform, qgetenv(pszVariable).toStdString());
+}
 
 } // namespace
 
 struct CShellOpenServer::Impl
 {
+    Impl();
+
     QPointer<QLocalServer> pServer;
     std::deque<QPointer<QLocalSocket>> connections; // oldest first
     std::deque<std::string> pendingPaths;
     bool bOpening = false;
-    std::unique_ptr<QTimer> pWait;  // ticks while openings wait for a modal loop to end
-    int nWaitLevel = 0;             // the deepest event loop seen while waiting
-    bool bQuietTick = false;        // the last tick found nothing modal
-    std::unique_ptr<QTimer> pWatch; // finds a server that the system closed
+    QTimer wait;             // ticks while openings wait for a modal loop to end
+    int nWaitLevel = 0;      // the deepest event loop seen while waiting
+    bool bQuietTick = false; // the last tick found nothing modal
+    QTimer watch;            // finds a server that the system closed
 
     bool Open();
     void Accept();
     void Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader);
     void OpenPending();
     void WaitTick();
-    void Watch();
 };
+
+CShellOpenServer::Impl::Impl()
+{
+    wait.setInterval(kWaitTickMs);
+    QObject::connect(&wait, &QTimer::timeout, [this] { WaitTick(); });
+    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
+    // left): until it listens again later starts would open editors of their own.
+    watch.setInterval(kWatchTickMs);
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (pServer && !pServer->isListening())
+            Open();
+    });
+}
 
 bool CShellOpenServer::Impl::Open()
 {
     const std::string strSocketPath = SocketPath(true);
     if (strSocketPath.empty())
         return false;
-    const QString strSocket = QFile::decodeName(QByteArray::fromStdString(strSocketPath));
-    {
-        QLocalSocket probe;
-        probe.connectToServer(strSocket);
-        if (probe.waitForConnected(kConnectTimeoutMs)) {
-            probe.abort();
-            return false; // another editor of ours serves
-        }
-    }
+    const QString strSocket = QFile::decodeName(strSocketPath.c_str());
+    QLocalSocket probe;
+    probe.connectToServer(strSocket);
+    if (probe.waitForConnected(kConnectTimeoutMs))
+        return false; // another editor of ours serves
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     QLocalServer::removeServer(strSocket);
 
-    auto *pNew = new QLocalServer(QCoreApplication::instance());
+    auto pNew = std::make_unique<QLocalServer>(QCoreApplication::instance());
     pNew->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!pNew->listen(strSocket)) {
-        delete pNew;
+    if (!pNew->listen(strSocket))
         return false;
-    }
     ::chmod(strSocketPath.c_str(), 0600);
     delete pServer.data();
-    pServer = pNew;
-    QObject::connect(pNew, &QLocalServer::newConnection, pNew, [this] { Accept(); });
-    if (!pWatch) {
-        pWatch = std::make_unique<QTimer>();
-        pWatch->setInterval(kWatchTickMs);
-        QObject::connect(pWatch.get(), &QTimer::timeout, [this] { Watch(); });
-    }
-    pWatch->start();
+    pServer = pNew.release();
+    QObject::connect(pServer, &QLocalServer::newConnection, pServer, [this] { Accept(); });
+    watch.start();
     return true;
-}
-
-void CShellOpenServer::Impl::Watch()
-{
-    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
-    // left): until it listens again later starts would open editors of their own.
-    if (pServer && !pServer->isListening())
-        Open();
 }
 
 void CShellOpenServer::Impl::Accept()
 {
     while (QLocalSocket *pSocket = pServer ? pServer->nextPendingConnection() : nullptr) {
         if (!peerIsSameUser(pSocket->socketDescriptor())) {
-            pSocket->abort();
-            pSocket->deleteLater();
+            drop(pSocket);
             continue;
         }
         // Idle connections must not use up the descriptors: the oldest gives way. A start
         // sends its request at once, so the one that waits longest is the least likely one.
         connections.erase(std::remove(connections.begin(), connections.end(), nullptr), connections.end());
         while (connections.size() >= static_cast<std::size_t>(kMaxConnections)) {
-            QPointer<QLocalSocket> pOldest = connections.front();
+            drop(connections.front());
             connections.pop_front();
-            if (pOldest) {
-                pOldest->abort();
-                pOldest->deleteLater();
-            }
         }
         connections.emplace_back(pSocket);
         auto *pIdle = new QTimer(pSocket);
         pIdle->setSingleShot(true);
-        pIdle->setInterval(kIdleMs);
-        QObject::connect(pIdle, &QTimer::timeout, pSocket, [pSocket] {
-            pSocket->abort();
-            pSocket->deleteLater();
-        });
-        pIdle->start();
+        QObject::connect(pIdle, &QTimer::timeout, pSocket, [pSocket] { drop(pSocket); });
+        pIdle->start(kIdleMs);
         pSocket->setReadBufferSize(kReadChunk * 4);
         auto pReader = std::make_shared<COpenRequestReader>();
         QObject::connect(pSocket, &QLocalSocket::readyRead, pSocket, [this, pSocket, pReader, pIdle] {
@@ -237,19 +246,14 @@ void CShellOpenServer::Impl::OpenPending()
 {
     // An opening may run a message box's loop, in which further requests arrive: they wait in
     // the queue for this loop rather than open inside the one before.
-    if (bOpening || (pWait && pWait->isActive()))
+    if (bOpening || wait.isActive())
         return;
     bOpening = true;
     while (!pendingPaths.empty()) {
         if (userIsInModalLoop()) {
-            if (!pWait) {
-                pWait = std::make_unique<QTimer>();
-                pWait->setInterval(kWaitTickMs);
-                QObject::connect(pWait.get(), &QTimer::timeout, [this] { WaitTick(); });
-            }
             nWaitLevel = QThread::currentThread()->loopLevel();
             bQuietTick = false;
-            pWait->start();
+            wait.start();
             break;
         }
         const std::string strOpen = pendingPaths.front();
@@ -275,7 +279,7 @@ void CShellOpenServer::Impl::WaitTick()
         bQuietTick = true;
         return;
     }
-    pWait->stop();
+    wait.stop();
     OpenPending();
 }
 
@@ -289,70 +293,29 @@ void CShellOpenServer::SetOpenHandler(OpenHandler handler)
 CShellOpenServer::~CShellOpenServer()
 {
     Close();
-    delete m_pImpl;
 }
 
 std::string CShellOpenServer::DisplayKey(const std::string &strPlatform, const std::string &strDisplay)
 {
-    if (strPlatform == "xcb") {
-        // "[host]:N[.screen]": the screens of one display are one server's.
-        const std::size_t nColon = strDisplay.rfind(':');
-        if (nColon == std::string::npos)
-            return shortened("x11", "x11-" + fileNameSafe(strDisplay));
-        std::string strHost = strDisplay.substr(0, nColon);
-        std::string strNumber = strDisplay.substr(nColon + 1);
-        const std::size_t nDot = strNumber.find('.');
-        if (nDot != std::string::npos)
-            strNumber.resize(nDot);
-        const bool bNumber = !strNumber.empty() && strNumber.size() <= 9
-                             && std::all_of(strNumber.begin(), strNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!bNumber)
-            return shortened("x11", "x11-" + fileNameSafe(strDisplay));
-        strNumber = std::to_string(std::stoi(strNumber));
-        if (strHost == "unix")
-            strHost.clear();
-        return shortened("x11", "x11-" + strNumber + (strHost.empty() ? std::string() : '-' + fileNameSafe(strHost)));
-    }
+    if (strPlatform == "xcb")
+        return shortened("x11", x11Key(strDisplay));
     if (strPlatform.compare(0, 7, "wayland") == 0)
         return shortened("wayland", "wayland-" + fileNameSafe(strDisplay.empty() ? "wayland-0" : strDisplay));
     return std::string();
 }
 
-std::string CShellOpenServer::DisplayKey()
-{
-    // The platform this process runs on; without a GUI application (tests of the socket
-    // alone) the one the environment would give it.
-    std::string strPlatform;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        strPlatform = QGuiApplication::platformName().toStdString();
-    else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        // A list ("xcb;wayland", as the window-system choice sets it) is tried in order: the
-        // first is the one a reachable display gets.
-        strPlatform = qgetenv("QT_QPA_PLATFORM").split(';').first().toStdString();
-    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        strPlatform = "xcb";
-    else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        strPlatform = "wayland";
-    if (strPlatform == "xcb")
-        return DisplayKey(strPlatform, qgetenv("DISPLAY").toStdString());
-    return DisplayKey(strPlatform, qgetenv("WAYLAND_DISPLAY").toStdString());
-}
-
 std::string CShellOpenServer::SocketPath(bool bMakeFolder)
 {
     const std::string strApp = AfxLoadString(AFX_IDS_APP_TITLE);
-    const std::string strKey = DisplayKey();
+    const std::string strKey = displayKey();
     if (strApp.empty() || strKey.empty())
         return std::string();
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    std::string strFolder;
-    if (!runtime.isEmpty()) {
-        if (!runtime.startsWith('/') || !isPrivateFolder(runtime.toStdString()))
-            return std::string();
-        strFolder = runtime.toStdString() + '/' + strApp;
-    } else {
-        strFolder = "/tmp/" + strApp + '-' + std::to_string(::geteuid());
-    }
+    const std::string strRuntime = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    if (!strRuntime.empty() && (strRuntime.front() != '/' || !isPrivateFolder(strRuntime)))
+        return std::string();
+    const std::string strFolder = strRuntime.empty()
+                                      ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
+                                      : strRuntime + '/' + strApp;
     if (bMakeFolder && ::mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
         return std::string();
     if (!isPrivateFolder(strFolder))
@@ -362,9 +325,7 @@ std::string CShellOpenServer::SocketPath(bool bMakeFolder)
 
 BOOL CShellOpenServer::Listen()
 {
-    if (IsListening())
-        return TRUE;
-    return m_pImpl->Open() ? TRUE : FALSE;
+    return IsListening() || m_pImpl->Open();
 }
 
 BOOL CShellOpenServer::IsListening() const
@@ -374,45 +335,35 @@ BOOL CShellOpenServer::IsListening() const
 
 void CShellOpenServer::Close()
 {
-    if (m_pImpl->pWatch)
-        m_pImpl->pWatch->stop();
-    if (m_pImpl->pWait)
-        m_pImpl->pWait->stop();
-    for (const QPointer<QLocalSocket> &pSocket : m_pImpl->connections) {
-        if (pSocket) {
-            pSocket->abort();
-            delete pSocket.data();
-        }
-    }
+    m_pImpl->watch.stop();
+    m_pImpl->wait.stop();
     m_pImpl->connections.clear();
-    delete m_pImpl->pServer.data(); // closing removes the socket file
+    delete m_pImpl->pServer.data(); // its connections, its children, and the socket file go too
     m_pImpl->pendingPaths.clear();
 }
 
 BOOL CShellOpenServer::HandOver(const std::string &strFileName)
 {
-    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(strFileName)));
-    if (!file.isFile() || !file.isReadable())
+    if (!isReadableFile(strFileName))
         return FALSE; // the start itself reports what cannot be opened
-    const std::string strMessage =
-        FormatOpenRequest(QFile::encodeName(file.absoluteFilePath()).toStdString());
+    const QString strAbsolute = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
+    const std::string strMessage = FormatOpenRequest(QFile::encodeName(strAbsolute).toStdString());
     const std::string strPath = SocketPath(false);
     if (strMessage.empty() || strPath.empty())
         return FALSE;
 
     QLocalSocket socket;
-    socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(strPath)));
+    socket.connectToServer(QFile::decodeName(strPath.c_str()));
     if (!socket.waitForConnected(kConnectTimeoutMs) || !peerIsSameUser(socket.socketDescriptor()))
         return FALSE;
     socket.write(strMessage.data(), static_cast<qint64>(strMessage.size()));
+    // Waiting to read also sends what is still to be written.
+    const qint64 nAck = sizeof(kOpenRequestAck);
     QByteArray reply;
     const QDeadlineTimer deadline(kAckTimeoutMs);
-    while (reply.size() < static_cast<qsizetype>(sizeof(kOpenRequestAck)) && !deadline.hasExpired()
-           && socket.state() == QLocalSocket::ConnectedState) {
-        socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
-        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            reply += socket.read(static_cast<qint64>(sizeof(kOpenRequestAck)) - reply.size());
-    }
+    while (reply.size() < nAck
+           && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        reply += socket.read(nAck - reply.size());
     socket.abort();
     return reply == QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)) ? TRUE : FALSE;
 }

@@ -16,7 +16,7 @@
 // without group or other access; the socket is made 0600. A socket file that no editor
 // listens on (left by a killed one) is replaced.
 // Offers:
-//  - Listen(): serves the requests (messages in platform/OpenRequest.h) of peers whose uid
+//  - Listen(): serves the requests (messages in platform/shell/OpenRequest.h) of peers whose uid
 //    is ours, checked on each connection; each well-formed request is acknowledged and then
 //    handed to the open handler (the application object's opening), one after the other, also when one
 //    opening runs a modal message loop; anything else on the socket is ignored. A request
@@ -33,6 +33,7 @@
 #include "platform/core/WinTypes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CShellOpenServer
@@ -40,16 +41,12 @@ class CShellOpenServer
 public:
     CShellOpenServer();
     ~CShellOpenServer();
-    CShellOpenServer(const CShellOpenServer &) = delete;
-    CShellOpenServer &operator=(const CShellOpenServer &) = delete;
 
     // The socket's path by the scheme above, making its folder when bMakeFolder; empty when
     // no safe folder can be had.
     static std::string SocketPath(bool bMakeFolder);
-    // The display part of the socket's name for this process's connection; empty without one.
-    static std::string DisplayKey();
-    // The same for a platform name and its display or socket name ("xcb" and ":0",
-    // "wayland" and "wayland-1"); empty for platforms without a display.
+    // The display part of the socket's name for a platform name and its display or socket
+    // name ("xcb" and ":0", "wayland" and "wayland-1"); empty for platforms without a display.
     static std::string DisplayKey(const std::string &strPlatform, const std::string &strDisplay);
 
     // Where every server hands a request's file: the application object names its opening
@@ -71,5 +68,5 @@ public:
 
 private:
     struct Impl;
-    Impl *m_pImpl;
+    std::unique_ptr<Impl> m_pImpl;
 };

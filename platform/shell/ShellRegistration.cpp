@@ -1,6 +1,5 @@
 #include "platform/shell/ShellRegistration.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -20,15 +20,7 @@ const int g_iconSizes[] = { 16, 32, 48, 64, 128, 256 };
 
 std::string docField(const std::string &strDocString, int nField)
 {
-    std::size_t nStart = 0;
-    for (int i = 0; i < nField; ++i) {
-        nStart = strDocString.find('\n', nStart);
-        if (nStart == std::string::npos)
-            return std::string();
-        ++nStart;
-    }
-    const std::size_t nEnd = strDocString.find('\n', nStart);
-    return strDocString.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+    return QByteArray::fromStdString(strDocString).split('\n').value(nField).toStdString();
 }
 
 QString fromStd(const std::string &str)
@@ -48,9 +40,8 @@ Record readRecord(const QString &strPath)
 {
     Record record;
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return record;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines =
+        file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     for (const QByteArray &line : lines) {
         const int nGap = line.indexOf("  ");
         if (nGap == 64)
@@ -59,12 +50,15 @@ Record readRecord(const QString &strPath)
     return record;
 }
 
-QByteArray recordText(const Record &record)
+// The bytes of a regular file (not a link; a resource is one) at strPath; empty when there is
+// none to read.
+QByteArray regularFileContent(const QString &strPath)
 {
-    QByteArray text;
-    for (auto it = record.cbegin(); it != record.cend(); ++it)
-        text += it.value() + "  " + it.key().toUtf8() + '\n';
-    return text;
+    const QFileInfo info(strPath);
+    QFile file(strPath);
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
 }
 
 bool writeAtomically(const QString &strPath, const QByteArray &content)
@@ -74,6 +68,7 @@ bool writeAtomically(const QString &strPath, const QByteArray &content)
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // A short write is no error to QSaveFile: commit() would keep the cut file.
     if (file.write(content) != content.size()) {
         file.cancelWriting();
         return false;
@@ -90,28 +85,17 @@ Outcome placeFile(const QString &strDataHome, const QString &strRelative, const 
     const QString strPath = strDataHome + QLatin1Char('/') + strRelative;
     const QFileInfo info(strPath);
     if (info.exists() || info.isSymLink()) {
-        if (!info.isFile() || info.isSymLink())
-            return Outcome::Foreign;
-        QFile file(strPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return Outcome::Foreign;
-        const QByteArray existing = file.readAll();
+        const QByteArray existing = regularFileContent(strPath);
         if (existing == content)
             return Outcome::Unchanged;
         // Only a file that we wrote and nobody changed since may be replaced.
-        if (record.value(strRelative) != hashOf(existing))
+        if (existing.isEmpty() || record.value(strRelative) != hashOf(existing))
             return Outcome::Foreign;
     }
     if (!writeAtomically(strPath, content))
         return Outcome::Failed;
     record.insert(strRelative, hashOf(content));
     return Outcome::Written;
-}
-
-QByteArray resourceBytes(const QString &strName)
-{
-    QFile file(QStringLiteral(":/icons/") + strName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs an installed database tool on one of our folders; never fails the start.
@@ -124,8 +108,6 @@ void runTool(const QString &strTool, const QString &strFolder)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(strProgram, { strFolder });
-    if (!process.waitForStarted(5000))
-        return;
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished(1000);
@@ -139,11 +121,9 @@ bool globOwnedInGlobs2(const QString &strPath, const QString &strGlob, const QSt
         return false;
     while (!file.atEnd()) {
         const QString strLine = QString::fromUtf8(file.readLine()).trimmed();
-        if (strLine.isEmpty() || strLine.startsWith(QLatin1Char('#')))
-            continue;
         // weight:type:glob[:flags]
         const QStringList fields = strLine.split(QLatin1Char(':'));
-        if (fields.size() < 3)
+        if (strLine.startsWith(QLatin1Char('#')) || fields.size() < 3)
             continue;
         const bool bCaseSensitive = fields.size() > 3 && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
         const bool bSame = bCaseSensitive ? fields.at(2) == strGlob
@@ -180,7 +160,6 @@ QString execProgram(const QByteArray &entry)
 {
     bool bMainGroup = false;
     QByteArray value;
-    bool bFound = false;
     for (const QByteArray &rawLine : entry.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         if (line.startsWith('[')) {
@@ -189,12 +168,9 @@ QString execProgram(const QByteArray &entry)
         }
         if (bMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('=')) {
             value = line.mid(line.indexOf('=') + 1).trimmed();
-            bFound = true;
             break;
         }
     }
-    if (!bFound)
-        return QString();
     QByteArray unescaped;
     for (int i = 0; i < value.size(); ++i) {
         if (value.at(i) != '\\' || i + 1 == value.size()) {
@@ -212,7 +188,7 @@ QString execProgram(const QByteArray &entry)
             program += unescaped.at(i);
         }
     } else {
-        program = unescaped.left(unescaped.indexOf(' '));
+        program = unescaped.split(' ').constFirst();
     }
     program.replace("%%", "%");
     return QFile::decodeName(program);
@@ -221,16 +197,18 @@ QString execProgram(const QByteArray &entry)
 // The file a program name runs: itself when it has a slash, else the PATH's; empty if none.
 QString resolvedProgram(const QString &strProgram)
 {
-    if (strProgram.isEmpty())
-        return QString();
     const QString strPath = strProgram.contains(QLatin1Char('/')) ? strProgram : QStandardPaths::findExecutable(strProgram);
     return strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
 }
 
 bool writeRecord(const QString &strRecordPath, const Record &record)
 {
-    if (!record.isEmpty())
-        return writeAtomically(strRecordPath, recordText(record));
+    if (!record.isEmpty()) {
+        QByteArray text;
+        for (auto it = record.cbegin(); it != record.cend(); ++it)
+            text += it.value() + "  " + it.key().toUtf8() + '\n';
+        return writeAtomically(strRecordPath, text);
+    }
     // Nothing of ours is left: neither is the record.
     QFile::remove(strRecordPath);
     QDir().rmdir(QFileInfo(strRecordPath).absolutePath());
@@ -246,11 +224,7 @@ QStringList removeRecorded(const QString &strHome, Record &record,
     QStringList folders;
     for (auto it = record.begin(); it != record.end();) {
         const QString strPath = strHome + QLatin1Char('/') + it.key();
-        const QFileInfo info(strPath);
-        QFile file(strPath);
-        const QByteArray content =
-            info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        file.close();
+        const QByteArray content = regularFileContent(strPath);
         const bool bOurs = !content.isEmpty() && hashOf(content) == it.value();
         if (!select(it.key(), content)) {
             ++it;
@@ -265,11 +239,6 @@ QStringList removeRecorded(const QString &strHome, Record &record,
         it = record.erase(it);
     }
     return folders;
-}
-
-bool isAbsoluteDir(const QByteArray &value)
-{
-    return !value.isEmpty() && value.startsWith('/');
 }
 
 } // namespace
@@ -291,59 +260,32 @@ std::string CShellRegistration::MimeType() const
     // A MIME type has one slash and no capitals that matter; the identifier's dots become dashes.
     std::string strSubtype = "x-";
     for (char c : m_strTypeId) {
-        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+';
         if (c >= 'A' && c <= 'Z')
-            strSubtype += static_cast<char>(c - 'A' + 'a');
-        else
-            strSubtype += bKeep ? c : '-';
+            c += 'a' - 'A';
+        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+';
+        strSubtype += bKeep ? c : '-';
     }
     return "application/" + strSubtype;
-}
-
-std::string CShellRegistration::DesktopEntryName() const
-{
-    return m_strAppName + ".desktop";
-}
-
-std::string CShellRegistration::MimePackageName() const
-{
-    return m_strAppName + ".xml";
 }
 
 std::string CShellRegistration::ExecLine(const std::string &strExecutable, const std::string &strArguments)
 {
     static const char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
-    if (strExecutable.empty())
+    // No form of a desktop entry carries a control character.
+    const auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    if (strExecutable.empty() || std::any_of(strExecutable.begin(), strExecutable.end(), isControl))
         return std::string();
-    bool bQuote = false;
-    for (unsigned char c : strExecutable) {
-        if (c < 0x20 || c == 0x7f)
-            return std::string(); // no form of a desktop entry carries a control character
-        if (std::char_traits<char>::find(kReserved, sizeof(kReserved) - 1, static_cast<char>(c)))
-            bQuote = true;
-    }
+    const bool bQuote = strExecutable.find_first_of(kReserved) != std::string::npos;
     // Quoting first (", `, $ and \ escaped inside the quotes), then the string escape of the
     // key's value, which doubles every backslash again; a literal % is always %%.
-    std::string strProgram;
-    if (bQuote)
-        strProgram += '"';
+    const std::string strQuote = bQuote ? "\"" : "";
+    std::string strLine = strQuote;
     for (char c : strExecutable) {
         if (bQuote && (c == '"' || c == '`' || c == '$' || c == '\\'))
-            strProgram += '\\';
-        strProgram += c;
-    }
-    if (bQuote)
-        strProgram += '"';
-    std::string strLine;
-    for (char c : strProgram) {
-        if (c == '\\')
             strLine += "\\\\";
-        else if (c == '%')
-            strLine += "%%";
-        else
-            strLine += c;
+        strLine += c == '\\' ? "\\\\" : c == '%' ? "%%" : std::string(1, c);
     }
-    return strLine + ' ' + strArguments;
+    return strLine + strQuote + ' ' + strArguments;
 }
 
 std::string CShellRegistration::DesktopEntry() const
@@ -389,8 +331,8 @@ bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDat
     const QString strGlob = QStringLiteral("*") + fromStd(m_strExtension);
     const QString strOurType = fromStd(MimeType());
     for (const std::string &strDir : strDataDirs) {
-        const QString strMime = fromStd(strDir) + QStringLiteral("/mime");
-        if (globOwnedInGlobs2(strMime + QStringLiteral("/globs2"), strGlob, strOurType))
+        const QString strGlobs2 = fromStd(strDir) + QStringLiteral("/mime/globs2");
+        if (globOwnedInGlobs2(strGlobs2, strGlob, strOurType))
             return true;
     }
     // The user's packages may not be compiled into globs2 yet; the system's always are.
@@ -398,7 +340,7 @@ bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDat
         const QDir packages(fromStd(strDataDirs.front()) + QStringLiteral("/mime/packages"));
         const QStringList names = packages.entryList({ QStringLiteral("*.xml") }, QDir::Files);
         for (const QString &strName : names) {
-            if (strName != fromStd(MimePackageName())
+            if (strName != fromStd(m_strAppName) + QStringLiteral(".xml")
                 && globOwnedInPackage(packages.filePath(strName), strGlob, strOurType))
                 return true;
         }
@@ -434,25 +376,9 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     });
     // The installed registration already runs this executable: a user's copy of it could
     // only outlive it and shadow it.
-    if (InstalledEntryRunsUs(strDataDirs)) {
-        removedFrom += removeRecorded(strHome, record, [](const QString &, const QByteArray &) { return true; });
-        BOOL bDone = TRUE;
-        if (record != recordBefore && !writeRecord(strRecordPath, record))
-            bDone = FALSE;
-        if (removedFrom.contains(QStringLiteral("mime/packages")))
-            runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
-        if (removedFrom.contains(QStringLiteral("applications")))
-            runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
-        return bDone;
-    }
-    const std::string strDesktop = DesktopEntry();
-    if (strDesktop.empty()) {
-        if (record != recordBefore)
-            writeRecord(strRecordPath, record);
-        return FALSE;
-    }
-
-    BOOL bComplete = TRUE;
+    const bool bInstalled = InstalledEntryRunsUs(strDataDirs);
+    const std::string strDesktop = bInstalled ? std::string() : DesktopEntry();
+    BOOL bComplete = bInstalled || !strDesktop.empty();
     auto place = [&](const QString &strRelative, const QByteArray &content) {
         if (content.isEmpty())
             return false;
@@ -461,30 +387,36 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
             bComplete = FALSE;
         return outcome == Outcome::Written;
     };
-
-    const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
-    for (int nSize : g_iconSizes) {
-        const QString strFolder = QStringLiteral("icons/hicolor/%1x%1/").arg(nSize);
-        place(strFolder + QStringLiteral("apps/") + strApp + QStringLiteral(".png"),
-              resourceBytes(QStringLiteral("%1-%2.png").arg(strApp).arg(nSize)));
-        if (m_bCompat)
-            place(strFolder + QStringLiteral("mimetypes/") + strTypeIcon + QStringLiteral(".png"),
-                  resourceBytes(QStringLiteral("%1-document-%2.png").arg(strApp).arg(nSize)));
+    bool bMimeChanged = false;
+    bool bDesktopChanged = false;
+    if (bInstalled) {
+        const auto everything = [](const QString &, const QByteArray &) { return true; };
+        removedFrom += removeRecorded(strHome, record, everything);
+    } else if (!strDesktop.empty()) {
+        const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString strResource = QStringLiteral(":/icons/") + strApp;
+        // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
+        auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
+            const QString strExtension = strSource.right(4);
+            place(strFolder + QStringLiteral("/apps/") + strApp + strExtension,
+                  regularFileContent(strResource + strSource));
+            if (m_bCompat)
+                place(strFolder + QStringLiteral("/mimetypes/") + strTypeIcon + strExtension,
+                      regularFileContent(strResource + QStringLiteral("-document") + strSource));
+        };
+        for (int nSize : g_iconSizes)
+            placeIcons(QStringLiteral("icons/hicolor/%1x%1").arg(nSize),
+                       QStringLiteral("-%1.png").arg(nSize));
+        placeIcons(QStringLiteral("icons/hicolor/scalable"), QStringLiteral(".svg"));
+        bMimeChanged = place(QStringLiteral("mime/packages/") + strApp + QStringLiteral(".xml"),
+                             QByteArray::fromStdString(MimePackage(bWithGlob)));
+        bDesktopChanged = place(QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
+                                QByteArray::fromStdString(strDesktop));
     }
-    place(QStringLiteral("icons/hicolor/scalable/apps/") + strApp + QStringLiteral(".svg"),
-          resourceBytes(strApp + QStringLiteral(".svg")));
-    if (m_bCompat)
-        place(QStringLiteral("icons/hicolor/scalable/mimetypes/") + strTypeIcon + QStringLiteral(".svg"),
-              resourceBytes(strApp + QStringLiteral("-document.svg")));
-
-    const bool bMimeChanged = place(QStringLiteral("mime/packages/") + fromStd(MimePackageName()),
-                                    QByteArray::fromStdString(MimePackage(bWithGlob)));
-    const bool bDesktopChanged = place(QStringLiteral("applications/") + fromStd(DesktopEntryName()),
-                                       QByteArray::fromStdString(strDesktop));
 
     if (record != recordBefore && !writeRecord(strRecordPath, record))
         bComplete = FALSE;
-    if (bMimeChanged)
+    if (bMimeChanged || removedFrom.contains(QStringLiteral("mime/packages")))
         runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
     if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
         runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
@@ -497,7 +429,8 @@ bool CShellRegistration::InstalledEntryRunsUs(const std::vector<std::string> &st
     if (strOurs.isEmpty())
         return false;
     for (const std::string &strDir : strDataDirs) {
-        QFile entry(fromStd(strDir) + QStringLiteral("/applications/") + fromStd(DesktopEntryName()));
+        QFile entry(fromStd(strDir) + QStringLiteral("/applications/") + fromStd(m_strAppName)
+                    + QStringLiteral(".desktop"));
         if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
             return true;
     }
@@ -507,10 +440,10 @@ bool CShellRegistration::InstalledEntryRunsUs(const std::vector<std::string> &st
 std::string CShellRegistration::UserDataHome()
 {
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    if (isAbsoluteDir(dataHome))
+    if (dataHome.startsWith('/'))
         return dataHome.toStdString();
     const QByteArray home = qgetenv("HOME");
-    if (isAbsoluteDir(home))
+    if (home.startsWith('/'))
         return home.toStdString() + "/.local/share";
     return std::string();
 }
@@ -522,7 +455,7 @@ std::vector<std::string> CShellRegistration::SystemDataDirs()
         dirs = "/usr/local/share:/usr/share";
     std::vector<std::string> result;
     for (const QByteArray &dir : dirs.split(':')) {
-        if (isAbsoluteDir(dir))
+        if (dir.startsWith('/'))
             result.push_back(dir.toStdString());
     }
     return result;

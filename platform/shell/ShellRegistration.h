@@ -38,8 +38,6 @@ public:
                        const std::string &strExecutable, BOOL bCompat);
 
     std::string MimeType() const;
-    std::string DesktopEntryName() const;   // "<app>.desktop"
-    std::string MimePackageName() const;    // "<app>.xml"
     std::string DesktopEntry() const;
     std::string MimePackage(bool bWithGlob) const;
 

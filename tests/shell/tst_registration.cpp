@@ -352,7 +352,7 @@ void TestRegistration::writeFailingMidwayKeepsTheOldBytes()
 
 void TestRegistration::installedEntryIsNeverShadowed_data()
 {
-    QTest::addColumn<QString>("installed"); // "": none; "same": runs this executable; "other": another one
+    QTest::addColumn<QString>("installed"); // "": none; "same" ("bare": no arguments): runs this executable; "other": another one
     QTest::addColumn<QString>("user");      // the per-user entry before: "recorded", "foreign" or "edited" (ours, changed since)
     QTest::addColumn<bool>("targetGone");   // the per-user entry's program was deleted
     QTest::addColumn<QString>("entry");     // afterwards: "ours", "before" (as it was) or "" (no entry)
@@ -367,6 +367,7 @@ void TestRegistration::installedEntryIsNeverShadowed_data()
     QTest::newRow("installed, foreign, present") << "same" << "foreign" << false << "before" << false;
     QTest::newRow("installed, foreign, gone") << "same" << "foreign" << true << "before" << false;
     QTest::newRow("installed, edited by the user, gone") << "same" << "edited" << true << "before" << false;
+    QTest::newRow("installed with no arguments, recorded, gone") << "bare" << "recorded" << true << "" << false;
     QTest::newRow("another installed program, recorded, gone") << "other" << "recorded" << true << "ours" << true;
 }
 
@@ -388,9 +389,10 @@ void TestRegistration::installedEntryIsNeverShadowed()
     }
     qputenv("PATH", QFile::encodeName(m_pDir->filePath("bin")) + ':' + m_savedPath);
     if (!installed.isEmpty()) {
-        const QByteArray exec = installed == QLatin1String("same") ? "velto" : "/usr/lib/another/velto";
+        const QByteArray exec = installed == QLatin1String("other") ? "/usr/lib/another/velto %f"
+                                : installed == QLatin1String("same") ? "velto %f" : "velto";
         QVERIFY(writeFile(system() + "/applications/velto.desktop",
-                          "[Desktop Entry]\nType=Application\nName=Velto\nExec=" + exec + " %f\n"));
+                          "[Desktop Entry]\nType=Application\nName=Velto\nExec=" + exec + "\n"));
     }
     const QString strEntry = home() + "/applications/velto.desktop";
     if (user == QLatin1String("foreign")) {
