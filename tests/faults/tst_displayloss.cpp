@@ -233,7 +233,7 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
     XRelay relay(server.display());
     QVERIFY2(!relay.display().isEmpty(), "no free display number for the relay");
-    QTemporaryDir runtimeDir;
+    QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
     QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ExeOwner));
 
