@@ -48,6 +48,21 @@ bool editorWindowShown(const QString &strDisplay)
            && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// Empty once the editor has ended as a lost display ends it: status 1 and one line of its
+// own. Events are processed while it waits, so a relay in this process goes on passing bytes.
+QString whyNotEndedForLostDisplay(QProcess &editor)
+{
+    if (!QTest::qWaitFor([&editor]() { return editor.state() == QProcess::NotRunning; }, 30000))
+        return QStringLiteral("the editor still runs");
+    const QString strError = QString::fromLocal8Bit(editor.readAllStandardError());
+    // A signal's number is the exit code of a crashed child.
+    if (editor.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("ended by signal %1; stderr: %2").arg(editor.exitCode()).arg(strError);
+    if (editor.exitCode() != 1 || strError != QLatin1String("velto: the connection to the display was lost\n"))
+        return QStringLiteral("ended with status %1; stderr: %2").arg(editor.exitCode()).arg(strError);
+    return QString();
+}
+
 // A display of its own that passes every byte on to a real server, and that can stop taking
 // its clients' requests while it still passes on the server's events: a client's next write
 // then meets a closed socket before any read of it sees the end. That is how a server that
@@ -216,15 +231,8 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
 
     server.stop();
 
-    QVERIFY(editor.waitForFinished(30000));
-    const QByteArray error = editor.readAllStandardError();
-    // A signal's number is the exit code of a crashed child.
-    QVERIFY2(editor.exitStatus() == QProcess::NormalExit,
-             qPrintable(QStringLiteral("ended by signal %1; stderr: %2")
-                                .arg(editor.exitCode())
-                                .arg(QString::fromLocal8Bit(error))));
-    QCOMPARE(editor.exitCode(), 1);
-    QCOMPARE(error, QByteArray("velto: the connection to the display was lost\n"));
+    const QString strEnd = whyNotEndedForLostDisplay(editor);
+    QVERIFY2(strEnd.isEmpty(), qPrintable(strEnd));
 }
 
 void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
@@ -268,14 +276,8 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     }
     relay.close();
 
-    QTRY_VERIFY_WITH_TIMEOUT(editor.state() == QProcess::NotRunning, 30000);
-    const QByteArray error = editor.readAllStandardError();
-    QVERIFY2(editor.exitStatus() == QProcess::NormalExit,
-             qPrintable(QStringLiteral("ended by signal %1; stderr: %2")
-                                .arg(editor.exitCode())
-                                .arg(QString::fromLocal8Bit(error))));
-    QCOMPARE(editor.exitCode(), 1);
-    QCOMPARE(error, QByteArray("velto: the connection to the display was lost\n"));
+    const QString strEnd = whyNotEndedForLostDisplay(editor);
+    QVERIFY2(strEnd.isEmpty(), qPrintable(strEnd));
 }
 
 void TestDisplayLoss::unreachableDisplayIsOurLineThenQtsReason()
