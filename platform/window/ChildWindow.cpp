@@ -62,11 +62,8 @@ AfxChildWindow::~AfxChildWindow()
 {
     // The container deletes its window first thing in its destructor: the window object
     // still has its window here, as WM_DESTROY promises.
-    if (!m_bDestroySent) {
-        m_bDestroySent = true;
-        if (CWnd *pWnd = Owner())
-            pWnd->SendMessage(WM_DESTROY);
-    }
+    if (CWnd *pWnd = Owner())
+        pWnd->SendMessage(WM_DESTROY);
     liveWindows().erase(m_pContainer.data());
 }
 

@@ -13,18 +13,13 @@ CDataExchange::CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
 {
 }
 
-CWnd *CDataExchange::PrepareCtrl(int nIDC)
+CWnd *CDataExchange::PrepareCtrl(int nIDC, bool bEdit)
 {
+    if (m_bFailed)
+        return nullptr;
     m_idLastControl = nIDC;
-    m_bEditLastControl = false;
+    m_bEditLastControl = bEdit;
     return m_pDlgWnd->GetDlgItem(nIDC);
-}
-
-CWnd *CDataExchange::PrepareEditCtrl(int nIDC)
-{
-    CWnd *pControl = PrepareCtrl(nIDC);
-    m_bEditLastControl = true;
-    return pControl;
 }
 
 void CDataExchange::Fail()
@@ -42,9 +37,7 @@ void CDataExchange::Fail()
 
 void DDX_Text(CDataExchange *pDX, int nIDC, float &value)
 {
-    if (pDX->HasFailed())
-        return;
-    CWnd *pControl = pDX->PrepareEditCtrl(nIDC);
+    CWnd *pControl = pDX->PrepareCtrl(nIDC, true);
     if (!pControl)
         return;
 
@@ -80,7 +73,7 @@ void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float
 
 void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
 {
-    if (pDX->HasFailed() || rControl.m_hWnd)
+    if (rControl.m_hWnd)
         return;
     if (CWnd *pControl = pDX->PrepareCtrl(nIDC))
         AfxSubclassWindow(&rControl, pControl->m_hWnd);
@@ -88,8 +81,6 @@ void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
 
 void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->HasFailed())
-        return;
     CWnd *pControl = pDX->PrepareCtrl(nIDC);
     if (!pControl)
         return;

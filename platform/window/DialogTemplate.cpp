@@ -1,6 +1,5 @@
 #include "platform/window/DialogTemplate.h"
 
-#include "platform/window/EditTextValidator.h"
 #include "platform/window/Icon.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
@@ -16,6 +15,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace {
 
@@ -61,16 +62,13 @@ void notifyOwner(QWidget *pControl, int nID, UINT nCode)
 // A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
 QString staticText(const DLGITEMDATA &item)
 {
-    const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
-    if (item.dwStyle & SS_NOPREFIX)
-        return strText;
-    QString strShown;
-    for (int i = 0; i < strText.size(); ++i) {
-        if (strText.at(i) == QLatin1Char('&') && i + 1 < strText.size())
-            ++i;
-        strShown += strText.at(i);
+    QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+    if (!(item.dwStyle & SS_NOPREFIX)) {
+        static const QRegularExpression mark(QStringLiteral("&(.)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        strText.replace(mark, QStringLiteral("\\1"));
     }
-    return strShown;
+    return strText;
 }
 
 // "#128" names icon 128.
@@ -110,30 +108,39 @@ QWidget *createStatic(QWidget *pClient, const DLGITEMDATA &item)
     return pLabel;
 }
 
-// The stand-in face is wider than the classic one: a label whose lines would not fit its
-// rectangle is set narrower, just enough, rather than wrapped past its bottom or clipped.
-void fitLabel(QLabel *pLabel)
+} // namespace
+
+QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom)
 {
-    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
-    const int nRoom = pLabel->contentsRect().width() - 2;
-    auto widest = [&lines](const QFont &font) {
-        const QFontMetrics metrics(font);
+    const auto widest = [&texts](const QFont &fontTried) {
+        const QFontMetrics metrics(fontTried);
         int nWidest = 0;
-        for (const QString &strLine : lines)
-            nWidest = qMax(nWidest, metrics.horizontalAdvance(strLine));
+        for (const QString &strText : texts)
+            nWidest = qMax(nWidest, metrics.horizontalAdvance(strText));
         return nWidest;
     };
-    QFont font = pLabel->font();
     const int nWidest = widest(font);
-    if (nWidest <= nRoom)
-        return;
+    if (nRoom <= 0 || nWidest <= nRoom)
+        return font;
     // Narrower faces do not scale linearly: step down from the proportional guess.
     for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
         font.setStretch(nStretch);
         if (widest(font) <= nRoom)
             break;
     }
-    pLabel->setFont(font);
+    return font;
+}
+
+namespace {
+
+// A label whose lines would not fit its rectangle is set narrower rather than wrapped past
+// its bottom or clipped.
+void fitLabel(QLabel *pLabel)
+{
+    const QFont font = AfxFitFont(pLabel->font(), pLabel->text().split(QLatin1Char('\n')),
+                                  pLabel->contentsRect().width() - 2);
+    if (font != pLabel->font())
+        pLabel->setFont(font);
 }
 
 // The classic group box: an etched frame whose top line meets the title at the title's
@@ -193,6 +200,25 @@ protected:
     }
 };
 
+// A single-line box holds its text as an edit control does, so that it shows exactly what the
+// program reads: a text with a NUL (pasted, typed or set) ends at the first one, and the caret
+// stays within what is left. The box then reports one change.
+class EditTextValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &strInput, int &nPos) const override
+    {
+        const qsizetype nNul = strInput.indexOf(QChar(u'\0'));
+        if (nNul >= 0) {
+            strInput.truncate(nNul);
+            nPos = qMin(nPos, static_cast<int>(nNul));
+        }
+        return Acceptable;
+    }
+};
+
 QWidget *createButton(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pButton = new QPushButton(staticText(item), pClient);
@@ -232,7 +258,7 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
     }
     auto *pEdit = new QLineEdit(pClient);
     pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
-    pEdit->setValidator(new CEditTextValidator(pEdit));
+    pEdit->setValidator(new EditTextValidator(pEdit));
     // Typing, the context menu's Cut, Paste, Undo and Delete, and text set from outside an
     // exchange all report a change, as an edit control does.
     QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,

@@ -66,13 +66,13 @@ QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle
     return pMenu;
 }
 
-QAction *actionAt(HMENU hMenu, UINT nPos)
+QAction *actionAt(HMENU hMenu, int nPos)
 {
     QMenu *pMenu = AfxMenu(hMenu);
     if (!pMenu)
         return nullptr;
     const QList<QAction *> actions = pMenu->actions();
-    return nPos < static_cast<UINT>(actions.size()) ? actions[static_cast<int>(nPos)] : nullptr;
+    return nPos >= 0 && nPos < actions.size() ? actions[nPos] : nullptr;
 }
 
 // The first item with command nID, the pop-ups searched in turn, as a menu finds it.
@@ -93,7 +93,7 @@ QAction *actionByCommand(const QMenu *pMenu, UINT nID)
 QAction *findItem(HMENU hMenu, UINT nItem, UINT nFlags)
 {
     if (nFlags & MF_BYPOSITION)
-        return actionAt(hMenu, nItem);
+        return actionAt(hMenu, static_cast<int>(nItem));
     const QMenu *pMenu = AfxMenu(hMenu);
     return pMenu ? actionByCommand(pMenu, nItem) : nullptr;
 }
@@ -128,7 +128,7 @@ HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName)
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
-    QAction *pAction = nPos >= 0 ? actionAt(hMenu, static_cast<UINT>(nPos)) : nullptr;
+    QAction *pAction = actionAt(hMenu, nPos);
     return pAction && pAction->menu() ? AfxMenuHandle(pAction->menu()) : nullptr;
 }
 
@@ -140,7 +140,7 @@ int GetMenuItemCount(HMENU hMenu)
 
 UINT GetMenuItemID(HMENU hMenu, int nPos)
 {
-    return nPos >= 0 ? AfxMenuItemID(actionAt(hMenu, static_cast<UINT>(nPos))) : kNoItem;
+    return AfxMenuItemID(actionAt(hMenu, nPos));
 }
 
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
@@ -193,18 +193,6 @@ BOOL CMenu::Attach(HMENU hNewMenu)
     return TRUE;
 }
 
-HMENU CMenu::Detach()
-{
-    HMENU hMenu = m_hMenu;
-    if (QMenu *pMenu = AfxMenu(hMenu)) {
-        const auto it = attachedMenus().find(pMenu);
-        if (it != attachedMenus().end() && it->second == this)
-            attachedMenus().erase(it);
-    }
-    m_hMenu = nullptr;
-    return hMenu;
-}
-
 CMenu *CMenu::FromHandle(HMENU hMenu)
 {
     QMenu *pMenu = AfxMenu(hMenu);
@@ -249,7 +237,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)
 
 BOOL CMenu::DestroyMenu()
 {
-    if (!m_hMenu)
-        return FALSE;
-    return ::DestroyMenu(Detach());
+    // The menu's end takes it out of the attached ones; a temporary object goes with it.
+    const HMENU hMenu = m_hMenu;
+    m_hMenu = nullptr;
+    return hMenu ? ::DestroyMenu(hMenu) : FALSE;
 }

@@ -6,6 +6,7 @@
 #include "platform/window/Menu.h"
 #include "platform/core/WinTypes.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +65,9 @@ bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent);
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
 // A combo box of the simple kind, an edit field over a list that is always shown.
 QWidget *AfxCreateComboBoxControl(QWidget *pParent, DWORD dwStyle);
+// The stand-in for the classic face is wider than it: font narrowed just enough for the widest
+// of texts to fit nRoom pixels (to half its width at most), or font itself where they fit.
+QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom);
 
 // The Qt menu of hMenu, or null when the handle is no menu (any more).
 QMenu *AfxMenu(HMENU hMenu);

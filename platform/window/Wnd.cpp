@@ -6,7 +6,6 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QAbstractSlider>
 #include <QBasicTimer>
@@ -45,13 +44,12 @@ class TimerHost : public QObject
 public:
     static TimerHost *of(QWidget *pWidget, bool bCreate)
     {
-        auto &hosts = allHosts();
-        const auto it = hosts.find(pWidget);
-        if (it != hosts.end())
-            return it->second;
+        for (QObject *pChild : pWidget->children()) {
+            if (auto *pHost = dynamic_cast<TimerHost *>(pChild))
+                return pHost;
+        }
         return bCreate ? new TimerHost(pWidget) : nullptr;
     }
-    ~TimerHost() override { allHosts().erase(m_pWidget); }
 
     void start(UINT_PTR nIDEvent, UINT nElapse)
     {
@@ -63,14 +61,7 @@ public:
         const auto it = m_timers.find(nIDEvent);
         return it != m_timers.end() && it->second.isActive();
     }
-    bool stop(UINT_PTR nIDEvent)
-    {
-        const auto it = m_timers.find(nIDEvent);
-        if (it == m_timers.end())
-            return false;
-        m_timers.erase(it);
-        return true;
-    }
+    bool stop(UINT_PTR nIDEvent) { return m_timers.erase(nIDEvent) > 0; }
 
 protected:
     void timerEvent(QTimerEvent *pEvent) override
@@ -79,7 +70,7 @@ protected:
             if (timer.second.timerId() == pEvent->timerId()) {
                 // The handler may stop timers or destroy the window: the loop ends first.
                 const UINT_PTR nIDEvent = timer.first;
-                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(m_pWidget)))
+                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(static_cast<QWidget *>(parent()))))
                     pWnd->SendMessage(WM_TIMER, nIDEvent);
                 return;
             }
@@ -88,17 +79,10 @@ protected:
 
 private:
     explicit TimerHost(QWidget *pWidget)
-        : QObject(pWidget), m_pWidget(pWidget)
+        : QObject(pWidget)
     {
-        allHosts()[pWidget] = this;
-    }
-    static std::unordered_map<const QWidget *, TimerHost *> &allHosts()
-    {
-        static std::unordered_map<const QWidget *, TimerHost *> hosts;
-        return hosts;
     }
 
-    QWidget *m_pWidget;
     std::map<UINT_PTR, QBasicTimer> m_timers;
 };
 
@@ -172,13 +156,11 @@ QRect screenRect(const QWidget *pWidget)
     return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
 }
 
+CWnd *const *g_ppMainWnd = nullptr;
+
 } // namespace
 
 const CWnd CWnd::wndTop;
-
-namespace {
-CWnd *const *g_ppMainWnd = nullptr;
-} // namespace
 
 void AfxSetMainWndSource(CWnd *const *ppMainWnd)
 {
@@ -207,7 +189,6 @@ struct CWndAccess
         pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
         pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
     }
-    static bool ownsWindow(const CWnd *pWnd) { return pWnd->m_bOwnsWindow; }
     static bool autoDelete(const CWnd *pWnd) { return pWnd->m_bAutoDelete; }
 };
 
@@ -250,7 +231,7 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
         return true;
     const int nDlgCtrlID = pOld->GetDlgCtrlID();
     // The builder's object leaves the map as it goes; the widget stays.
-    if (CWndAccess::autoDelete(pOld) && !CWndAccess::ownsWindow(pOld))
+    if (CWndAccess::autoDelete(pOld))
         delete pOld;
     else
         permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
@@ -287,7 +268,7 @@ CWnd::~CWnd()
         return;
     permanentMap().erase(pWidget);
     m_hWnd = nullptr;
-    if (CWndAccess::ownsWindow(this))
+    if (m_bOwnsWindow)
         delete pWidget;
 }
 
@@ -414,47 +395,40 @@ CWnd *CWnd::GetDlgItem(int nID) const
     return nullptr;
 }
 
+namespace {
+
+// The property that holds the whole text of a control that is no multi-line box.
+const char *textProperty(const QWidget *pWidget)
+{
+    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
+        return "text";
+    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
+}
+
+} // namespace
+
 void CWnd::GetWindowText(CString &rString) const
 {
     const QWidget *pWidget = AfxWidget(this);
     QString strText;
-    if (!pWidget) {
-        rString.Empty();
-        return;
-    }
-    if (auto *pLine = qobject_cast<const QLineEdit *>(pWidget)) {
-        strText = pLine->text();
-    } else if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget)) {
-        // A multi-line box speaks CR LF, as the program writes it.
+    // A multi-line box speaks CR LF, as the program writes it.
+    if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget))
         strText = pPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    } else if (auto *pLabel = qobject_cast<const QLabel *>(pWidget)) {
-        strText = pLabel->text();
-    } else if (auto *pGroup = qobject_cast<const QGroupBox *>(pWidget)) {
-        strText = pGroup->title();
-    } else {
-        strText = pWidget->windowTitle();
-    }
+    else if (pWidget)
+        strText = pWidget->property(textProperty(pWidget)).toString();
     rString = CString(strText.toUtf8().constData());
 }
 
 void CWnd::SetWindowText(const char *pszText)
 {
     QWidget *pWidget = AfxWidget(this);
-    if (!pWidget)
-        return;
     const QString strText = QString::fromUtf8(pszText ? pszText : "");
-    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget)) {
-        pLine->setText(strText);
-    } else if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
+    if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
         // A multi-line box reports no change for text set by the program.
         const QSignalBlocker blocker(pPlain);
         replacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    } else if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
-        pLabel->setText(strText);
-    } else if (auto *pGroup = qobject_cast<QGroupBox *>(pWidget)) {
-        pGroup->setTitle(strText);
-    } else {
-        pWidget->setWindowTitle(strText);
+    } else if (pWidget) {
+        pWidget->setProperty(textProperty(pWidget), strText);
     }
 }
 
@@ -468,35 +442,43 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
     return dx.HasFailed() ? FALSE : TRUE;
 }
 
+namespace {
+
+// The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
+QAbstractSlider *controlBar(const CWnd *pWnd, int nBar)
+{
+    return nBar == SB_CTL ? qobject_cast<QAbstractSlider *>(AfxWidget(pWnd)) : nullptr;
+}
+
+} // namespace
+
 void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 {
     Q_UNUSED(bRedraw); // Qt repaints a changed bar by itself.
-    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
-    if (nBar == SB_CTL && pBar)
+    if (QAbstractSlider *pBar = controlBar(this, nBar))
         pBar->setRange(nMinPos, nMaxPos);
 }
 
 void CWnd::GetScrollRange(int nBar, int *lpMinPos, int *lpMaxPos) const
 {
-    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
-    const bool bKnown = nBar == SB_CTL && pBar;
+    const QAbstractSlider *pBar = controlBar(this, nBar);
     if (lpMinPos)
-        *lpMinPos = bKnown ? pBar->minimum() : 0;
+        *lpMinPos = pBar ? pBar->minimum() : 0;
     if (lpMaxPos)
-        *lpMaxPos = bKnown ? pBar->maximum() : 0;
+        *lpMaxPos = pBar ? pBar->maximum() : 0;
 }
 
 int CWnd::GetScrollPos(int nBar) const
 {
-    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
-    return nBar == SB_CTL && pBar ? pBar->value() : 0;
+    const QAbstractSlider *pBar = controlBar(this, nBar);
+    return pBar ? pBar->value() : 0;
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
 {
     Q_UNUSED(bRedraw);
-    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
-    if (nBar != SB_CTL || !pBar)
+    QAbstractSlider *pBar = controlBar(this, nBar);
+    if (!pBar)
         return 0;
     const int nOld = pBar->value();
     // The bar keeps itself in range: a position beyond it shows at the nearer end.
@@ -595,24 +577,14 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
     *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
 }
 
-void CWnd::ScreenToClient(LPPOINT lpPoint) const
-{
-    const QWidget *pClient = AfxClientWidget(this);
-    if (!lpPoint || !pClient)
-        return;
-    const QPoint point = pClient->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
-    *lpPoint = POINT{ point.x(), point.y() };
-}
-
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
-    if (!lpRect)
+    const QWidget *pClient = AfxClientWidget(this);
+    if (!lpRect || !pClient)
         return;
-    POINT topLeft{ lpRect->left, lpRect->top };
-    POINT bottomRight{ lpRect->right, lpRect->bottom };
-    ScreenToClient(&topLeft);
-    ScreenToClient(&bottomRight);
-    *lpRect = RECT{ topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
+    const QPoint topLeft = pClient->mapFromGlobal(QPoint(lpRect->left, lpRect->top));
+    const QPoint bottomRight = pClient->mapFromGlobal(QPoint(lpRect->right, lpRect->bottom));
+    *lpRect = RECT{ topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y() };
 }
 
 BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)

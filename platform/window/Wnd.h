@@ -90,7 +90,6 @@ public:
 
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
-    void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     // Moves and sizes the window (x, y in the parent's client coordinates); &wndTop raises it.
     BOOL SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
@@ -151,13 +150,6 @@ BOOL ReleaseCapture();
           return 0;                                                                                \
       } },
 
-#define ON_WM_PAINT()                                                                              \
-    { WM_PAINT, 0, 0,                                                                              \
-      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->OnPaint();                                            \
-          return 0;                                                                                \
-      } },
-
 #define ON_WM_ERASEBKGND()                                                                         \
     { WM_ERASEBKGND, 0, 0,                                                                         \
       [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                 \
@@ -174,12 +166,16 @@ BOOL ReleaseCapture();
           return 0;                                                                                \
       } },
 
-#define ON_WM_DESTROY()                                                                            \
-    { WM_DESTROY, 0, 0,                                                                            \
+// The messages whose handler takes nothing.
+#define AFX_ON_VOID_MESSAGE(message, memberFxn)                                                    \
+    { message, 0, 0,                                                                               \
       [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->OnDestroy();                                          \
+          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
           return 0;                                                                                \
       } },
+
+#define ON_WM_PAINT() AFX_ON_VOID_MESSAGE(WM_PAINT, OnPaint)
+#define ON_WM_DESTROY() AFX_ON_VOID_MESSAGE(WM_DESTROY, OnDestroy)
 
 #define ON_WM_TIMER()                                                                              \
     { WM_TIMER, 0, 0,                                                                              \
