@@ -69,17 +69,12 @@ AfxChildWindow::~AfxChildWindow()
 
 AfxChildWindow *AfxChildWindow::FromWnd(const CWnd *pWnd)
 {
-    QWidget *pWidget = AfxWidget(pWnd);
-    if (!pWidget)
-        return nullptr;
-    const auto it = liveWindows().find(pWidget);
+    const auto it = liveWindows().find(AfxWidget(pWnd));
     return it == liveWindows().end() ? nullptr : it->second;
 }
 
 AfxChildWindow *AfxChildWindow::FromDC(HDC hDC)
 {
-    if (!hDC)
-        return nullptr;
     for (const auto &entry : liveWindows()) {
         if (entry.second->GetDC() == hDC)
             return entry.second;

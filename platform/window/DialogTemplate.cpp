@@ -108,31 +108,6 @@ QWidget *createStatic(QWidget *pClient, const DLGITEMDATA &item)
     return pLabel;
 }
 
-} // namespace
-
-QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom)
-{
-    const auto widest = [&texts](const QFont &fontTried) {
-        const QFontMetrics metrics(fontTried);
-        int nWidest = 0;
-        for (const QString &strText : texts)
-            nWidest = qMax(nWidest, metrics.horizontalAdvance(strText));
-        return nWidest;
-    };
-    const int nWidest = widest(font);
-    if (nRoom <= 0 || nWidest <= nRoom)
-        return font;
-    // Narrower faces do not scale linearly: step down from the proportional guess.
-    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
-        font.setStretch(nStretch);
-        if (widest(font) <= nRoom)
-            break;
-    }
-    return font;
-}
-
-namespace {
-
 // A label whose lines would not fit its rectangle is set narrower rather than wrapped past
 // its bottom or clipped.
 void fitLabel(QLabel *pLabel)
@@ -149,10 +124,7 @@ void fitLabel(QLabel *pLabel)
 class ClassicGroupBox final : public QGroupBox
 {
 public:
-    ClassicGroupBox(const QString &strTitle, QWidget *pParent)
-        : QGroupBox(strTitle, pParent)
-    {
-    }
+    using QGroupBox::QGroupBox;
 
 protected:
     void paintEvent(QPaintEvent *pEvent) override
@@ -267,6 +239,27 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
 }
 
 } // namespace
+
+QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom)
+{
+    const auto widest = [&texts](const QFont &fontTried) {
+        const QFontMetrics metrics(fontTried);
+        int nWidest = 0;
+        for (const QString &strText : texts)
+            nWidest = qMax(nWidest, metrics.horizontalAdvance(strText));
+        return nWidest;
+    };
+    const int nWidest = widest(font);
+    if (nRoom <= 0 || nWidest <= nRoom)
+        return font;
+    // Narrower faces do not scale linearly: step down from the proportional guess.
+    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+        font.setStretch(nStretch);
+        if (widest(font) <= nRoom)
+            break;
+    }
+    return font;
+}
 
 bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
 {

@@ -7,28 +7,23 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
-// Every menu the seam built and that still exists: a handle outside this set is no menu.
-std::unordered_set<const QMenu *> &liveMenus()
+// The object attached to a menu, and the temporary one that FromHandle made for it.
+struct MenuObjects
 {
-    static std::unordered_set<const QMenu *> menus;
-    return menus;
-}
+    CMenu *pAttached = nullptr;
+    std::unique_ptr<CMenu> pTemporary;
+};
 
-// The objects attached to a menu, and the temporary ones that FromHandle made for it.
-std::unordered_map<const QMenu *, CMenu *> &attachedMenus()
+// Every menu the seam built and that still exists: a handle not in here is no menu.
+std::unordered_map<const QMenu *, MenuObjects> &liveMenus()
 {
-    static std::unordered_map<const QMenu *, CMenu *> map;
-    return map;
-}
-std::unordered_map<const QMenu *, CMenu *> &temporaryMenus()
-{
-    static std::unordered_map<const QMenu *, CMenu *> map;
-    return map;
+    static std::unordered_map<const QMenu *, MenuObjects> menus;
+    return menus;
 }
 
 constexpr UINT kNoItem = 0xFFFFFFFF;
@@ -36,17 +31,13 @@ constexpr UINT kNoItem = 0xFFFFFFFF;
 QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle, QWidget *pParent)
 {
     auto *pMenu = new QMenu(strTitle, pParent);
-    liveMenus().insert(pMenu);
+    liveMenus().try_emplace(pMenu);
     QObject::connect(pMenu, &QObject::destroyed, [pMenu]() {
-        liveMenus().erase(pMenu);
-        attachedMenus().erase(pMenu);
-        const auto it = temporaryMenus().find(pMenu);
-        if (it != temporaryMenus().end()) {
-            CMenu *pTemporary = it->second;
-            temporaryMenus().erase(it);
+        const auto it = liveMenus().find(pMenu);
+        // The temporary object must not destroy again the menu it stood for.
+        if (CMenu *pTemporary = it->second.pTemporary.get())
             pTemporary->m_hMenu = nullptr;
-            delete pTemporary;
-        }
+        liveMenus().erase(it);
     });
     for (int i = 0; i < nItems; ++i) {
         const MENUITEMDATA &item = pItems[i];
@@ -189,7 +180,7 @@ BOOL CMenu::Attach(HMENU hNewMenu)
     if (!pMenu || m_hMenu)
         return FALSE;
     m_hMenu = hNewMenu;
-    attachedMenus()[pMenu] = this;
+    liveMenus().at(pMenu).pAttached = this;
     return TRUE;
 }
 
@@ -198,15 +189,15 @@ CMenu *CMenu::FromHandle(HMENU hMenu)
     QMenu *pMenu = AfxMenu(hMenu);
     if (!pMenu)
         return nullptr;
-    if (const auto it = attachedMenus().find(pMenu); it != attachedMenus().end())
-        return it->second;
-    CMenu *&pTemporary = temporaryMenus()[pMenu];
-    if (!pTemporary) {
+    MenuObjects &objects = liveMenus().at(pMenu);
+    if (objects.pAttached)
+        return objects.pAttached;
+    if (!objects.pTemporary) {
         // Not attached, so that it never destroys the menu it stands for.
-        pTemporary = new CMenu;
-        pTemporary->m_hMenu = hMenu;
+        objects.pTemporary = std::make_unique<CMenu>();
+        objects.pTemporary->m_hMenu = hMenu;
     }
-    return pTemporary;
+    return objects.pTemporary.get();
 }
 
 CMenu *CMenu::GetSubMenu(int nPos) const

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +44,12 @@ std::unordered_map<const QWidget *, CWnd *> &permanentMap()
 class TimerHost : public QObject
 {
 public:
-    static TimerHost *of(QWidget *pWidget, bool bCreate)
+    // The timers of pWnd's window, made there with bCreate; null without a window.
+    static TimerHost *of(const CWnd *pWnd, bool bCreate)
     {
+        QWidget *pWidget = AfxWidget(pWnd);
+        if (!pWidget)
+            return nullptr;
         for (QObject *pChild : pWidget->children()) {
             if (auto *pHost = dynamic_cast<TimerHost *>(pChild))
                 return pHost;
@@ -51,17 +57,8 @@ public:
         return bCreate ? new TimerHost(pWidget) : nullptr;
     }
 
-    void start(UINT_PTR nIDEvent, UINT nElapse)
-    {
-        // Starting a running timer starts it afresh.
-        m_timers[nIDEvent].start(static_cast<int>(nElapse), this);
-    }
-    bool running(UINT_PTR nIDEvent) const
-    {
-        const auto it = m_timers.find(nIDEvent);
-        return it != m_timers.end() && it->second.isActive();
-    }
-    bool stop(UINT_PTR nIDEvent) { return m_timers.erase(nIDEvent) > 0; }
+    // A timer stops as its entry goes.
+    std::map<UINT_PTR, QBasicTimer> m_timers;
 
 protected:
     void timerEvent(QTimerEvent *pEvent) override
@@ -82,8 +79,6 @@ private:
         : QObject(pWidget)
     {
     }
-
-    std::map<UINT_PTR, QBasicTimer> m_timers;
 };
 
 // Gives a multi-line box a new text as setPlainText would leave it (caret and view at the
@@ -149,11 +144,18 @@ public:
     HandlerScope &operator=(const HandlerScope &) = delete;
 };
 
-QRect screenRect(const QWidget *pWidget)
+// The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
+QAbstractSlider *controlBar(const CWnd *pWnd, int nBar)
 {
-    if (pWidget->isWindow())
-        return pWidget->frameGeometry();
-    return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+    return nBar == SB_CTL ? qobject_cast<QAbstractSlider *>(AfxWidget(pWnd)) : nullptr;
+}
+
+// The property that holds the whole text of a control that is no multi-line box.
+const char *textProperty(const QWidget *pWidget)
+{
+    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
+        return "text";
+    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
 }
 
 CWnd *const *g_ppMainWnd = nullptr;
@@ -225,7 +227,7 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
 {
     CWnd *pOld = CWnd::FromHandle(hWnd);
-    if (!pOld || !pWnd)
+    if (!pOld)
         return false;
     if (pOld == pWnd)
         return true;
@@ -274,8 +276,6 @@ CWnd::~CWnd()
 
 CWnd *CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
     const auto &map = permanentMap();
     const auto it = map.find(reinterpret_cast<const QWidget *>(hWnd));
     return it == map.end() ? nullptr : it->second;
@@ -288,11 +288,6 @@ END_MESSAGE_MAP()
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return WindowProc(message, wParam, lParam);
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
     if (message == WM_COMMAND) {
         const HandlerScope scope;
         return OnCommand(wParam, lParam);
@@ -301,12 +296,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (!pEntry)
         return DefWindowProc(message, wParam, lParam);
     // Handlers may send messages of their own; each Default answers its own message.
-    const UINT nOldMsg = m_nMsg;
-    const WPARAM wOldParam = m_wParam;
-    const LPARAM lOldParam = m_lParam;
-    m_nMsg = message;
-    m_wParam = wParam;
-    m_lParam = lParam;
+    const auto previous = std::make_tuple(m_nMsg, m_wParam, m_lParam);
+    std::tie(m_nMsg, m_wParam, m_lParam) = std::make_tuple(message, wParam, lParam);
     // A handler that destroys the window may delete this object: touch nothing afterwards
     // unless the window is still there.
     const HWND hWnd = m_hWnd;
@@ -315,11 +306,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const HandlerScope scope;
         lResult = pEntry->pfn(this, wParam, lParam);
     }
-    if (hWnd && FromHandle(hWnd) == this) {
-        m_nMsg = nOldMsg;
-        m_wParam = wOldParam;
-        m_lParam = lOldParam;
-    }
+    if (hWnd && FromHandle(hWnd) == this)
+        std::tie(m_nMsg, m_wParam, m_lParam) = previous;
     return lResult;
 }
 
@@ -374,11 +362,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(nID, CN_COMMAND);
 }
 
-void CWnd::DoDataExchange(CDataExchange *pDX)
-{
-    Q_UNUSED(pDX);
-}
-
 CWnd *CWnd::GetDlgItem(int nID) const
 {
     QWidget *pClient = AfxClientWidget(this);
@@ -394,18 +377,6 @@ CWnd *CWnd::GetDlgItem(int nID) const
     }
     return nullptr;
 }
-
-namespace {
-
-// The property that holds the whole text of a control that is no multi-line box.
-const char *textProperty(const QWidget *pWidget)
-{
-    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
-        return "text";
-    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
-}
-
-} // namespace
 
 void CWnd::GetWindowText(CString &rString) const
 {
@@ -435,22 +406,10 @@ void CWnd::SetWindowText(const char *pszText)
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
-    const bool bWasLocked = m_bLockoutNotify;
-    m_bLockoutNotify = true;
+    const QScopedValueRollback<bool> lockout(m_bLockoutNotify, true);
     DoDataExchange(&dx);
-    m_bLockoutNotify = bWasLocked;
     return dx.HasFailed() ? FALSE : TRUE;
 }
-
-namespace {
-
-// The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
-QAbstractSlider *controlBar(const CWnd *pWnd, int nBar)
-{
-    return nBar == SB_CTL ? qobject_cast<QAbstractSlider *>(AfxWidget(pWnd)) : nullptr;
-}
-
-} // namespace
 
 void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 {
@@ -530,12 +489,6 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT &cs)
-{
-    Q_UNUSED(cs);
-    return TRUE;
-}
-
 BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
                   CWnd *pParentWnd, UINT nID, CCreateContext *pContext)
 {
@@ -570,10 +523,15 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
+    const QWidget *pWidget = AfxWidget(this);
     if (!lpRect)
         return;
-    const QWidget *pWidget = AfxWidget(this);
-    const QRect rect = pWidget ? screenRect(pWidget) : QRect();
+    // A top-level window's rectangle takes in its frame.
+    QRect rect;
+    if (pWidget && pWidget->isWindow())
+        rect = pWidget->frameGeometry();
+    else if (pWidget)
+        rect = QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
     *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
 }
 
@@ -648,25 +606,25 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
 {
     Q_UNUSED(lpfnTimer); // The program's timers all come as WM_TIMER.
-    QWidget *pWidget = AfxWidget(this);
-    if (!pWidget || nIDEvent == 0)
+    TimerHost *pHost = nIDEvent != 0 ? TimerHost::of(this, true) : nullptr;
+    if (!pHost)
         return 0;
-    TimerHost::of(pWidget, true)->start(nIDEvent, nElapse);
+    // Starting a running timer starts it afresh.
+    pHost->m_timers[nIDEvent].start(static_cast<int>(nElapse), pHost);
     return nIDEvent;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 {
-    QWidget *pWidget = AfxWidget(this);
-    TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
-    return pHost && pHost->stop(nIDEvent) ? TRUE : FALSE;
+    TimerHost *pHost = TimerHost::of(this, false);
+    return pHost && pHost->m_timers.erase(nIDEvent) > 0 ? TRUE : FALSE;
 }
 
 bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent)
 {
-    QWidget *pWidget = AfxWidget(pWnd);
-    const TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
-    return pHost && pHost->running(nIDEvent);
+    const TimerHost *pHost = TimerHost::of(pWnd, false);
+    return pHost && pHost->m_timers.count(nIDEvent) > 0
+           && pHost->m_timers.at(nIDEvent).isActive();
 }
 
 CWnd *CWnd::SetCapture()

@@ -85,7 +85,7 @@ public:
     virtual BOOL Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle,
                         const RECT &rect, CWnd *pParentWnd, UINT nID,
                         CCreateContext *pContext = nullptr);
-    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    virtual BOOL PreCreateWindow([[maybe_unused]] CREATESTRUCT &cs) { return TRUE; }
     DWORD GetStyle() const { return m_dwStyle; }
 
     void GetClientRect(LPRECT lpRect) const;
@@ -111,9 +111,8 @@ protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual void DoDataExchange(CDataExchange *pDX);
+    virtual void DoDataExchange([[maybe_unused]] CDataExchange *pDX) {}
     // Runs once the window is gone, whoever destroyed it; windows that own themselves
     // delete themselves here.
     virtual void PostNcDestroy() {}
@@ -125,7 +124,7 @@ private:
 
     int m_nDlgCtrlID = 0;
     DWORD m_dwStyle = 0;
-    // The message WindowProc is handling, for Default.
+    // The message SendMessage is handling, for Default.
     UINT m_nMsg = 0;
     WPARAM m_wParam = 0;
     LPARAM m_lParam = 0;
