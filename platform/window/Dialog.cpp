@@ -56,8 +56,6 @@ CDialog::CDialog(UINT nIDTemplate, CWnd *pParentWnd)
 {
 }
 
-CDialog::~CDialog() = default;
-
 INT_PTR CDialog::DoModal()
 {
     const DLGTEMPLATEDATA *pTemplate = AfxFindDialogTemplate(m_nIDTemplate);

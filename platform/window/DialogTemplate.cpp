@@ -36,12 +36,6 @@ struct DialogUnits
     }
 };
 
-DialogUnits dialogUnits(const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    return DialogUnits{ metrics.averageCharWidth(), metrics.height() };
-}
-
 QFont dialogFont(const DLGTEMPLATEDATA &dialog)
 {
     // The classic face is not on the desktop; its sans-serif stands in at the same size.
@@ -207,6 +201,7 @@ QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pGroup = new ClassicGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
     // A group box only frames its neighbours: it lies beneath them and takes no clicks.
+    pGroup->lower();
     pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
     pGroup->setFocusPolicy(Qt::NoFocus);
     return pGroup;
@@ -269,11 +264,11 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
 
     const QFont font = dialogFont(*pDialog);
     pClient->setFont(font);
-    const DialogUnits units = dialogUnits(font);
+    const QFontMetrics metrics(font);
+    const DialogUnits units{ metrics.averageCharWidth(), metrics.height() };
     pClient->setFixedSize(units.x(pDialog->cx), units.y(pDialog->cy));
 
     QWidget *pPreviousTabStop = nullptr;
-    QList<QWidget *> groups;
     for (int i = 0; i < pDialog->nItems; ++i) {
         const DLGITEMDATA &item = pDialog->pItems[i];
         QWidget *pWidget = nullptr;
@@ -284,7 +279,6 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
             break;
         case DlgItemKind::GroupBox:
             pWidget = createGroupBox(pClient, item);
-            groups.append(pWidget);
             break;
         case DlgItemKind::Edit:
             pWidget = createEdit(pClient, item);
@@ -325,7 +319,5 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
         }
         pWidget->setVisible((item.dwStyle & WS_VISIBLE) != 0);
     }
-    for (QWidget *pGroup : groups)
-        pGroup->lower();
     return true;
 }

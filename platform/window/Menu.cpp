@@ -169,11 +169,6 @@ BOOL DestroyMenu(HMENU hMenu)
     return TRUE;
 }
 
-CMenu::~CMenu()
-{
-    DestroyMenu();
-}
-
 BOOL CMenu::Attach(HMENU hNewMenu)
 {
     QMenu *pMenu = AfxMenu(hNewMenu);
@@ -198,11 +193,6 @@ CMenu *CMenu::FromHandle(HMENU hMenu)
         objects.pTemporary->m_hMenu = hMenu;
     }
     return objects.pTemporary.get();
-}
-
-CMenu *CMenu::GetSubMenu(int nPos) const
-{
-    return FromHandle(::GetSubMenu(m_hMenu, nPos));
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)

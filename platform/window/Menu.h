@@ -55,7 +55,7 @@ public:
     CMenu(const CMenu &) = delete;
     CMenu &operator=(const CMenu &) = delete;
     // Destroys an attached menu.
-    ~CMenu();
+    ~CMenu() { DestroyMenu(); }
 
     HMENU m_hMenu = nullptr;
 
@@ -63,7 +63,7 @@ public:
     // The object attached to hMenu, or a temporary one that lives as long as the menu.
     static CMenu *FromHandle(HMENU hMenu);
 
-    CMenu *GetSubMenu(int nPos) const;
+    CMenu *GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
     // Shows the pop-up with its top-left corner at (x, y) in screen coordinates and returns
     // when it closes. pWnd receives the initialisation and the chosen command; without an
     // owner nothing is shown and the result is FALSE.

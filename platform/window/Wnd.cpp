@@ -311,11 +311,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return lResult;
 }
 
-LRESULT CWnd::Default()
-{
-    return DefWindowProc(m_nMsg, m_wParam, m_lParam);
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
@@ -338,11 +333,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (auto *pClass = dynamic_cast<AfxControlClass *>(pWidget))
         return pClass->ClassProc(message, wParam, lParam);
     return 0;
-}
-
-void CWnd::OnDestroy()
-{
-    Default();
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -104,12 +104,12 @@ public:
 
 protected:
     // The default processing of the message being handled.
-    LRESULT Default();
+    LRESULT Default() { return DefWindowProc(m_nMsg, m_wParam, m_lParam); }
     // What the window system does with a message no map takes: WM_SETICON sets the caption
     // icon of a top-level window (either size: Qt keeps one icon with both images); a
     // control's class handles its own messages (a combo box's CB_ messages).
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnDestroy();
+    void OnDestroy() { Default(); }
 
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void DoDataExchange([[maybe_unused]] CDataExchange *pDX) {}
