@@ -45,14 +45,6 @@ QFont dialogFont(const DLGTEMPLATEDATA &dialog)
     return font;
 }
 
-void notifyOwner(QWidget *pControl, int nID, UINT nCode)
-{
-    if (CWnd *pOwner = AfxOwnerWindow(pControl->parentWidget())) {
-        pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)),
-                            reinterpret_cast<LPARAM>(AfxHandleOf(pControl)));
-    }
-}
-
 // A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
 QString staticText(const DLGITEMDATA &item)
 {
@@ -188,12 +180,12 @@ public:
 QWidget *createButton(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pButton = new QPushButton(staticText(item), pClient);
-    const int nID = item.nID;
+    const auto nID = static_cast<UINT>(item.nID);
     // The default button is the one that Enter presses while no other button has the focus.
     pButton->setAutoDefault(true);
     pButton->setDefault((item.dwStyle & 0x0F) == BS_DEFPUSHBUTTON);
     QObject::connect(pButton, &QPushButton::clicked, pButton,
-                     [pButton, nID]() { notifyOwner(pButton, nID, BN_CLICKED); });
+                     [pButton, nID]() { AfxNotifyOwner(pButton, WM_COMMAND, nID, BN_CLICKED); });
     return pButton;
 }
 
@@ -209,7 +201,7 @@ QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 
 QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
 {
-    const int nID = item.nID;
+    const auto nID = static_cast<UINT>(item.nID);
     if (item.dwStyle & ES_MULTILINE) {
         auto *pEdit = new MultiLineEdit(pClient);
         pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -220,7 +212,7 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
         if (!(item.dwStyle & WS_BORDER))
             pEdit->setFrameStyle(QFrame::NoFrame);
         QObject::connect(pEdit, &QPlainTextEdit::textChanged, pEdit,
-                         [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+                         [pEdit, nID]() { AfxNotifyOwner(pEdit, WM_COMMAND, nID, EN_CHANGE); });
         return pEdit;
     }
     auto *pEdit = new QLineEdit(pClient);
@@ -229,7 +221,7 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
     // Typing, the context menu's Cut, Paste, Undo and Delete, and text set from outside an
     // exchange all report a change, as an edit control does.
     QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,
-                     [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+                     [pEdit, nID]() { AfxNotifyOwner(pEdit, WM_COMMAND, nID, EN_CHANGE); });
     return pEdit;
 }
 

@@ -38,8 +38,9 @@ QWidget *AfxWidget(const CWnd *pWnd);
 QWidget *AfxClientWidget(const CWnd *pWnd);
 // Binds pWidget to pWnd until either goes.
 void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership);
-// The nearest window object at or above pWidget, for a control to send its messages to.
-CWnd *AfxOwnerWindow(QWidget *pWidget);
+// How a control tells its owner, the nearest window object above it, what the user did:
+// message with nLow and nHigh as wParam, and the control's handle as lParam.
+void AfxNotifyOwner(QWidget *pControl, UINT message, UINT nLow, UINT nHigh);
 // Makes pWnd the object of the control hWnd in place of the one the dialog builder gave it;
 // false when hWnd is no window of ours.
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);

@@ -134,11 +134,7 @@ private:
 
     void send(UINT nCode, int nPos)
     {
-        CWnd *pOwner = AfxOwnerWindow(parentWidget());
-        if (!pOwner)
-            return;
-        pOwner->SendMessage(WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(nCode), static_cast<WORD>(nPos)),
-                            reinterpret_cast<LPARAM>(AfxHandleOf(this)));
+        AfxNotifyOwner(this, WM_HSCROLL, nCode, static_cast<UINT>(nPos));
     }
 
     bool m_bPressed = false;

@@ -241,13 +241,15 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
     return true;
 }
 
-CWnd *AfxOwnerWindow(QWidget *pWidget)
+void AfxNotifyOwner(QWidget *pControl, UINT message, UINT nLow, UINT nHigh)
 {
-    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
-        if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(p)))
-            return pWnd;
+    for (QWidget *p = pControl->parentWidget(); p; p = p->parentWidget()) {
+        if (CWnd *pOwner = CWnd::FromHandle(AfxHandleOf(p))) {
+            const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(nLow), static_cast<WORD>(nHigh));
+            pOwner->SendMessage(message, wParam, reinterpret_cast<LPARAM>(AfxHandleOf(pControl)));
+            return;
+        }
     }
-    return nullptr;
 }
 
 bool AfxHandlerRunning()
