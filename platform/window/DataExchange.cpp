@@ -7,12 +7,6 @@
 
 #include <QLineEdit>
 
-CDataExchange::CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate)
-    , m_pDlgWnd(pDlgWnd)
-{
-}
-
 CWnd *CDataExchange::PrepareCtrl(int nIDC, bool bEdit)
 {
     if (m_bFailed)
@@ -29,10 +23,8 @@ void CDataExchange::Fail()
     if (!pControl)
         return;
     pControl->SetFocus();
-    if (m_bEditLastControl) {
-        if (auto *pLine = qobject_cast<QLineEdit *>(AfxWidget(pControl)))
-            pLine->selectAll();
-    }
+    if (auto *pLine = m_bEditLastControl ? qobject_cast<QLineEdit *>(AfxWidget(pControl)) : nullptr)
+        pLine->selectAll();
 }
 
 void DDX_Text(CDataExchange *pDX, int nIDC, float &value)

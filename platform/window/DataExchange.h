@@ -13,7 +13,11 @@ class CWnd;
 class CDataExchange
 {
 public:
-    CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate);
+    CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate)
+        , m_pDlgWnd(pDlgWnd)
+    {
+    }
 
     BOOL m_bSaveAndValidate;
     CWnd *m_pDlgWnd;

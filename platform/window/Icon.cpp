@@ -1,7 +1,6 @@
 #include "platform/window/Icon.h"
 
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 
 #include <QIcon>
 

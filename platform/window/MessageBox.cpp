@@ -3,7 +3,6 @@
 #include "platform/window/ModalOwner.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
-#include "platform/window/Wnd.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -562,8 +562,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
     if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
         if (nFlags & RDW_INVALIDATE) {
             pWindow->m_bNeedsPaint = true;
-            if (nFlags & RDW_ERASE)
-                pWindow->m_bNeedsErase = true;
+            pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
         }
         // A window that is not shown gets no paint, as on the screen nothing of it shows.
         if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
