@@ -62,27 +62,19 @@ AfxChildWindow::~AfxChildWindow()
 {
     // The container deletes its window first thing in its destructor: the window object
     // still has its window here, as WM_DESTROY promises.
-    if (!m_bDestroySent) {
-        m_bDestroySent = true;
-        if (CWnd *pWnd = Owner())
-            pWnd->SendMessage(WM_DESTROY);
-    }
+    if (CWnd *pWnd = Owner())
+        pWnd->SendMessage(WM_DESTROY);
     liveWindows().erase(m_pContainer.data());
 }
 
 AfxChildWindow *AfxChildWindow::FromWnd(const CWnd *pWnd)
 {
-    QWidget *pWidget = AfxWidget(pWnd);
-    if (!pWidget)
-        return nullptr;
-    const auto it = liveWindows().find(pWidget);
+    const auto it = liveWindows().find(AfxWidget(pWnd));
     return it == liveWindows().end() ? nullptr : it->second;
 }
 
 AfxChildWindow *AfxChildWindow::FromDC(HDC hDC)
 {
-    if (!hDC)
-        return nullptr;
     for (const auto &entry : liveWindows()) {
         if (entry.second->GetDC() == hDC)
             return entry.second;

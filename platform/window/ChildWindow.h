@@ -69,5 +69,4 @@ private:
 
     QPointer<QWidget> m_pContainer;
     QSize m_sizeReported;
-    bool m_bDestroySent = false;
 };

@@ -16,16 +16,14 @@ void CCmdUI::SetCheck(int nCheck)
         CheckMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
 }
 
-BOOL CCmdUI::DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler)
+void CCmdUI::DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler)
 {
     if (!pTarget || m_nID == 0)
-        return TRUE;
+        return;
     m_bEnableChanged = FALSE;
-    BOOL bResult = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
+    pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
     if (bDisableIfNoHandler && !m_bEnableChanged) {
         AFX_CMDHANDLERINFO info{ nullptr };
         Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, nullptr, &info));
-        bResult = TRUE;
     }
-    return bResult;
 }

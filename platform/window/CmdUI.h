@@ -25,7 +25,7 @@ public:
 
     // Runs m_nID's update handler in pTarget's command routing. Without one, and with
     // bDisableIfNoHandler, the item is enabled exactly when some object handles the command.
-    BOOL DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler);
+    void DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler);
 };
 
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \

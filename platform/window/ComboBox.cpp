@@ -115,9 +115,8 @@ private:
         m_pList->setGeometry(0, nEditHeight, width(), nListHeight);
     }
 
-    // The stand-in face is wider than the classic one: rather than cut an entry off with an
-    // ellipsis, the list's text is set narrower, just enough for its widest entry. True when
-    // the list's font changed.
+    // Rather than cut an entry off with an ellipsis, the list's text is set narrower, just
+    // enough for its widest entry. True when the list's font changed.
     bool fitEntries()
     {
         if (m_pList->count() == 0)
@@ -130,24 +129,11 @@ private:
         const int nBar = bScrolls ? pStyle->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList) : 0;
         // The margins the style keeps on either side of an entry's text.
         const int nMargin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1;
-        const int nRoom = m_pList->width() - nFrame - nBar - 2 * nMargin;
-        const auto widest = [this](const QFont &font) {
-            const QFontMetrics metrics(font);
-            int nWidest = 0;
-            for (int i = 0; i < m_pList->count(); ++i)
-                nWidest = qMax(nWidest, metrics.horizontalAdvance(m_pList->item(i)->text()));
-            return nWidest;
-        };
-        QFont fontList = font();
-        const int nWidest = widest(fontList);
-        // Narrower faces do not scale linearly: step down from the proportional guess.
-        if (nRoom > 0 && nWidest > nRoom) {
-            for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
-                fontList.setStretch(nStretch);
-                if (widest(fontList) <= nRoom)
-                    break;
-            }
-        }
+        QStringList entries;
+        for (int i = 0; i < m_pList->count(); ++i)
+            entries << m_pList->item(i)->text();
+        const QFont fontList =
+                AfxFitFont(font(), entries, m_pList->width() - nFrame - nBar - 2 * nMargin);
         if (m_pList->font() == fontList)
             return false;
         m_pList->setFont(fontList);
@@ -172,17 +158,14 @@ private:
         }
     }
 
-    // Typing leaves the field as typed and moves the list to the first entry that begins so.
+    // Typing leaves the field as typed and moves the list to the first entry that begins so,
+    // whatever the case.
     void selectMatch(const QString &strText)
     {
-        int nMatch = -1;
-        for (int i = 0; i < m_pList->count() && !strText.isEmpty(); ++i) {
-            if (m_pList->item(i)->text().startsWith(strText, Qt::CaseInsensitive)) {
-                nMatch = i;
-                break;
-            }
-        }
-        selectRow(nMatch);
+        const QList<QListWidgetItem *> matches =
+                strText.isEmpty() ? QList<QListWidgetItem *>()
+                                  : m_pList->findItems(strText, Qt::MatchStartsWith);
+        selectRow(matches.isEmpty() ? -1 : m_pList->row(matches.first()));
     }
 
     QLineEdit *m_pEdit;

@@ -7,24 +7,13 @@
 
 #include <QLineEdit>
 
-CDataExchange::CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate)
-    , m_pDlgWnd(pDlgWnd)
+CWnd *CDataExchange::PrepareCtrl(int nIDC, bool bEdit)
 {
-}
-
-CWnd *CDataExchange::PrepareCtrl(int nIDC)
-{
+    if (m_bFailed)
+        return nullptr;
     m_idLastControl = nIDC;
-    m_bEditLastControl = false;
+    m_bEditLastControl = bEdit;
     return m_pDlgWnd->GetDlgItem(nIDC);
-}
-
-CWnd *CDataExchange::PrepareEditCtrl(int nIDC)
-{
-    CWnd *pControl = PrepareCtrl(nIDC);
-    m_bEditLastControl = true;
-    return pControl;
 }
 
 void CDataExchange::Fail()
@@ -34,17 +23,13 @@ void CDataExchange::Fail()
     if (!pControl)
         return;
     pControl->SetFocus();
-    if (m_bEditLastControl) {
-        if (auto *pLine = qobject_cast<QLineEdit *>(AfxWidget(pControl)))
-            pLine->selectAll();
-    }
+    if (auto *pLine = m_bEditLastControl ? qobject_cast<QLineEdit *>(AfxWidget(pControl)) : nullptr)
+        pLine->selectAll();
 }
 
 void DDX_Text(CDataExchange *pDX, int nIDC, float &value)
 {
-    if (pDX->HasFailed())
-        return;
-    CWnd *pControl = pDX->PrepareEditCtrl(nIDC);
+    CWnd *pControl = pDX->PrepareCtrl(nIDC, true);
     if (!pControl)
         return;
 
@@ -80,7 +65,7 @@ void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float
 
 void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
 {
-    if (pDX->HasFailed() || rControl.m_hWnd)
+    if (rControl.m_hWnd)
         return;
     if (CWnd *pControl = pDX->PrepareCtrl(nIDC))
         AfxSubclassWindow(&rControl, pControl->m_hWnd);
@@ -88,8 +73,6 @@ void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
 
 void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value)
 {
-    if (pDX->HasFailed())
-        return;
     CWnd *pControl = pDX->PrepareCtrl(nIDC);
     if (!pControl)
         return;

@@ -13,14 +13,18 @@ class CWnd;
 class CDataExchange
 {
 public:
-    CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate);
+    CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate)
+        , m_pDlgWnd(pDlgWnd)
+    {
+    }
 
     BOOL m_bSaveAndValidate;
     CWnd *m_pDlgWnd;
 
-    // The control nIDC, remembered as the one that a later check or failure is about.
-    CWnd *PrepareCtrl(int nIDC);
-    CWnd *PrepareEditCtrl(int nIDC);
+    // The control nIDC, remembered as the one that a later check or failure is about (an edit
+    // box has its text selected then); null once the exchange has failed.
+    CWnd *PrepareCtrl(int nIDC, bool bEdit = false);
 
     // Puts the focus into the last prepared control and stops the rest of the exchange.
     void Fail();

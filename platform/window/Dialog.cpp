@@ -1,6 +1,7 @@
 #include "platform/window/Dialog.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/ModalOwner.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 
@@ -14,10 +15,7 @@ namespace {
 class DialogWindow final : public QDialog
 {
 public:
-    DialogWindow(QWidget *pOwner, Qt::WindowFlags flags)
-        : QDialog(pOwner, flags)
-    {
-    }
+    using QDialog::QDialog;
 
     void reject() override
     {
@@ -58,25 +56,18 @@ CDialog::CDialog(UINT nIDTemplate, CWnd *pParentWnd)
 {
 }
 
-CDialog::~CDialog() = default;
-
 INT_PTR CDialog::DoModal()
 {
     const DLGTEMPLATEDATA *pTemplate = AfxFindDialogTemplate(m_nIDTemplate);
     if (m_hWnd || !pTemplate)
         return -1;
 
-    CWnd *pParent = m_pParentWnd;
-    if (!pParent)
-        pParent = AfxMainWnd();
-    QPointer<QWidget> pOwner = AfxWidget(pParent) ? AfxWidget(pParent)->window() : nullptr;
-
-    QPointer<DialogWindow> pWindow = new DialogWindow(pOwner, windowFlags(pTemplate->dwStyle));
+    // Made before the window, so that the owner takes the activation back once it has gone.
+    const AfxModalOwner owner(AfxWidget(m_pParentWnd ? m_pParentWnd : AfxMainWnd()));
+    QPointer<DialogWindow> pWindow =
+            new DialogWindow(owner.Owner(), windowFlags(pTemplate->dwStyle));
     pWindow->setWindowTitle(QString::fromUtf8(pTemplate->pszCaption ? pTemplate->pszCaption : ""));
-    if (!AfxCreateDialogControls(pWindow, m_nIDTemplate)) {
-        delete pWindow;
-        return -1;
-    }
+    AfxCreateDialogControls(pWindow, m_nIDTemplate);
     AfxAttachWindow(this, pWindow, 0, AfxOwnership::ObjectOwnsWindow);
 
     m_nModalResult = -1;
@@ -96,9 +87,6 @@ INT_PTR CDialog::DoModal()
     const int nResult = pWindow && bEnded ? m_nModalResult : -1;
     // The window goes now, whatever ended the loop; deleting it detaches this object.
     delete pWindow;
-    // The owner takes the activation back, as a window manager would hand it.
-    if (pOwner)
-        pOwner->activateWindow();
     return nResult;
 }
 
@@ -117,9 +105,8 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
-    EndDialog(IDOK);
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
 }
 
 void CDialog::OnCancel()

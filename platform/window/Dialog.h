@@ -15,7 +15,6 @@ class CDialog : public CWnd
 {
 public:
     explicit CDialog(UINT nIDTemplate, CWnd *pParentWnd = nullptr);
-    ~CDialog() override;
 
     virtual INT_PTR DoModal();
     // Ends the modal loop; DoModal gives nResult.

@@ -1,6 +1,5 @@
 #include "platform/window/DialogTemplate.h"
 
-#include "platform/window/EditTextValidator.h"
 #include "platform/window/Icon.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
@@ -16,6 +15,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace {
 
@@ -35,12 +36,6 @@ struct DialogUnits
     }
 };
 
-DialogUnits dialogUnits(const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    return DialogUnits{ metrics.averageCharWidth(), metrics.height() };
-}
-
 QFont dialogFont(const DLGTEMPLATEDATA &dialog)
 {
     // The classic face is not on the desktop; its sans-serif stands in at the same size.
@@ -50,27 +45,16 @@ QFont dialogFont(const DLGTEMPLATEDATA &dialog)
     return font;
 }
 
-void notifyOwner(QWidget *pControl, int nID, UINT nCode)
-{
-    if (CWnd *pOwner = AfxOwnerWindow(pControl->parentWidget())) {
-        pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)),
-                            reinterpret_cast<LPARAM>(AfxHandleOf(pControl)));
-    }
-}
-
 // A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
 QString staticText(const DLGITEMDATA &item)
 {
-    const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
-    if (item.dwStyle & SS_NOPREFIX)
-        return strText;
-    QString strShown;
-    for (int i = 0; i < strText.size(); ++i) {
-        if (strText.at(i) == QLatin1Char('&') && i + 1 < strText.size())
-            ++i;
-        strShown += strText.at(i);
+    QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+    if (!(item.dwStyle & SS_NOPREFIX)) {
+        static const QRegularExpression mark(QStringLiteral("&(.)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        strText.replace(mark, QStringLiteral("\\1"));
     }
-    return strShown;
+    return strText;
 }
 
 // "#128" names icon 128.
@@ -110,30 +94,14 @@ QWidget *createStatic(QWidget *pClient, const DLGITEMDATA &item)
     return pLabel;
 }
 
-// The stand-in face is wider than the classic one: a label whose lines would not fit its
-// rectangle is set narrower, just enough, rather than wrapped past its bottom or clipped.
+// A label whose lines would not fit its rectangle is set narrower rather than wrapped past
+// its bottom or clipped.
 void fitLabel(QLabel *pLabel)
 {
-    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
-    const int nRoom = pLabel->contentsRect().width() - 2;
-    auto widest = [&lines](const QFont &font) {
-        const QFontMetrics metrics(font);
-        int nWidest = 0;
-        for (const QString &strLine : lines)
-            nWidest = qMax(nWidest, metrics.horizontalAdvance(strLine));
-        return nWidest;
-    };
-    QFont font = pLabel->font();
-    const int nWidest = widest(font);
-    if (nWidest <= nRoom)
-        return;
-    // Narrower faces do not scale linearly: step down from the proportional guess.
-    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
-        font.setStretch(nStretch);
-        if (widest(font) <= nRoom)
-            break;
-    }
-    pLabel->setFont(font);
+    const QFont font = AfxFitFont(pLabel->font(), pLabel->text().split(QLatin1Char('\n')),
+                                  pLabel->contentsRect().width() - 2);
+    if (font != pLabel->font())
+        pLabel->setFont(font);
 }
 
 // The classic group box: an etched frame whose top line meets the title at the title's
@@ -142,10 +110,7 @@ void fitLabel(QLabel *pLabel)
 class ClassicGroupBox final : public QGroupBox
 {
 public:
-    ClassicGroupBox(const QString &strTitle, QWidget *pParent)
-        : QGroupBox(strTitle, pParent)
-    {
-    }
+    using QGroupBox::QGroupBox;
 
 protected:
     void paintEvent(QPaintEvent *pEvent) override
@@ -193,15 +158,34 @@ protected:
     }
 };
 
+// A single-line box holds its text as an edit control does, so that it shows exactly what the
+// program reads: a text with a NUL (pasted, typed or set) ends at the first one, and the caret
+// stays within what is left. The box then reports one change.
+class EditTextValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &strInput, int &nPos) const override
+    {
+        const qsizetype nNul = strInput.indexOf(QChar(u'\0'));
+        if (nNul >= 0) {
+            strInput.truncate(nNul);
+            nPos = qMin(nPos, static_cast<int>(nNul));
+        }
+        return Acceptable;
+    }
+};
+
 QWidget *createButton(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pButton = new QPushButton(staticText(item), pClient);
-    const int nID = item.nID;
+    const auto nID = static_cast<UINT>(item.nID);
     // The default button is the one that Enter presses while no other button has the focus.
     pButton->setAutoDefault(true);
     pButton->setDefault((item.dwStyle & 0x0F) == BS_DEFPUSHBUTTON);
     QObject::connect(pButton, &QPushButton::clicked, pButton,
-                     [pButton, nID]() { notifyOwner(pButton, nID, BN_CLICKED); });
+                     [pButton, nID]() { AfxNotifyOwner(pButton, WM_COMMAND, nID, BN_CLICKED); });
     return pButton;
 }
 
@@ -209,6 +193,7 @@ QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 {
     auto *pGroup = new ClassicGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
     // A group box only frames its neighbours: it lies beneath them and takes no clicks.
+    pGroup->lower();
     pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
     pGroup->setFocusPolicy(Qt::NoFocus);
     return pGroup;
@@ -216,7 +201,7 @@ QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 
 QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
 {
-    const int nID = item.nID;
+    const auto nID = static_cast<UINT>(item.nID);
     if (item.dwStyle & ES_MULTILINE) {
         auto *pEdit = new MultiLineEdit(pClient);
         pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -227,20 +212,41 @@ QWidget *createEdit(QWidget *pClient, const DLGITEMDATA &item)
         if (!(item.dwStyle & WS_BORDER))
             pEdit->setFrameStyle(QFrame::NoFrame);
         QObject::connect(pEdit, &QPlainTextEdit::textChanged, pEdit,
-                         [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+                         [pEdit, nID]() { AfxNotifyOwner(pEdit, WM_COMMAND, nID, EN_CHANGE); });
         return pEdit;
     }
     auto *pEdit = new QLineEdit(pClient);
     pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
-    pEdit->setValidator(new CEditTextValidator(pEdit));
+    pEdit->setValidator(new EditTextValidator(pEdit));
     // Typing, the context menu's Cut, Paste, Undo and Delete, and text set from outside an
     // exchange all report a change, as an edit control does.
     QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,
-                     [pEdit, nID]() { notifyOwner(pEdit, nID, EN_CHANGE); });
+                     [pEdit, nID]() { AfxNotifyOwner(pEdit, WM_COMMAND, nID, EN_CHANGE); });
     return pEdit;
 }
 
 } // namespace
+
+QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom)
+{
+    const auto widest = [&texts](const QFont &fontTried) {
+        const QFontMetrics metrics(fontTried);
+        int nWidest = 0;
+        for (const QString &strText : texts)
+            nWidest = qMax(nWidest, metrics.horizontalAdvance(strText));
+        return nWidest;
+    };
+    const int nWidest = widest(font);
+    if (nRoom <= 0 || nWidest <= nRoom)
+        return font;
+    // Narrower faces do not scale linearly: step down from the proportional guess.
+    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+        font.setStretch(nStretch);
+        if (widest(font) <= nRoom)
+            break;
+    }
+    return font;
+}
 
 bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
 {
@@ -250,11 +256,11 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
 
     const QFont font = dialogFont(*pDialog);
     pClient->setFont(font);
-    const DialogUnits units = dialogUnits(font);
+    const QFontMetrics metrics(font);
+    const DialogUnits units{ metrics.averageCharWidth(), metrics.height() };
     pClient->setFixedSize(units.x(pDialog->cx), units.y(pDialog->cy));
 
     QWidget *pPreviousTabStop = nullptr;
-    QList<QWidget *> groups;
     for (int i = 0; i < pDialog->nItems; ++i) {
         const DLGITEMDATA &item = pDialog->pItems[i];
         QWidget *pWidget = nullptr;
@@ -265,7 +271,6 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
             break;
         case DlgItemKind::GroupBox:
             pWidget = createGroupBox(pClient, item);
-            groups.append(pWidget);
             break;
         case DlgItemKind::Edit:
             pWidget = createEdit(pClient, item);
@@ -306,7 +311,5 @@ bool AfxCreateDialogControls(QWidget *pClient, UINT nTemplateID)
         }
         pWidget->setVisible((item.dwStyle & WS_VISIBLE) != 0);
     }
-    for (QWidget *pGroup : groups)
-        pGroup->lower();
     return true;
 }

@@ -5,10 +5,12 @@
 // Offers: statics (left or centred text, '&' as mnemonic mark unless SS_NOPREFIX, white
 // rectangle, icon by "#number"), group boxes in the classic look, single- and multi-line
 // edit boxes (EN_CHANGE; no ES_WANTRETURN: Enter is the surrounding window's, Ctrl+Enter
-// breaks the line), horizontal scroll bars, push buttons (BN_CLICKED; BS_DEFPUSHBUTTON is
-// pressed by Enter), simple combo boxes; WS_TABSTOP in template order as the tab order.
+// breaks the line; a single-line box's text ends at its first NUL), horizontal scroll bars,
+// push buttons (BN_CLICKED; BS_DEFPUSHBUTTON is pressed by Enter), simple combo boxes;
+// WS_TABSTOP in template order as the tab order.
 // Leaves out: mnemonics that move the focus, check and radio buttons, list boxes,
-// drop-down combo boxes, vertical scroll bars.
+// drop-down combo boxes, vertical scroll bars; edit boxes' line ends, length limits and
+// character filters.
 
 #include "platform/core/WinTypes.h"
 

@@ -1,7 +1,6 @@
 #include "platform/window/Icon.h"
 
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 
 #include <QIcon>
 
@@ -20,12 +19,10 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 
     // One object per icon for the life of the process: the handle is its address.
     static std::map<UINT, QIcon> s_icons;
-    auto it = s_icons.find(nID);
-    if (it == s_icons.end()) {
-        QIcon icon;
-        icon.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
-        icon.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
-        it = s_icons.emplace(nID, icon).first;
+    const auto [it, bNew] = s_icons.try_emplace(nID);
+    if (bNew) {
+        it->second.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
+        it->second.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
     }
     return reinterpret_cast<HICON>(&it->second);
 }

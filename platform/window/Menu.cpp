@@ -7,28 +7,23 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
-// Every menu the seam built and that still exists: a handle outside this set is no menu.
-std::unordered_set<const QMenu *> &liveMenus()
+// The object attached to a menu, and the temporary one that FromHandle made for it.
+struct MenuObjects
 {
-    static std::unordered_set<const QMenu *> menus;
-    return menus;
-}
+    CMenu *pAttached = nullptr;
+    std::unique_ptr<CMenu> pTemporary;
+};
 
-// The objects attached to a menu, and the temporary ones that FromHandle made for it.
-std::unordered_map<const QMenu *, CMenu *> &attachedMenus()
+// Every menu the seam built and that still exists: a handle not in here is no menu.
+std::unordered_map<const QMenu *, MenuObjects> &liveMenus()
 {
-    static std::unordered_map<const QMenu *, CMenu *> map;
-    return map;
-}
-std::unordered_map<const QMenu *, CMenu *> &temporaryMenus()
-{
-    static std::unordered_map<const QMenu *, CMenu *> map;
-    return map;
+    static std::unordered_map<const QMenu *, MenuObjects> menus;
+    return menus;
 }
 
 constexpr UINT kNoItem = 0xFFFFFFFF;
@@ -36,17 +31,13 @@ constexpr UINT kNoItem = 0xFFFFFFFF;
 QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle, QWidget *pParent)
 {
     auto *pMenu = new QMenu(strTitle, pParent);
-    liveMenus().insert(pMenu);
+    liveMenus().try_emplace(pMenu);
     QObject::connect(pMenu, &QObject::destroyed, [pMenu]() {
-        liveMenus().erase(pMenu);
-        attachedMenus().erase(pMenu);
-        const auto it = temporaryMenus().find(pMenu);
-        if (it != temporaryMenus().end()) {
-            CMenu *pTemporary = it->second;
-            temporaryMenus().erase(it);
+        const auto it = liveMenus().find(pMenu);
+        // The temporary object must not destroy again the menu it stood for.
+        if (CMenu *pTemporary = it->second.pTemporary.get())
             pTemporary->m_hMenu = nullptr;
-            delete pTemporary;
-        }
+        liveMenus().erase(it);
     });
     for (int i = 0; i < nItems; ++i) {
         const MENUITEMDATA &item = pItems[i];
@@ -66,13 +57,13 @@ QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle
     return pMenu;
 }
 
-QAction *actionAt(HMENU hMenu, UINT nPos)
+QAction *actionAt(HMENU hMenu, int nPos)
 {
     QMenu *pMenu = AfxMenu(hMenu);
     if (!pMenu)
         return nullptr;
     const QList<QAction *> actions = pMenu->actions();
-    return nPos < static_cast<UINT>(actions.size()) ? actions[static_cast<int>(nPos)] : nullptr;
+    return nPos >= 0 && nPos < actions.size() ? actions[nPos] : nullptr;
 }
 
 // The first item with command nID, the pop-ups searched in turn, as a menu finds it.
@@ -93,7 +84,7 @@ QAction *actionByCommand(const QMenu *pMenu, UINT nID)
 QAction *findItem(HMENU hMenu, UINT nItem, UINT nFlags)
 {
     if (nFlags & MF_BYPOSITION)
-        return actionAt(hMenu, nItem);
+        return actionAt(hMenu, static_cast<int>(nItem));
     const QMenu *pMenu = AfxMenu(hMenu);
     return pMenu ? actionByCommand(pMenu, nItem) : nullptr;
 }
@@ -128,7 +119,7 @@ HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName)
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
-    QAction *pAction = nPos >= 0 ? actionAt(hMenu, static_cast<UINT>(nPos)) : nullptr;
+    QAction *pAction = actionAt(hMenu, nPos);
     return pAction && pAction->menu() ? AfxMenuHandle(pAction->menu()) : nullptr;
 }
 
@@ -140,7 +131,7 @@ int GetMenuItemCount(HMENU hMenu)
 
 UINT GetMenuItemID(HMENU hMenu, int nPos)
 {
-    return nPos >= 0 ? AfxMenuItemID(actionAt(hMenu, static_cast<UINT>(nPos))) : kNoItem;
+    return AfxMenuItemID(actionAt(hMenu, nPos));
 }
 
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
@@ -178,31 +169,14 @@ BOOL DestroyMenu(HMENU hMenu)
     return TRUE;
 }
 
-CMenu::~CMenu()
-{
-    DestroyMenu();
-}
-
 BOOL CMenu::Attach(HMENU hNewMenu)
 {
     QMenu *pMenu = AfxMenu(hNewMenu);
     if (!pMenu || m_hMenu)
         return FALSE;
     m_hMenu = hNewMenu;
-    attachedMenus()[pMenu] = this;
+    liveMenus().at(pMenu).pAttached = this;
     return TRUE;
-}
-
-HMENU CMenu::Detach()
-{
-    HMENU hMenu = m_hMenu;
-    if (QMenu *pMenu = AfxMenu(hMenu)) {
-        const auto it = attachedMenus().find(pMenu);
-        if (it != attachedMenus().end() && it->second == this)
-            attachedMenus().erase(it);
-    }
-    m_hMenu = nullptr;
-    return hMenu;
 }
 
 CMenu *CMenu::FromHandle(HMENU hMenu)
@@ -210,20 +184,15 @@ CMenu *CMenu::FromHandle(HMENU hMenu)
     QMenu *pMenu = AfxMenu(hMenu);
     if (!pMenu)
         return nullptr;
-    if (const auto it = attachedMenus().find(pMenu); it != attachedMenus().end())
-        return it->second;
-    CMenu *&pTemporary = temporaryMenus()[pMenu];
-    if (!pTemporary) {
+    MenuObjects &objects = liveMenus().at(pMenu);
+    if (objects.pAttached)
+        return objects.pAttached;
+    if (!objects.pTemporary) {
         // Not attached, so that it never destroys the menu it stands for.
-        pTemporary = new CMenu;
-        pTemporary->m_hMenu = hMenu;
+        objects.pTemporary = std::make_unique<CMenu>();
+        objects.pTemporary->m_hMenu = hMenu;
     }
-    return pTemporary;
-}
-
-CMenu *CMenu::GetSubMenu(int nPos) const
-{
-    return FromHandle(::GetSubMenu(m_hMenu, nPos));
+    return objects.pTemporary.get();
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)
@@ -249,7 +218,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)
 
 BOOL CMenu::DestroyMenu()
 {
-    if (!m_hMenu)
-        return FALSE;
-    return ::DestroyMenu(Detach());
+    // The menu's end takes it out of the attached ones; a temporary object goes with it.
+    const HMENU hMenu = m_hMenu;
+    m_hMenu = nullptr;
+    return hMenu ? ::DestroyMenu(hMenu) : FALSE;
 }

@@ -4,7 +4,7 @@
 //
 // Offers: LoadMenuA (a menu with its pop-ups), GetSubMenu, GetMenuItemCount, GetMenuItemID,
 // EnableMenuItem and CheckMenuItem (by command, searched through the pop-ups, or by position),
-// DestroyMenu; CMenu::Attach, Detach, FromHandle, GetSubMenu, TrackPopupMenu and DestroyMenu.
+// DestroyMenu; CMenu::Attach, FromHandle, GetSubMenu, TrackPopupMenu and DestroyMenu.
 // A tracked pop-up sends WM_INITMENUPOPUP to its owner before it shows and the chosen item's
 // WM_COMMAND after it closes, before TrackPopupMenu returns.
 // Leaves out: menus built or changed item by item at run time, radio, owner-drawn and bitmap
@@ -55,16 +55,15 @@ public:
     CMenu(const CMenu &) = delete;
     CMenu &operator=(const CMenu &) = delete;
     // Destroys an attached menu.
-    ~CMenu();
+    ~CMenu() { DestroyMenu(); }
 
     HMENU m_hMenu = nullptr;
 
     BOOL Attach(HMENU hNewMenu);
-    HMENU Detach();
     // The object attached to hMenu, or a temporary one that lives as long as the menu.
     static CMenu *FromHandle(HMENU hMenu);
 
-    CMenu *GetSubMenu(int nPos) const;
+    CMenu *GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
     // Shows the pop-up with its top-left corner at (x, y) in screen coordinates and returns
     // when it closes. pWnd receives the initialisation and the chosen command; without an
     // owner nothing is shown and the result is FALSE.

@@ -1,8 +1,8 @@
 #include "platform/window/MessageBox.h"
 
+#include "platform/window/ModalOwner.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
-#include "platform/window/Wnd.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,16 +10,12 @@
 int AfxMessageBox(const char *pszText, UINT nType)
 {
     Q_UNUSED(nType); // MB_OK is the only style the program uses.
-    QWidget *pParent = QApplication::activeWindow();
-    if (!pParent)
-        pParent = AfxWidget(AfxMainWnd());
-
+    QWidget *pActive = QApplication::activeWindow();
+    // Made before the box, so that the owner takes the activation back once it has gone.
+    const AfxModalOwner owner(pActive ? pActive : AfxWidget(AfxMainWnd()));
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)),
-                    QString::fromUtf8(pszText ? pszText : ""), QMessageBox::Ok, pParent);
+                    QString::fromUtf8(pszText ? pszText : ""), QMessageBox::Ok, owner.Owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    // A window manager gives the activation back to the owner; without one nobody would.
-    if (pParent)
-        pParent->activateWindow();
     return IDOK;
 }

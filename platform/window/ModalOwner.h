@@ -1,9 +1,9 @@
 #pragma once
 
-// Gives the activation back to the owner of one of Qt's own modal dialogs (open, save, print,
-// print preview, print setup) when it ends, as a window manager hands it on and as CDialog and
-// AfxMessageBox do for theirs: without one, the owner stays inactive and its keys go to the
-// focused control instead of its menu bar and accelerators.
+// Gives the activation back to the owner of a modal dialog when it ends (CDialog's, a message
+// box, and Qt's own open, save, print, print preview and print setup dialogs), as a window
+// manager hands it on: without one, the owner stays inactive and its keys go to the focused
+// control instead of its menu bar and accelerators.
 // Leaves out: activating the dialog as it comes up; without a window manager it becomes active
 // once the user clicks into it.
 

@@ -6,6 +6,7 @@
 #include "platform/window/Menu.h"
 #include "platform/core/WinTypes.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -37,8 +38,9 @@ QWidget *AfxWidget(const CWnd *pWnd);
 QWidget *AfxClientWidget(const CWnd *pWnd);
 // Binds pWidget to pWnd until either goes.
 void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership);
-// The nearest window object at or above pWidget, for a control to send its messages to.
-CWnd *AfxOwnerWindow(QWidget *pWidget);
+// How a control tells its owner, the nearest window object above it, what the user did:
+// message with nLow and nHigh as wParam, and the control's handle as lParam.
+void AfxNotifyOwner(QWidget *pControl, UINT message, UINT nLow, UINT nHigh);
 // Makes pWnd the object of the control hWnd in place of the one the dialog builder gave it;
 // false when hWnd is no window of ours.
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);
@@ -64,6 +66,9 @@ bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent);
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID);
 // A combo box of the simple kind, an edit field over a list that is always shown.
 QWidget *AfxCreateComboBoxControl(QWidget *pParent, DWORD dwStyle);
+// The stand-in for the classic face is wider than it: font narrowed just enough for the widest
+// of texts to fit nRoom pixels (to half its width at most), or font itself where they fit.
+QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom);
 
 // The Qt menu of hMenu, or null when the handle is no menu (any more).
 QMenu *AfxMenu(HMENU hMenu);

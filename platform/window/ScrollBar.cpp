@@ -10,6 +10,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 class SeamScrollBar final : public QScrollBar
@@ -73,64 +75,47 @@ protected:
     {
         // Qt's own menu sets the value behind the owner's back; this one speaks in scroll codes.
         QMenu menu(this);
-        QAction *pHere = menu.addAction(QStringLiteral("Scroll Here"));
+        const QAction *pHere = menu.addAction(QStringLiteral("Scroll Here"));
+        const auto addCode = [&menu](const char *pszText, UINT nCode) {
+            menu.addAction(QString::fromLatin1(pszText))->setData(nCode);
+        };
         menu.addSeparator();
-        QAction *pLeftEdge = menu.addAction(QStringLiteral("Left Edge"));
-        QAction *pRightEdge = menu.addAction(QStringLiteral("Right Edge"));
+        addCode("Left Edge", SB_LEFT);
+        addCode("Right Edge", SB_RIGHT);
         menu.addSeparator();
-        QAction *pPageLeft = menu.addAction(QStringLiteral("Page Left"));
-        QAction *pPageRight = menu.addAction(QStringLiteral("Page Right"));
+        addCode("Page Left", SB_PAGELEFT);
+        addCode("Page Right", SB_PAGERIGHT);
         menu.addSeparator();
-        QAction *pLineLeft = menu.addAction(QStringLiteral("Scroll Left"));
-        QAction *pLineRight = menu.addAction(QStringLiteral("Scroll Right"));
+        addCode("Scroll Left", SB_LINELEFT);
+        addCode("Scroll Right", SB_LINERIGHT);
         const int nHere = positionAt(pEvent->pos().x());
 
-        QAction *pChosen = menu.exec(pEvent->globalPos());
+        const QAction *pChosen = menu.exec(pEvent->globalPos());
         if (!pChosen)
             return;
-        if (pChosen == pHere) {
+        if (pChosen == pHere)
             send(SB_THUMBPOSITION, nHere);
-        } else {
-            const UINT nCode = pChosen == pLeftEdge    ? SB_LEFT
-                               : pChosen == pRightEdge ? SB_RIGHT
-                               : pChosen == pPageLeft  ? SB_PAGELEFT
-                               : pChosen == pPageRight ? SB_PAGERIGHT
-                               : pChosen == pLineLeft  ? SB_LINELEFT
-                                                       : SB_LINERIGHT;
-            Q_ASSERT(nCode != SB_LINERIGHT || pChosen == pLineRight);
-            send(nCode, 0);
-        }
+        else
+            send(pChosen->data().toUInt(), 0);
         send(SB_ENDSCROLL, 0);
     }
 
 private:
     void onAction(int nAction, int nIntended)
     {
-        switch (nAction) {
-        case SliderSingleStepAdd:
-            send(SB_LINERIGHT, 0);
-            break;
-        case SliderSingleStepSub:
-            send(SB_LINELEFT, 0);
-            break;
-        case SliderPageStepAdd:
-            send(SB_PAGERIGHT, 0);
-            break;
-        case SliderPageStepSub:
-            send(SB_PAGELEFT, 0);
-            break;
-        case SliderToMinimum:
-            send(SB_LEFT, 0);
-            break;
-        case SliderToMaximum:
-            send(SB_RIGHT, 0);
-            break;
-        case SliderMove:
+        if (nAction == SliderMove) {
             m_nTrackPos = nIntended;
             send(SB_THUMBTRACK, nIntended);
-            break;
-        default:
-            break;
+            return;
+        }
+        const std::pair<int, UINT> codes[] = {
+            { SliderSingleStepAdd, SB_LINERIGHT }, { SliderSingleStepSub, SB_LINELEFT },
+            { SliderPageStepAdd, SB_PAGERIGHT },   { SliderPageStepSub, SB_PAGELEFT },
+            { SliderToMinimum, SB_LEFT },          { SliderToMaximum, SB_RIGHT },
+        };
+        for (const auto &code : codes) {
+            if (code.first == nAction)
+                send(code.second, 0);
         }
     }
 
@@ -149,11 +134,7 @@ private:
 
     void send(UINT nCode, int nPos)
     {
-        CWnd *pOwner = AfxOwnerWindow(parentWidget());
-        if (!pOwner)
-            return;
-        pOwner->SendMessage(WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(nCode), static_cast<WORD>(nPos)),
-                            reinterpret_cast<LPARAM>(AfxHandleOf(this)));
+        AfxNotifyOwner(this, WM_HSCROLL, nCode, static_cast<UINT>(nPos));
     }
 
     bool m_bPressed = false;

@@ -6,7 +6,6 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QAbstractSlider>
 #include <QBasicTimer>
@@ -17,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -43,34 +44,21 @@ std::unordered_map<const QWidget *, CWnd *> &permanentMap()
 class TimerHost : public QObject
 {
 public:
-    static TimerHost *of(QWidget *pWidget, bool bCreate)
+    // The timers of pWnd's window, made there with bCreate; null without a window.
+    static TimerHost *of(const CWnd *pWnd, bool bCreate)
     {
-        auto &hosts = allHosts();
-        const auto it = hosts.find(pWidget);
-        if (it != hosts.end())
-            return it->second;
+        QWidget *pWidget = AfxWidget(pWnd);
+        if (!pWidget)
+            return nullptr;
+        for (QObject *pChild : pWidget->children()) {
+            if (auto *pHost = dynamic_cast<TimerHost *>(pChild))
+                return pHost;
+        }
         return bCreate ? new TimerHost(pWidget) : nullptr;
     }
-    ~TimerHost() override { allHosts().erase(m_pWidget); }
 
-    void start(UINT_PTR nIDEvent, UINT nElapse)
-    {
-        // Starting a running timer starts it afresh.
-        m_timers[nIDEvent].start(static_cast<int>(nElapse), this);
-    }
-    bool running(UINT_PTR nIDEvent) const
-    {
-        const auto it = m_timers.find(nIDEvent);
-        return it != m_timers.end() && it->second.isActive();
-    }
-    bool stop(UINT_PTR nIDEvent)
-    {
-        const auto it = m_timers.find(nIDEvent);
-        if (it == m_timers.end())
-            return false;
-        m_timers.erase(it);
-        return true;
-    }
+    // A timer stops as its entry goes.
+    std::map<UINT_PTR, QBasicTimer> m_timers;
 
 protected:
     void timerEvent(QTimerEvent *pEvent) override
@@ -79,7 +67,7 @@ protected:
             if (timer.second.timerId() == pEvent->timerId()) {
                 // The handler may stop timers or destroy the window: the loop ends first.
                 const UINT_PTR nIDEvent = timer.first;
-                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(m_pWidget)))
+                if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(static_cast<QWidget *>(parent()))))
                     pWnd->SendMessage(WM_TIMER, nIDEvent);
                 return;
             }
@@ -88,18 +76,9 @@ protected:
 
 private:
     explicit TimerHost(QWidget *pWidget)
-        : QObject(pWidget), m_pWidget(pWidget)
+        : QObject(pWidget)
     {
-        allHosts()[pWidget] = this;
     }
-    static std::unordered_map<const QWidget *, TimerHost *> &allHosts()
-    {
-        static std::unordered_map<const QWidget *, TimerHost *> hosts;
-        return hosts;
-    }
-
-    QWidget *m_pWidget;
-    std::map<UINT_PTR, QBasicTimer> m_timers;
 };
 
 // Gives a multi-line box a new text as setPlainText would leave it (caret and view at the
@@ -165,20 +144,25 @@ public:
     HandlerScope &operator=(const HandlerScope &) = delete;
 };
 
-QRect screenRect(const QWidget *pWidget)
+// The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
+QAbstractSlider *controlBar(const CWnd *pWnd, int nBar)
 {
-    if (pWidget->isWindow())
-        return pWidget->frameGeometry();
-    return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+    return nBar == SB_CTL ? qobject_cast<QAbstractSlider *>(AfxWidget(pWnd)) : nullptr;
 }
+
+// The property that holds the whole text of a control that is no multi-line box.
+const char *textProperty(const QWidget *pWidget)
+{
+    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
+        return "text";
+    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
+}
+
+CWnd *const *g_ppMainWnd = nullptr;
 
 } // namespace
 
 const CWnd CWnd::wndTop;
-
-namespace {
-CWnd *const *g_ppMainWnd = nullptr;
-} // namespace
 
 void AfxSetMainWndSource(CWnd *const *ppMainWnd)
 {
@@ -207,7 +191,6 @@ struct CWndAccess
         pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
         pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
     }
-    static bool ownsWindow(const CWnd *pWnd) { return pWnd->m_bOwnsWindow; }
     static bool autoDelete(const CWnd *pWnd) { return pWnd->m_bAutoDelete; }
 };
 
@@ -244,13 +227,13 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
 {
     CWnd *pOld = CWnd::FromHandle(hWnd);
-    if (!pOld || !pWnd)
+    if (!pOld)
         return false;
     if (pOld == pWnd)
         return true;
     const int nDlgCtrlID = pOld->GetDlgCtrlID();
     // The builder's object leaves the map as it goes; the widget stays.
-    if (CWndAccess::autoDelete(pOld) && !CWndAccess::ownsWindow(pOld))
+    if (CWndAccess::autoDelete(pOld))
         delete pOld;
     else
         permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
@@ -258,13 +241,15 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
     return true;
 }
 
-CWnd *AfxOwnerWindow(QWidget *pWidget)
+void AfxNotifyOwner(QWidget *pControl, UINT message, UINT nLow, UINT nHigh)
 {
-    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
-        if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(p)))
-            return pWnd;
+    for (QWidget *p = pControl->parentWidget(); p; p = p->parentWidget()) {
+        if (CWnd *pOwner = CWnd::FromHandle(AfxHandleOf(p))) {
+            const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(nLow), static_cast<WORD>(nHigh));
+            pOwner->SendMessage(message, wParam, reinterpret_cast<LPARAM>(AfxHandleOf(pControl)));
+            return;
+        }
     }
-    return nullptr;
 }
 
 bool AfxHandlerRunning()
@@ -287,14 +272,12 @@ CWnd::~CWnd()
         return;
     permanentMap().erase(pWidget);
     m_hWnd = nullptr;
-    if (CWndAccess::ownsWindow(this))
+    if (m_bOwnsWindow)
         delete pWidget;
 }
 
 CWnd *CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
     const auto &map = permanentMap();
     const auto it = map.find(reinterpret_cast<const QWidget *>(hWnd));
     return it == map.end() ? nullptr : it->second;
@@ -307,11 +290,6 @@ END_MESSAGE_MAP()
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return WindowProc(message, wParam, lParam);
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
     if (message == WM_COMMAND) {
         const HandlerScope scope;
         return OnCommand(wParam, lParam);
@@ -320,12 +298,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (!pEntry)
         return DefWindowProc(message, wParam, lParam);
     // Handlers may send messages of their own; each Default answers its own message.
-    const UINT nOldMsg = m_nMsg;
-    const WPARAM wOldParam = m_wParam;
-    const LPARAM lOldParam = m_lParam;
-    m_nMsg = message;
-    m_wParam = wParam;
-    m_lParam = lParam;
+    const auto previous = std::make_tuple(m_nMsg, m_wParam, m_lParam);
+    std::tie(m_nMsg, m_wParam, m_lParam) = std::make_tuple(message, wParam, lParam);
     // A handler that destroys the window may delete this object: touch nothing afterwards
     // unless the window is still there.
     const HWND hWnd = m_hWnd;
@@ -334,17 +308,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const HandlerScope scope;
         lResult = pEntry->pfn(this, wParam, lParam);
     }
-    if (hWnd && FromHandle(hWnd) == this) {
-        m_nMsg = nOldMsg;
-        m_wParam = wOldParam;
-        m_lParam = lOldParam;
-    }
+    if (hWnd && FromHandle(hWnd) == this)
+        std::tie(m_nMsg, m_wParam, m_lParam) = previous;
     return lResult;
-}
-
-LRESULT CWnd::Default()
-{
-    return DefWindowProc(m_nMsg, m_wParam, m_lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -371,11 +337,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CWnd::OnDestroy()
-{
-    Default();
-}
-
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam);
@@ -391,11 +352,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (!state.m_bEnabled)
         return TRUE;
     return OnCmdMsg(nID, CN_COMMAND);
-}
-
-void CWnd::DoDataExchange(CDataExchange *pDX)
-{
-    Q_UNUSED(pDX);
 }
 
 CWnd *CWnd::GetDlgItem(int nID) const
@@ -418,85 +374,62 @@ void CWnd::GetWindowText(CString &rString) const
 {
     const QWidget *pWidget = AfxWidget(this);
     QString strText;
-    if (!pWidget) {
-        rString.Empty();
-        return;
-    }
-    if (auto *pLine = qobject_cast<const QLineEdit *>(pWidget)) {
-        strText = pLine->text();
-    } else if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget)) {
-        // A multi-line box speaks CR LF, as the program writes it.
+    // A multi-line box speaks CR LF, as the program writes it.
+    if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget))
         strText = pPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    } else if (auto *pLabel = qobject_cast<const QLabel *>(pWidget)) {
-        strText = pLabel->text();
-    } else if (auto *pGroup = qobject_cast<const QGroupBox *>(pWidget)) {
-        strText = pGroup->title();
-    } else {
-        strText = pWidget->windowTitle();
-    }
+    else if (pWidget)
+        strText = pWidget->property(textProperty(pWidget)).toString();
     rString = CString(strText.toUtf8().constData());
 }
 
 void CWnd::SetWindowText(const char *pszText)
 {
     QWidget *pWidget = AfxWidget(this);
-    if (!pWidget)
-        return;
     const QString strText = QString::fromUtf8(pszText ? pszText : "");
-    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget)) {
-        pLine->setText(strText);
-    } else if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
+    if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
         // A multi-line box reports no change for text set by the program.
         const QSignalBlocker blocker(pPlain);
         replacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    } else if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
-        pLabel->setText(strText);
-    } else if (auto *pGroup = qobject_cast<QGroupBox *>(pWidget)) {
-        pGroup->setTitle(strText);
-    } else {
-        pWidget->setWindowTitle(strText);
+    } else if (pWidget) {
+        pWidget->setProperty(textProperty(pWidget), strText);
     }
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
-    const bool bWasLocked = m_bLockoutNotify;
-    m_bLockoutNotify = true;
+    const QScopedValueRollback<bool> lockout(m_bLockoutNotify, true);
     DoDataExchange(&dx);
-    m_bLockoutNotify = bWasLocked;
     return dx.HasFailed() ? FALSE : TRUE;
 }
 
 void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 {
     Q_UNUSED(bRedraw); // Qt repaints a changed bar by itself.
-    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
-    if (nBar == SB_CTL && pBar)
+    if (QAbstractSlider *pBar = controlBar(this, nBar))
         pBar->setRange(nMinPos, nMaxPos);
 }
 
 void CWnd::GetScrollRange(int nBar, int *lpMinPos, int *lpMaxPos) const
 {
-    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
-    const bool bKnown = nBar == SB_CTL && pBar;
+    const QAbstractSlider *pBar = controlBar(this, nBar);
     if (lpMinPos)
-        *lpMinPos = bKnown ? pBar->minimum() : 0;
+        *lpMinPos = pBar ? pBar->minimum() : 0;
     if (lpMaxPos)
-        *lpMaxPos = bKnown ? pBar->maximum() : 0;
+        *lpMaxPos = pBar ? pBar->maximum() : 0;
 }
 
 int CWnd::GetScrollPos(int nBar) const
 {
-    auto *pBar = qobject_cast<const QAbstractSlider *>(AfxWidget(this));
-    return nBar == SB_CTL && pBar ? pBar->value() : 0;
+    const QAbstractSlider *pBar = controlBar(this, nBar);
+    return pBar ? pBar->value() : 0;
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
 {
     Q_UNUSED(bRedraw);
-    auto *pBar = qobject_cast<QAbstractSlider *>(AfxWidget(this));
-    if (nBar != SB_CTL || !pBar)
+    QAbstractSlider *pBar = controlBar(this, nBar);
+    if (!pBar)
         return 0;
     const int nOld = pBar->value();
     // The bar keeps itself in range: a position beyond it shows at the nearer end.
@@ -548,12 +481,6 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT &cs)
-{
-    Q_UNUSED(cs);
-    return TRUE;
-}
-
 BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
                   CWnd *pParentWnd, UINT nID, CCreateContext *pContext)
 {
@@ -588,31 +515,26 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
+    const QWidget *pWidget = AfxWidget(this);
     if (!lpRect)
         return;
-    const QWidget *pWidget = AfxWidget(this);
-    const QRect rect = pWidget ? screenRect(pWidget) : QRect();
+    // A top-level window's rectangle takes in its frame.
+    QRect rect;
+    if (pWidget && pWidget->isWindow())
+        rect = pWidget->frameGeometry();
+    else if (pWidget)
+        rect = QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
     *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
-}
-
-void CWnd::ScreenToClient(LPPOINT lpPoint) const
-{
-    const QWidget *pClient = AfxClientWidget(this);
-    if (!lpPoint || !pClient)
-        return;
-    const QPoint point = pClient->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
-    *lpPoint = POINT{ point.x(), point.y() };
 }
 
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
-    if (!lpRect)
+    const QWidget *pClient = AfxClientWidget(this);
+    if (!lpRect || !pClient)
         return;
-    POINT topLeft{ lpRect->left, lpRect->top };
-    POINT bottomRight{ lpRect->right, lpRect->bottom };
-    ScreenToClient(&topLeft);
-    ScreenToClient(&bottomRight);
-    *lpRect = RECT{ topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
+    const QPoint topLeft = pClient->mapFromGlobal(QPoint(lpRect->left, lpRect->top));
+    const QPoint bottomRight = pClient->mapFromGlobal(QPoint(lpRect->right, lpRect->bottom));
+    *lpRect = RECT{ topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y() };
 }
 
 BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
@@ -640,8 +562,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
     if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
         if (nFlags & RDW_INVALIDATE) {
             pWindow->m_bNeedsPaint = true;
-            if (nFlags & RDW_ERASE)
-                pWindow->m_bNeedsErase = true;
+            pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
         }
         // A window that is not shown gets no paint, as on the screen nothing of it shows.
         if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
@@ -676,25 +597,25 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
 {
     Q_UNUSED(lpfnTimer); // The program's timers all come as WM_TIMER.
-    QWidget *pWidget = AfxWidget(this);
-    if (!pWidget || nIDEvent == 0)
+    TimerHost *pHost = nIDEvent != 0 ? TimerHost::of(this, true) : nullptr;
+    if (!pHost)
         return 0;
-    TimerHost::of(pWidget, true)->start(nIDEvent, nElapse);
+    // Starting a running timer starts it afresh.
+    pHost->m_timers[nIDEvent].start(static_cast<int>(nElapse), pHost);
     return nIDEvent;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 {
-    QWidget *pWidget = AfxWidget(this);
-    TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
-    return pHost && pHost->stop(nIDEvent) ? TRUE : FALSE;
+    TimerHost *pHost = TimerHost::of(this, false);
+    return pHost && pHost->m_timers.erase(nIDEvent) > 0 ? TRUE : FALSE;
 }
 
 bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent)
 {
-    QWidget *pWidget = AfxWidget(pWnd);
-    const TimerHost *pHost = pWidget ? TimerHost::of(pWidget, false) : nullptr;
-    return pHost && pHost->running(nIDEvent);
+    const TimerHost *pHost = TimerHost::of(pWnd, false);
+    return pHost && pHost->m_timers.count(nIDEvent) > 0
+           && pHost->m_timers.at(nIDEvent).isActive();
 }
 
 CWnd *CWnd::SetCapture()

@@ -85,12 +85,11 @@ public:
     virtual BOOL Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle,
                         const RECT &rect, CWnd *pParentWnd, UINT nID,
                         CCreateContext *pContext = nullptr);
-    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    virtual BOOL PreCreateWindow([[maybe_unused]] CREATESTRUCT &cs) { return TRUE; }
     DWORD GetStyle() const { return m_dwStyle; }
 
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
-    void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     // Moves and sizes the window (x, y in the parent's client coordinates); &wndTop raises it.
     BOOL SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
@@ -105,16 +104,15 @@ public:
 
 protected:
     // The default processing of the message being handled.
-    LRESULT Default();
+    LRESULT Default() { return DefWindowProc(m_nMsg, m_wParam, m_lParam); }
     // What the window system does with a message no map takes: WM_SETICON sets the caption
     // icon of a top-level window (either size: Qt keeps one icon with both images); a
     // control's class handles its own messages (a combo box's CB_ messages).
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnDestroy();
+    void OnDestroy() { Default(); }
 
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual void DoDataExchange(CDataExchange *pDX);
+    virtual void DoDataExchange([[maybe_unused]] CDataExchange *pDX) {}
     // Runs once the window is gone, whoever destroyed it; windows that own themselves
     // delete themselves here.
     virtual void PostNcDestroy() {}
@@ -126,7 +124,7 @@ private:
 
     int m_nDlgCtrlID = 0;
     DWORD m_dwStyle = 0;
-    // The message WindowProc is handling, for Default.
+    // The message SendMessage is handling, for Default.
     UINT m_nMsg = 0;
     WPARAM m_wParam = 0;
     LPARAM m_lParam = 0;
@@ -151,13 +149,6 @@ BOOL ReleaseCapture();
           return 0;                                                                                \
       } },
 
-#define ON_WM_PAINT()                                                                              \
-    { WM_PAINT, 0, 0,                                                                              \
-      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->OnPaint();                                            \
-          return 0;                                                                                \
-      } },
-
 #define ON_WM_ERASEBKGND()                                                                         \
     { WM_ERASEBKGND, 0, 0,                                                                         \
       [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                 \
@@ -174,12 +165,16 @@ BOOL ReleaseCapture();
           return 0;                                                                                \
       } },
 
-#define ON_WM_DESTROY()                                                                            \
-    { WM_DESTROY, 0, 0,                                                                            \
+// The messages whose handler takes nothing.
+#define AFX_ON_VOID_MESSAGE(message, memberFxn)                                                    \
+    { message, 0, 0,                                                                               \
       [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->OnDestroy();                                          \
+          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
           return 0;                                                                                \
       } },
+
+#define ON_WM_PAINT() AFX_ON_VOID_MESSAGE(WM_PAINT, OnPaint)
+#define ON_WM_DESTROY() AFX_ON_VOID_MESSAGE(WM_DESTROY, OnDestroy)
 
 #define ON_WM_TIMER()                                                                              \
     { WM_TIMER, 0, 0,                                                                              \
