@@ -1,6 +1,5 @@
 #include "platform/shell/OpenRequest.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -26,23 +25,19 @@ std::string FormatOpenRequest(const std::string &strPath)
 void COpenRequestReader::Feed(const char *pData, std::size_t nBytes)
 {
     for (std::size_t i = 0; pData && i < nBytes; ++i) {
-        if (pData[i] == '\0')
-            EndMessage();
-        else if (m_strMessage.size() < kMaxOpenMessage)
-            m_strMessage += pData[i];
-        else
-            m_bDiscarding = true;
+        if (pData[i] != '\0') {
+            // A message longer than any request keeps one byte past that length: the path in
+            // it is then too long to pass, whatever else comes before the NUL.
+            if (m_strMessage.size() <= kMaxOpenMessage)
+                m_strMessage += pData[i];
+            continue;
+        }
+        const bool bRequest = m_strMessage.compare(0, kVerbLength, kVerb) == 0;
+        if (bRequest && isWellFormedPath(m_strMessage.substr(kVerbLength))
+            && m_pending.size() < kMaxPendingRequests)
+            m_pending.push_back(m_strMessage.substr(kVerbLength));
+        m_strMessage.clear();
     }
-}
-
-void COpenRequestReader::EndMessage()
-{
-    const std::string strPath = m_strMessage.substr(std::min(kVerbLength, m_strMessage.size()));
-    const bool bRequest = !m_bDiscarding && m_strMessage.compare(0, kVerbLength, kVerb) == 0;
-    if (bRequest && isWellFormedPath(strPath) && m_pending.size() < kMaxPendingRequests)
-        m_pending.push_back(strPath);
-    m_strMessage.clear();
-    m_bDiscarding = false;
 }
 
 bool COpenRequestReader::TakeRequest(std::string &strPath)

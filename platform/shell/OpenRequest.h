@@ -40,9 +40,6 @@ public:
     std::size_t PendingCount() const { return m_pending.size(); }
 
 private:
-    void EndMessage();
-
-    std::string m_strMessage;     // the current message so far (at most kMaxOpenMessage bytes)
-    bool m_bDiscarding = false;   // the current message grew too long: drop up to its NUL
+    std::string m_strMessage; // the current message so far (at most kMaxOpenMessage + 1 bytes)
     std::deque<std::string> m_pending;
 };
