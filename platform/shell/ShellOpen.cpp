@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 
 #include <sys/socket.h>
@@ -111,7 +110,6 @@ std::string x11Key(const std::string &strDisplay)
     return strKey;
 }
 
-// The display part of the socket's name for this process's connection; empty without one.
 std::string displayKey()
 {
     // The platform this process runs on; without a GUI application (tests of the socket
@@ -231,10 +229,10 @@ void CShellOpenServer::Impl::Serve(QLocalSocket *pSocket, const std::shared_ptr<
         // Acknowledged is what will be opened: a start whose request finds the queue full,
         // or names no file that can be read, hears nothing and opens the file itself.
         while (pReader->TakeRequest(strRequested)) {
-            if (pendingPaths.size() >= kMaxPendingRequests || !isReadableFile(strRequested))
-                continue;
-            pendingPaths.push_back(strRequested);
-            pSocket->write(kOpenRequestAck, sizeof(kOpenRequestAck));
+            if (pendingPaths.size() < kMaxPendingRequests && isReadableFile(strRequested)) {
+                pendingPaths.push_back(strRequested);
+                pSocket->write(kOpenRequestAck, sizeof(kOpenRequestAck));
+            }
         }
     }
     pSocket->flush();
@@ -316,11 +314,10 @@ std::string CShellOpenServer::SocketPath(bool bMakeFolder)
     const std::string strFolder = strRuntime.empty()
                                       ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
                                       : strRuntime + '/' + strApp;
-    if (bMakeFolder && ::mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    if (!isPrivateFolder(strFolder))
-        return std::string();
-    return strFolder + "/shell-open-" + strKey;
+    // Whether mkdir made the folder or found one, only a private folder of ours will do.
+    if (bMakeFolder)
+        ::mkdir(strFolder.c_str(), 0700);
+    return isPrivateFolder(strFolder) ? strFolder + "/shell-open-" + strKey : std::string();
 }
 
 BOOL CShellOpenServer::Listen()
@@ -337,7 +334,6 @@ void CShellOpenServer::Close()
 {
     m_pImpl->watch.stop();
     m_pImpl->wait.stop();
-    m_pImpl->connections.clear();
     delete m_pImpl->pServer.data(); // its connections, its children, and the socket file go too
     m_pImpl->pendingPaths.clear();
 }
