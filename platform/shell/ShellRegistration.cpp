@@ -23,11 +23,6 @@ std::string docField(const std::string &strDocString, int nField)
     return QByteArray::fromStdString(strDocString).split('\n').value(nField).toStdString();
 }
 
-QString fromStd(const std::string &str)
-{
-    return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
-}
-
 QByteArray hashOf(const QByteArray &content)
 {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
@@ -43,9 +38,8 @@ Record readRecord(const QString &strPath)
     const QList<QByteArray> lines =
         file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     for (const QByteArray &line : lines) {
-        const int nGap = line.indexOf("  ");
-        if (nGap == 64)
-            record.insert(QString::fromUtf8(line.mid(nGap + 2)), line.left(nGap));
+        if (line.indexOf("  ") == 64) // after the hex digits of the SHA-256
+            record.insert(QString::fromUtf8(line.mid(66)), line.left(64));
     }
     return record;
 }
@@ -114,9 +108,9 @@ void runTool(const QString &strTool, const QString &strFolder)
     }
 }
 
-bool globOwnedInGlobs2(const QString &strPath, const QString &strGlob, const QString &strOurType)
+bool globOwnedInGlobs2(const QString &strDataDir, const QString &strGlob, const QString &strOurType)
 {
-    QFile file(strPath);
+    QFile file(strDataDir + QStringLiteral("/mime/globs2"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     while (!file.atEnd()) {
@@ -126,9 +120,8 @@ bool globOwnedInGlobs2(const QString &strPath, const QString &strGlob, const QSt
         if (strLine.startsWith(QLatin1Char('#')) || fields.size() < 3)
             continue;
         const bool bCaseSensitive = fields.size() > 3 && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
-        const bool bSame = bCaseSensitive ? fields.at(2) == strGlob
-                                          : fields.at(2).compare(strGlob, Qt::CaseInsensitive) == 0;
-        if (bSame && fields.at(1) != strOurType)
+        const Qt::CaseSensitivity cs = bCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (fields.at(2).compare(strGlob, cs) == 0 && fields.at(1) != strOurType)
             return true;
     }
     return false;
@@ -173,12 +166,12 @@ QString execProgram(const QByteArray &entry)
     }
     QByteArray unescaped;
     for (int i = 0; i < value.size(); ++i) {
-        if (value.at(i) != '\\' || i + 1 == value.size()) {
-            unescaped += value.at(i);
-            continue;
+        char c = value.at(i);
+        if (c == '\\' && i + 1 < value.size()) {
+            c = value.at(++i);
+            c = c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
         }
-        const char c = value.at(++i);
-        unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        unescaped += c;
     }
     QByteArray program;
     if (unescaped.startsWith('"')) {
@@ -226,19 +219,31 @@ QStringList removeRecorded(const QString &strHome, Record &record,
         const QString strPath = strHome + QLatin1Char('/') + it.key();
         const QByteArray content = regularFileContent(strPath);
         const bool bOurs = !content.isEmpty() && hashOf(content) == it.value();
-        if (!select(it.key(), content)) {
-            ++it;
+        if (!select(it.key(), content) || (bOurs && !QFile::remove(strPath))) {
+            ++it; // not picked, or could not be removed: still ours
             continue;
         }
-        if (bOurs && QFile::remove(strPath))
+        if (bOurs)
             folders << it.key().section(QLatin1Char('/'), 0, -2);
-        if (bOurs && QFileInfo::exists(strPath)) {
-            ++it; // could not be removed: still ours
-            continue;
-        }
         it = record.erase(it);
     }
     return folders;
+}
+
+// Whether <dir>/applications/<app>.desktop of one of strDataDirs runs strExecutable (its Exec
+// program, found through PATH when it has no slash, is the same file).
+bool installedEntryRuns(const std::string &strApp, const std::string &strExecutable,
+                        const std::vector<std::string> &strDataDirs)
+{
+    const QString strOurs = QFileInfo(QString::fromStdString(strExecutable)).canonicalFilePath();
+    if (strOurs.isEmpty())
+        return false;
+    for (const std::string &strDir : strDataDirs) {
+        QFile entry(QString::fromStdString(strDir + "/applications/" + strApp + ".desktop"));
+        if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -259,9 +264,7 @@ std::string CShellRegistration::MimeType() const
 {
     // A MIME type has one slash and no capitals that matter; the identifier's dots become dashes.
     std::string strSubtype = "x-";
-    for (char c : m_strTypeId) {
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
+    for (const char c : QByteArray::fromStdString(m_strTypeId).toLower()) {
         const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+';
         strSubtype += bKeep ? c : '-';
     }
@@ -328,19 +331,17 @@ std::string CShellRegistration::MimePackage(bool bWithGlob) const
 
 bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const
 {
-    const QString strGlob = QStringLiteral("*") + fromStd(m_strExtension);
-    const QString strOurType = fromStd(MimeType());
+    const QString strGlob = QStringLiteral("*") + QString::fromStdString(m_strExtension);
+    const QString strOurType = QString::fromStdString(MimeType());
     for (const std::string &strDir : strDataDirs) {
-        const QString strGlobs2 = fromStd(strDir) + QStringLiteral("/mime/globs2");
-        if (globOwnedInGlobs2(strGlobs2, strGlob, strOurType))
+        if (globOwnedInGlobs2(QString::fromStdString(strDir), strGlob, strOurType))
             return true;
     }
     // The user's packages may not be compiled into globs2 yet; the system's always are.
     if (!strDataDirs.empty()) {
-        const QDir packages(fromStd(strDataDirs.front()) + QStringLiteral("/mime/packages"));
-        const QStringList names = packages.entryList({ QStringLiteral("*.xml") }, QDir::Files);
-        for (const QString &strName : names) {
-            if (strName != fromStd(m_strAppName) + QStringLiteral(".xml")
+        const QDir packages(QString::fromStdString(strDataDirs.front()) + QStringLiteral("/mime/packages"));
+        for (const QString &strName : packages.entryList({ QStringLiteral("*.xml") }, QDir::Files)) {
+            if (strName != QString::fromStdString(m_strAppName + ".xml")
                 && globOwnedInPackage(packages.filePath(strName), strGlob, strOurType))
                 return true;
         }
@@ -353,20 +354,20 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
 {
     if (strDataHome.empty() || strDataHome.front() != '/')
         return FALSE;
-    const QString strHome = fromStd(strDataHome);
+    const QString strHome = QString::fromStdString(strDataHome);
 
     std::vector<std::string> searchDirs { strDataHome };
     searchDirs.insert(searchDirs.end(), strDataDirs.begin(), strDataDirs.end());
     const bool bWithGlob = !GlobOwnedByOther(searchDirs);
 
-    const QString strApp = fromStd(m_strAppName);
+    const QString strApp = QString::fromStdString(m_strAppName);
     const QString strRecordPath = strHome + QLatin1Char('/') + strApp + QStringLiteral("/registered-files");
     Record record = readRecord(strRecordPath);
     const Record recordBefore = record;
 
     // An entry of ours that runs a program gone since (a deleted build tree) runs nothing and
     // hides an installed entry of the same name.
-    const QString strExecutable = fromStd(m_strExecutable);
+    const QString strExecutable = QString::fromStdString(m_strExecutable);
     QStringList removedFrom = removeRecorded(strHome, record, [&strExecutable](const QString &strRelative,
                                                                                const QByteArray &content) {
         if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
@@ -376,7 +377,7 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     });
     // The installed registration already runs this executable: a user's copy of it could
     // only outlive it and shadow it.
-    const bool bInstalled = InstalledEntryRunsUs(strDataDirs);
+    const bool bInstalled = installedEntryRuns(m_strAppName, m_strExecutable, strDataDirs);
     const std::string strDesktop = bInstalled ? std::string() : DesktopEntry();
     BOOL bComplete = bInstalled || !strDesktop.empty();
     auto place = [&](const QString &strRelative, const QByteArray &content) {
@@ -393,7 +394,7 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
         const auto everything = [](const QString &, const QByteArray &) { return true; };
         removedFrom += removeRecorded(strHome, record, everything);
     } else if (!strDesktop.empty()) {
-        const QString strTypeIcon = fromStd(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString strTypeIcon = QString::fromStdString(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString strResource = QStringLiteral(":/icons/") + strApp;
         // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
@@ -421,20 +422,6 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
         runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
     return bComplete;
-}
-
-bool CShellRegistration::InstalledEntryRunsUs(const std::vector<std::string> &strDataDirs) const
-{
-    const QString strOurs = QFileInfo(fromStd(m_strExecutable)).canonicalFilePath();
-    if (strOurs.isEmpty())
-        return false;
-    for (const std::string &strDir : strDataDirs) {
-        QFile entry(fromStd(strDir) + QStringLiteral("/applications/") + fromStd(m_strAppName)
-                    + QStringLiteral(".desktop"));
-        if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
-            return true;
-    }
-    return false;
 }
 
 std::string CShellRegistration::UserDataHome()

@@ -44,9 +44,6 @@ public:
     // Whether a type other than ours owns the extension's glob in the globs2 of one of
     // strDataDirs, or in a package of the first, the user's, which may not be compiled yet.
     bool GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const;
-    // Whether <dir>/applications/<app>.desktop of one of strDataDirs runs this executable
-    // (its Exec program, found through PATH when it has no slash, is the same file).
-    bool InstalledEntryRunsUs(const std::vector<std::string> &strDataDirs) const;
     // Writes the registration under strDataHome (or takes it away, see above); TRUE when
     // everything is in place.
     BOOL Register(const std::string &strDataHome, const std::vector<std::string> &strDataDirs) const;
