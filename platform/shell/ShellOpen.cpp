@@ -153,11 +153,9 @@ struct CShellOpenServer::Impl
 
 CShellOpenServer::Impl::Impl()
 {
-    wait.setInterval(kWaitTickMs);
     QObject::connect(&wait, &QTimer::timeout, [this] { WaitTick(); });
     // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
     // left): until it listens again later starts would open editors of their own.
-    watch.setInterval(kWatchTickMs);
     QObject::connect(&watch, &QTimer::timeout, [this] {
         if (pServer && !pServer->isListening())
             Open();
@@ -185,7 +183,7 @@ bool CShellOpenServer::Impl::Open()
     delete pServer.data();
     pServer = pNew.release();
     QObject::connect(pServer, &QLocalServer::newConnection, pServer, [this] { Accept(); });
-    watch.start();
+    watch.start(kWatchTickMs);
     return true;
 }
 
@@ -251,7 +249,7 @@ void CShellOpenServer::Impl::OpenPending()
         if (userIsInModalLoop()) {
             nWaitLevel = QThread::currentThread()->loopLevel();
             bQuietTick = false;
-            wait.start();
+            wait.start(kWaitTickMs);
             break;
         }
         const std::string strOpen = pendingPaths.front();
@@ -360,6 +358,5 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     while (reply.size() < nAck
            && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
         reply += socket.read(nAck - reply.size());
-    socket.abort();
-    return reply == QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)) ? TRUE : FALSE;
+    return reply == QByteArray(kOpenRequestAck, nAck) ? TRUE : FALSE;
 }
