@@ -1,7 +1,6 @@
 #include "platform/window/ComboBox.h"
 
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -113,9 +113,8 @@ public:
     using QGroupBox::QGroupBox;
 
 protected:
-    void paintEvent(QPaintEvent *pEvent) override
+    void paintEvent([[maybe_unused]] QPaintEvent *pEvent) override
     {
-        Q_UNUSED(pEvent);
         QPainter painter(this);
         const QFontMetrics metrics(font());
         const int nLineY = metrics.height() / 2;

@@ -59,11 +59,8 @@ QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle
 
 QAction *actionAt(HMENU hMenu, int nPos)
 {
-    QMenu *pMenu = AfxMenu(hMenu);
-    if (!pMenu)
-        return nullptr;
-    const QList<QAction *> actions = pMenu->actions();
-    return nPos >= 0 && nPos < actions.size() ? actions[nPos] : nullptr;
+    const QMenu *pMenu = AfxMenu(hMenu);
+    return pMenu ? pMenu->actions().value(nPos) : nullptr;
 }
 
 // The first item with command nID, the pop-ups searched in turn, as a menu finds it.
@@ -195,9 +192,9 @@ CMenu *CMenu::FromHandle(HMENU hMenu)
     return objects.pTemporary.get();
 }
 
-BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd)
+// Either button chooses an item in every pop-up.
+BOOL CMenu::TrackPopupMenu([[maybe_unused]] UINT nFlags, int x, int y, CWnd *pWnd)
 {
-    (void)nFlags; // either button chooses an item in every pop-up
     QPointer<QMenu> pMenu = AfxMenu(m_hMenu);
     QPointer<QWidget> pOwner = AfxWidget(pWnd);
     if (!pMenu || !pOwner)

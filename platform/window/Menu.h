@@ -13,8 +13,7 @@
 
 #include "platform/core/Resource.h"
 #include "platform/core/WinTypes.h"
-
-class CWnd;
+#include "platform/window/Wnd.h"
 
 struct HMENU__;
 using HMENU = HMENU__ *;
@@ -72,10 +71,6 @@ public:
 };
 
 #define ON_WM_INITMENUPOPUP()                                                                      \
-    { WM_INITMENUPOPUP, 0, 0,                                                                      \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam) -> LRESULT {                          \
-          static_cast<ThisClass *>(pTarget)->OnInitMenuPopup(                                      \
-              CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),                 \
-              HIWORD(lParam));                                                                     \
-          return 0;                                                                                \
-      } },
+    AFX_ON_MESSAGE_CALL(WM_INITMENUPOPUP,                                                          \
+                        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),        \
+                                        LOWORD(lParam), HIWORD(lParam)))

@@ -4,7 +4,6 @@
 #include "platform/window/CmdUI.h"
 #include "platform/window/DataExchange.h"
 #include "platform/window/QtHandle.h"
-#include "platform/core/Resource.h"
 
 #include <QCoreApplication>
 #include <QAbstractSlider>
@@ -57,6 +56,8 @@ public:
         return bCreate ? new TimerHost(pWidget) : nullptr;
     }
 
+    using QObject::QObject;
+
     // A timer stops as its entry goes.
     std::map<UINT_PTR, QBasicTimer> m_timers;
 
@@ -72,12 +73,6 @@ protected:
                 return;
             }
         }
-    }
-
-private:
-    explicit TimerHost(QWidget *pWidget)
-        : QObject(pWidget)
-    {
     }
 };
 
@@ -140,8 +135,6 @@ public:
         for (std::function<void()> &call : calls)
             QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
     }
-    HandlerScope(const HandlerScope &) = delete;
-    HandlerScope &operator=(const HandlerScope &) = delete;
 };
 
 // The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
@@ -174,26 +167,6 @@ CWnd *AfxMainWnd()
     return g_ppMainWnd ? *g_ppMainWnd : nullptr;
 }
 
-struct CWndAccess
-{
-    static void detach(CWnd *pWnd)
-    {
-        pWnd->m_hWnd = nullptr;
-        const bool bAutoDelete = pWnd->m_bAutoDelete;
-        pWnd->PostNcDestroy();
-        if (bAutoDelete)
-            delete pWnd;
-    }
-    static void attach(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership)
-    {
-        pWnd->m_hWnd = AfxHandleOf(pWidget);
-        pWnd->m_nDlgCtrlID = nDlgCtrlID;
-        pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
-        pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
-    }
-    static bool autoDelete(const CWnd *pWnd) { return pWnd->m_bAutoDelete; }
-};
-
 QWidget *AfxWidget(const CWnd *pWnd)
 {
     return pWnd ? reinterpret_cast<QWidget *>(pWnd->m_hWnd) : nullptr;
@@ -209,7 +182,10 @@ QWidget *AfxClientWidget(const CWnd *pWnd)
 
 void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership ownership)
 {
-    CWndAccess::attach(pWnd, pWidget, nDlgCtrlID, ownership);
+    pWnd->m_hWnd = AfxHandleOf(pWidget);
+    pWnd->m_nDlgCtrlID = nDlgCtrlID;
+    pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
+    pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
     permanentMap()[pWidget] = pWnd;
     // Children are gone before their parent's signal comes, so every object learns of its
     // own window's end, also when Qt deletes the window with its parent.
@@ -220,7 +196,11 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
             return;
         CWnd *pOwner = it->second;
         map.erase(it);
-        CWndAccess::detach(pOwner);
+        pOwner->m_hWnd = nullptr;
+        const bool bAutoDelete = pOwner->m_bAutoDelete;
+        pOwner->PostNcDestroy();
+        if (bAutoDelete)
+            delete pOwner;
     });
 }
 
@@ -233,7 +213,7 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
         return true;
     const int nDlgCtrlID = pOld->GetDlgCtrlID();
     // The builder's object leaves the map as it goes; the widget stays.
-    if (CWndAccess::autoDelete(pOld))
+    if (pOld->m_bAutoDelete)
         delete pOld;
     else
         permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
@@ -403,9 +383,9 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
     return dx.HasFailed() ? FALSE : TRUE;
 }
 
-void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
+// Qt repaints a changed bar by itself.
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, [[maybe_unused]] BOOL bRedraw)
 {
-    Q_UNUSED(bRedraw); // Qt repaints a changed bar by itself.
     if (QAbstractSlider *pBar = controlBar(this, nBar))
         pBar->setRange(nMinPos, nMaxPos);
 }
@@ -425,9 +405,8 @@ int CWnd::GetScrollPos(int nBar) const
     return pBar ? pBar->value() : 0;
 }
 
-int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+int CWnd::SetScrollPos(int nBar, int nPos, [[maybe_unused]] BOOL bRedraw)
 {
-    Q_UNUSED(bRedraw);
     QAbstractSlider *pBar = controlBar(this, nBar);
     if (!pBar)
         return 0;
@@ -481,11 +460,10 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
-                  CWnd *pParentWnd, UINT nID, CCreateContext *pContext)
+BOOL CWnd::Create([[maybe_unused]] LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle,
+                  const RECT &rect, CWnd *pParentWnd, UINT nID,
+                  [[maybe_unused]] CCreateContext *pContext)
 {
-    Q_UNUSED(pszClassName);
-    Q_UNUSED(pContext);
     QWidget *pParent = AfxClientWidget(pParentWnd);
     if (m_hWnd || !pParent)
         return FALSE;
@@ -506,8 +484,6 @@ BOOL CWnd::Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, cons
 
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
-    if (!lpRect)
-        return;
     const QWidget *pClient = AfxClientWidget(this);
     const QSize size = pClient ? pClient->size() : QSize(0, 0);
     *lpRect = RECT{ 0, 0, size.width(), size.height() };
@@ -516,8 +492,6 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
     const QWidget *pWidget = AfxWidget(this);
-    if (!lpRect)
-        return;
     // A top-level window's rectangle takes in its frame.
     QRect rect;
     if (pWidget && pWidget->isWindow())
@@ -530,16 +504,16 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     const QWidget *pClient = AfxClientWidget(this);
-    if (!lpRect || !pClient)
+    if (!pClient)
         return;
     const QPoint topLeft = pClient->mapFromGlobal(QPoint(lpRect->left, lpRect->top));
     const QPoint bottomRight = pClient->mapFromGlobal(QPoint(lpRect->right, lpRect->bottom));
     *lpRect = RECT{ topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y() };
 }
 
-BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int cy,
+                        [[maybe_unused]] UINT nFlags)
 {
-    Q_UNUSED(nFlags);
     QWidget *pWidget = AfxWidget(this);
     if (!pWidget)
         return FALSE;
@@ -552,10 +526,9 @@ BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int c
     return TRUE;
 }
 
-BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
+BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
+                        [[maybe_unused]] CRgn *prgnUpdate, UINT nFlags)
 {
-    Q_UNUSED(lpRectUpdate);
-    Q_UNUSED(prgnUpdate);
     QWidget *pWidget = AfxWidget(this);
     if (!pWidget)
         return FALSE;
@@ -571,8 +544,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
         // A repaint of a widget alone leaves the widgets inside it out; marked first, they
         // come along in the same synchronous paint.
         if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-            const auto children = pWidget->findChildren<QWidget *>();
-            for (QWidget *pChild : children)
+            for (QWidget *pChild : pWidget->findChildren<QWidget *>())
                 pChild->update();
         }
         if (nFlags & RDW_UPDATENOW)
@@ -584,19 +556,20 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT nFlags)
         // The native children paint themselves.
         const QPointer<QWidget> pGuard(pWidget);
         for (QWidget *pContainer : AfxChildWindow::ContainersInside(pWidget)) {
-            const QPointer<QWidget> pChild(pContainer);
             if (!pGuard)
                 break;
-            if (CWnd *pChildWnd = pChild ? CWnd::FromHandle(AfxHandleOf(pChild)) : nullptr)
+            // Looked up by address alone: a container that an earlier one's paint destroyed
+            // has left the map.
+            if (CWnd *pChildWnd = CWnd::FromHandle(AfxHandleOf(pContainer)))
                 pChildWnd->RedrawWindow(nullptr, nullptr, nFlags);
         }
     }
     return TRUE;
 }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+// The program's timers all come as WM_TIMER.
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, [[maybe_unused]] TIMERPROC lpfnTimer)
 {
-    Q_UNUSED(lpfnTimer); // The program's timers all come as WM_TIMER.
     TimerHost *pHost = nIDEvent != 0 ? TimerHost::of(this, true) : nullptr;
     if (!pHost)
         return 0;

@@ -19,6 +19,8 @@
 #include "platform/core/WinTypes.h"
 
 class CDataExchange;
+class QWidget;
+enum class AfxOwnership;
 class CRgn;
 class CScrollBar;
 struct CCreateContext;
@@ -41,7 +43,6 @@ class CWnd : public CCmdTarget
     DECLARE_DYNAMIC(CWnd)
 
 public:
-    CWnd() = default;
     ~CWnd() override;
 
     HWND m_hWnd = nullptr;
@@ -120,7 +121,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend struct CWndAccess;
+    friend void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID,
+                                AfxOwnership ownership);
+    friend bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);
 
     int m_nDlgCtrlID = 0;
     DWORD m_dwStyle = 0;
@@ -140,57 +143,39 @@ CScrollBar *AfxScrollBarFromHandle(HWND hWnd);
 // Ends the mouse capture of whichever window has it.
 BOOL ReleaseCapture();
 
-#define ON_WM_HSCROLL()                                                                            \
-    { WM_HSCROLL, 0, 0,                                                                            \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam) -> LRESULT {                          \
-          static_cast<ThisClass *>(pTarget)->OnHScroll(                                            \
-              LOWORD(wParam), HIWORD(wParam),                                                      \
-              AfxScrollBarFromHandle(reinterpret_cast<HWND>(lParam)));                             \
+// A message whose handler returns nothing: call is the handler with its arguments, which
+// it makes of wParam and lParam.
+#define AFX_ON_MESSAGE_CALL(message, call)                                                         \
+    { message, 0, 0,                                                                               \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam,                                      \
+         [[maybe_unused]] LPARAM lParam) -> LRESULT {                                              \
+          static_cast<ThisClass *>(pTarget)->call;                                                 \
           return 0;                                                                                \
       } },
 
+#define ON_WM_HSCROLL()                                                                            \
+    AFX_ON_MESSAGE_CALL(WM_HSCROLL,                                                                \
+                        OnHScroll(LOWORD(wParam), HIWORD(wParam),                                  \
+                                  AfxScrollBarFromHandle(reinterpret_cast<HWND>(lParam))))
+#define ON_WM_SIZE()                                                                               \
+    AFX_ON_MESSAGE_CALL(WM_SIZE,                                                                   \
+                        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)),     \
+                               HIWORD(static_cast<WPARAM>(lParam))))
+#define ON_WM_PAINT() AFX_ON_MESSAGE_CALL(WM_PAINT, OnPaint())
+#define ON_WM_DESTROY() AFX_ON_MESSAGE_CALL(WM_DESTROY, OnDestroy())
+#define ON_WM_TIMER() AFX_ON_MESSAGE_CALL(WM_TIMER, OnTimer(static_cast<UINT_PTR>(wParam)))
+
 #define ON_WM_ERASEBKGND()                                                                         \
     { WM_ERASEBKGND, 0, 0,                                                                         \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                 \
+      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                  \
           CDC dc(reinterpret_cast<HDC>(wParam));                                                   \
           return static_cast<ThisClass *>(pTarget)->OnEraseBkgnd(&dc);                             \
       } },
 
-#define ON_WM_SIZE()                                                                               \
-    { WM_SIZE, 0, 0,                                                                               \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam) -> LRESULT {                          \
-          static_cast<ThisClass *>(pTarget)->OnSize(static_cast<UINT>(wParam),                     \
-                                                    LOWORD(static_cast<WPARAM>(lParam)),           \
-                                                    HIWORD(static_cast<WPARAM>(lParam)));          \
-          return 0;                                                                                \
-      } },
-
-// The messages whose handler takes nothing.
-#define AFX_ON_VOID_MESSAGE(message, memberFxn)                                                    \
-    { message, 0, 0,                                                                               \
-      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
-          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
-          return 0;                                                                                \
-      } },
-
-#define ON_WM_PAINT() AFX_ON_VOID_MESSAGE(WM_PAINT, OnPaint)
-#define ON_WM_DESTROY() AFX_ON_VOID_MESSAGE(WM_DESTROY, OnDestroy)
-
-#define ON_WM_TIMER()                                                                              \
-    { WM_TIMER, 0, 0,                                                                              \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                 \
-          static_cast<ThisClass *>(pTarget)->OnTimer(static_cast<UINT_PTR>(wParam));               \
-          return 0;                                                                                \
-      } },
-
 // The mouse messages: the MK_ flags in wParam, the client point in lParam.
 #define AFX_ON_MOUSE_MESSAGE(message, memberFxn)                                                   \
-    { message, 0, 0,                                                                               \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM lParam) -> LRESULT {                          \
-          static_cast<ThisClass *>(pTarget)->memberFxn(                                            \
-              static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));     \
-          return 0;                                                                                \
-      } },
+    AFX_ON_MESSAGE_CALL(message, memberFxn(static_cast<UINT>(wParam),                              \
+                                           CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
 
 #define ON_WM_LBUTTONDOWN() AFX_ON_MOUSE_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_ON_MOUSE_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
