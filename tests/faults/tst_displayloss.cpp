@@ -48,6 +48,20 @@ bool editorWindowShown(const QString &strDisplay)
            && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// Empty once the editor, started with environment, shows its window on server's display;
+// else why not, with the server's state.
+QString startShown(QProcess &editor, const QProcessEnvironment &environment, XServer &server)
+{
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    if (!editor.waitForStarted())
+        return QStringLiteral("the editor did not start: ") + editor.errorString();
+    const QString strWhy =
+            waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
+                             kStartMs);
+    return strWhy.isEmpty() ? strWhy : strWhy + QStringLiteral("\n") + server.statusText();
+}
+
 // Empty once the editor has ended as a lost display ends it: status 1 and one line of its
 // own. Events are processed while it waits, so a relay in this process goes on passing bytes.
 QString whyNotEndedForLostDisplay(QProcess &editor)
@@ -221,13 +235,8 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
                                                          | QFileDevice::ExeOwner));
 
     QProcess editor;
-    editor.setProcessEnvironment(environmentFor(server.display(), runtimeDir));
-    editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
-    QVERIFY(editor.waitForStarted());
-    const QString strWhy =
-            waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
-                             kStartMs);
-    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy + QStringLiteral("\n") + server.statusText()));
+    const QString strWhy = startShown(editor, environmentFor(server.display(), runtimeDir), server);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
 
     server.stop();
 
@@ -249,13 +258,8 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     QProcessEnvironment environment = environmentFor(relay.display(), runtimeDir);
     // Shared-memory images travel as descriptors, which a relay of bytes cannot pass on.
     environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
-    editor.setProcessEnvironment(environment);
-    editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
-    QVERIFY(editor.waitForStarted());
-    const QString strWhy =
-            waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
-                             kStartMs);
-    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy + QStringLiteral("\n") + server.statusText()));
+    const QString strWhy = startShown(editor, environment, server);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
     QTest::qWait(1000); // the start's own drawing done
 
     relay.refuseRequests();

@@ -1,3 +1,4 @@
+#include "tests/support/Expected.h"
 #include "tests/support/HeadlessRun.h"
 
 #include "materials/MaterialTable.h"
@@ -25,16 +26,7 @@ QString presetName(int nIndex)
 // EMERALD as --code prints it, with line nLine (from 1) replaced by strLine.
 QByteArray emeraldCode(int nLine = 0, const QByteArray &line = QByteArray())
 {
-    QList<QByteArray> lines = QByteArray("/* comment the material*/\n"
-                                         "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};\n"
-                                         "GLfloat diff[]={0.07568f,0.61424f,0.07568f,1.0f};\n"
-                                         "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};\n"
-                                         "GLfloat shine=76.8f;\n"
-                                         "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\n"
-                                         "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\n"
-                                         "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\n"
-                                         "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);")
-                                  .split('\n');
+    QList<QByteArray> lines = QByteArray(kEmeraldCode).replace("\r\n", "\n").split('\n');
     if (nLine > 0)
         lines[nLine - 1] = line;
     return lines.join('\n') + '\n';
