@@ -15,6 +15,13 @@
 
 namespace {
 
+struct MaterialReading
+{
+    MaterialValues values = {};
+    std::string strName;
+    std::vector<std::string> leftOut;
+};
+
 const char *const kColourFields[3] = { "ambient", "diffuse", "specular" };
 const char *const kComponents[4] = { "red", "green", "blue", "alpha" };
 constexpr float kMaxColour = 1.0f;
@@ -94,19 +101,6 @@ bool isWordStart(char ch)
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
-}
-
-// Left-out items as one line, cut short after a few: a text can hold thousands.
-constexpr std::size_t kMostNamed = 8;
-
-std::string joined(const std::vector<std::string> &items)
-{
-    std::string strJoined;
-    for (std::size_t i = 0; i < items.size() && i < kMostNamed; ++i)
-        strJoined += (strJoined.empty() ? "" : ", ") + items[i];
-    if (items.size() > kMostNamed)
-        strJoined += " and " + std::to_string(items.size() - kMostNamed) + " more";
-    return strJoined;
 }
 
 // --- the code box's C text ---------------------------------------------------------------
@@ -583,7 +577,7 @@ bool readJson(const char *pData, std::size_t nSize, MaterialReading &reading,
         // Each line is a search through the text: only for the keys that can be shown.
         const bool bKnown = strKey == "name" || strKey == "shininess" || strKey == kColourFields[0]
                             || strKey == kColourFields[1] || strKey == kColourFields[2];
-        const int nLine = bKnown || leftOut.size() < kMostNamed ? AfxJsonKeyLine(pData, nSize, strKey) : 0;
+        const int nLine = bKnown || leftOut.size() < 8 ? AfxJsonKeyLine(pData, nSize, strKey) : 0;
         int nColour = -1;
         for (int i = 0; i < 3; ++i) {
             if (strKey == kColourFields[i])
@@ -626,10 +620,8 @@ bool readJson(const char *pData, std::size_t nSize, MaterialReading &reading,
     return true;
 }
 
-} // namespace
-
-bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialReading &reading,
-                      std::string &strError)
+bool readOne(const char *pData, std::size_t nSize, MaterialReading &reading,
+             std::string &strError)
 {
     reading = MaterialReading();
     if (nSize >= 3 && std::memcmp(pData, "\xef\xbb\xbf", 3) == 0) {
@@ -668,11 +660,52 @@ bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialReading &rea
     }
     if (!bRead)
         return false;
-    reading.strLeftOut = joined(leftOut);
+    reading.leftOut = leftOut;
     return true;
 }
 
-bool ReadMaterialFile(const char *pszPath, MaterialReading &reading, std::string &strError)
+} // namespace
+
+std::string FormatReadError(const ReadError &error)
+{
+    std::string strText;
+    if (error.nLine > 0)
+        strText = std::to_string(error.nLine) + ": ";
+    if (!error.strField.empty())
+        strText += error.strField + ": ";
+    return strText + error.strProblem;
+}
+
+std::string FormatReadNote(const char *pszFile, const ReadNote &note)
+{
+    std::string strText = pszFile;
+    if (note.nLine > 0)
+        strText += ":" + std::to_string(note.nLine);
+    return strText + ": " + note.strWhat;
+}
+
+bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error)
+{
+    library = MaterialLibrary();
+    MaterialReading reading;
+    std::string strError;
+    if (!readOne(pData, nSize, reading, strError)) {
+        error = ReadError();
+        error.nLine = std::atoi(strError.c_str());
+        error.strProblem = strError.substr(strError.find(": ") + 2);
+        return false;
+    }
+    ReadMaterial material;
+    material.values = reading.values;
+    material.strName = reading.strName;
+    for (const std::string &strItem : reading.leftOut)
+        material.notes.push_back({ 0, strItem });
+    library.materials.push_back(material);
+    return true;
+}
+
+bool ReadMaterialFile(const char *pszPath, MaterialLibrary &library, std::string &strError)
 {
     const bool bStdin = std::strcmp(pszPath, "-") == 0;
     const std::string strShown = bStdin ? "stdin" : pszPath;
@@ -706,10 +739,12 @@ bool ReadMaterialFile(const char *pszPath, MaterialReading &reading, std::string
         strError = strShown + ": " + strRefusal;
         return false;
     }
-    if (!ReadMaterialText(data.data(), data.size(), reading, strError)) {
-        strError = strShown + ":" + strError;
+    ReadError error;
+    if (!ReadMaterialText(data.data(), data.size(), library, error)) {
+        strError = strShown + ":" + FormatReadError(error);
         return false;
     }
+    ReadMaterial &reading = library.materials[0];
     if (reading.strName.empty()) {
         if (bStdin) {
             reading.strName = "stdin";

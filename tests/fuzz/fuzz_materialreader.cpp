@@ -23,7 +23,7 @@ bool inRange(float fValue, float fMax)
     return fValue >= 0.0f && fValue <= fMax;
 }
 
-std::string exported(int nFormat, const MaterialReading &reading)
+std::string exported(int nFormat, const ReadMaterial &reading)
 {
     const MaterialCodeInput input = MakeCodeInput(reading.values);
     const char *pszName = reading.strName.c_str();
@@ -42,9 +42,10 @@ std::string exported(int nFormat, const MaterialReading &reading)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
 {
     const char *pText = reinterpret_cast<const char *>(pData);
-    MaterialReading reading;
-    std::string strError;
-    if (!ReadMaterialText(pText, nSize, reading, strError)) {
+    MaterialLibrary library;
+    ReadError error;
+    if (!ReadMaterialText(pText, nSize, library, error)) {
+        const std::string strError = FormatReadError(error);
         FUZZ_CHECK(strError.find('\n') == std::string::npos, "a refusal is one line");
         const int nLine = std::atoi(strError.c_str());
         const int nLines = 1 + static_cast<int>(std::count(pText, pText + nSize, '\n'));
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         FUZZ_CHECK(strError.find(": ") == std::to_string(nLine).size(), "a refusal starts with its line");
         return 0;
     }
+    FUZZ_CHECK(!library.materials.empty(), "a text read holds a material");
+    const ReadMaterial &reading = library.materials.front();
     const MaterialValues &values = reading.values;
     for (int c = 0; c < 3; ++c) {
         FUZZ_CHECK(inRange(values.ambient[c], 1.0f) && inRange(values.diffuse[c], 1.0f)
@@ -62,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
 
     for (int nFormat = 0; nFormat < 3; ++nFormat) {
         const std::string strFirst = exported(nFormat, reading);
-        MaterialReading again;
-        std::string strAgain;
-        FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), again, strAgain),
+        MaterialLibrary libraryAgain;
+        ReadError errorAgain;
+        FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), libraryAgain, errorAgain)
+                       && libraryAgain.materials.size() == 1,
                    "an export of a material read is read again");
+        ReadMaterial &again = libraryAgain.materials.front();
         FUZZ_CHECK(std::memcmp(&again.values, &values, sizeof(values)) == 0,
                    "an export reads back as the same values");
-        FUZZ_CHECK(again.strLeftOut.empty(), "an export holds nothing the material cannot");
+        FUZZ_CHECK(again.notes.empty(), "an export holds nothing the material cannot");
         if (nFormat == 0)
             again.strName = reading.strName;
         FUZZ_CHECK(exported(nFormat, again) == strFirst, "an export read back writes the same bytes");
