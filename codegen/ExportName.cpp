@@ -8,7 +8,7 @@ constexpr std::size_t kLongestIdentifier = 1000;
 
 // The words a constant may not be named in GLSL 1.20, 3.30, ES 1.00 and ES 3.00: keywords,
 // reserved words and type names, the built-in functions that it would hide, main, and the
-// block's own struct and macros.
+// block's own struct and macros, and the names a shader's own material struct and uniform go by.
 bool isGlslReserved(const std::string &strName)
 {
     static const char *const kReserved[] = {
@@ -61,8 +61,8 @@ bool isGlslReserved(const std::string &strName)
         "textureProjGradOffset", "textureProjLod", "textureProjLodOffset", "textureProjOffset",
         "textureSize", "transpose", "trunc", "uintBitsToFloat", "unpackHalf2x16",
         "unpackSnorm2x16", "unpackUnorm2x16",
-        // the block's own
-        "VeltoMaterial", "VELTO_MATERIAL", "VELTO_PRECISION",
+        // the block's own, and the struct and uniform that Phong shaders declare themselves
+        "VeltoMaterial", "VELTO_MATERIAL", "VELTO_PRECISION", "Material", "material",
     };
     for (const char *pszReserved : kReserved) {
         if (strName == pszReserved)

@@ -11,8 +11,9 @@
 // pszName as a GLSL identifier of its own: ASCII letters and digits kept in their case, any
 // run of other bytes as one underscore (two in a row are reserved), none at either end;
 // "velto_" before a name that starts with a digit or gl_ (any case, the reserved prefix and
-// the GL_ macros), that is a keyword, a reserved word, a built-in function, main or one of
-// the export's own names; "velto_material" when nothing is left.
+// the GL_ macros), that is a keyword, a reserved word, a built-in function, main, one of
+// the block's own names, or Material or material (a shader's own struct and uniform);
+// "velto_material" when nothing is left.
 std::string MakeGlslName(const char *pszName);
 
 // The C function that --export cfunc names after pszName: "apply_" and the name's letters
