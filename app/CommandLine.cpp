@@ -155,7 +155,11 @@ bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues 
         refuse(nExitCode, strError);
         return false;
     }
-    const ReadMaterial &reading = library.materials.front();
+    ReadMaterial reading = library.materials.front();
+    for (std::size_t i = 1; i < library.materials.size(); ++i) {
+        const ReadMaterial &other = library.materials[i];
+        reading.notes.push_back({ other.nLine, "another material " + other.strName });
+    }
     // One line, cut short after a few: a text can hold thousands.
     constexpr std::size_t kMostNamed = 8;
     std::string strLeftOut;
