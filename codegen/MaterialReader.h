@@ -30,6 +30,7 @@ struct ReadMaterial
     // in the file's base name or "stdin".
     std::string strName;
     std::vector<ReadNote> notes; // in the order of the text's lines
+    int nLine = 0;               // where its text starts (a library's newmtl); 0: the whole text
 };
 
 struct MaterialLibrary
