@@ -13,6 +13,7 @@
 #include "preview/PreviewWnd.h"
 #include "res/resource.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -98,6 +99,7 @@ class TestFromMaterial : public QObject
 private slots:
     void showsTheFilesMaterial();
     void fileNewReturnsToEmerald();
+    void documentAfterTheEndOfOptions();
 
 private:
     QTemporaryDir m_dir;
@@ -154,6 +156,22 @@ void TestFromMaterial::fileNewReturnsToEmerald()
     app.app().OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
 
     QCOMPARE(boxesOf(app), boxesOf(GetPresetValues(0)));
+}
+
+// After -- a document may be called like an option; the editor's own reading, which takes
+// words that begin with '-' for switches, still opens it.
+void TestFromMaterial::documentAfterTheEndOfOptions()
+{
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("-draft.mat")), QByteArray()));
+    QDir::setCurrent(m_dir.path());
+    EditorStart start;
+    QVERIFY(startFromCommandLine({ QStringLiteral("--"), QStringLiteral("-draft.mat") }, start));
+    QCOMPARE(editorArguments(start), QStringList { QStringLiteral("./-draft.mat") });
+
+    AppFixture app(editorArguments(start));
+    QDir::setCurrent(QDir::tempPath());
+    QVERIFY(app.started());
+    QCOMPARE(app.title(), QStringLiteral("-draft.mat - velto"));
 }
 
 VELTO_TEST_MAIN(TestFromMaterial)
