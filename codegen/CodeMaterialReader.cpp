@@ -173,6 +173,9 @@ bool CCodeMaterialParser::declarationList()
 
 bool CCodeMaterialParser::declarator()
 {
+    // "GLfloat const a[]" says what "const GLfloat a[]" says.
+    while (isWord("const") || isWord("volatile"))
+        ++m_nAt;
     Declaration declaration;
     declaration.nLine = peek().nLine;
     if (!word(declaration.strName, "declaration"))

@@ -178,7 +178,7 @@ void TestMaterialReader::codeTexts_data()
     QTest::newRow("static const inside a function body, &name for the shininess")
         << "/* set up */\nvoid setMaterial(void)\n{\n    static const GLfloat a[] = {0.0215f, 0.1745f, 0.0215f, 1.0f};\n"
            "    static const GLfloat d[] = {0.07568f, 0.61424f, 0.07568f, 1.0f};\n"
-           "    const float s[] = {0.633f, 0.727811f, 0.633f, 1.0f};\n    GLfloat sh = 76.8f;\n"
+           "    float const s[] = {0.633f, 0.727811f, 0.633f, 1.0f};\n    GLfloat sh = 76.8f;\n"
                + calls + "    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &sh);\n}\n"
         << " " + kEmerald;
     QTest::newRow("C's arithmetic: integer division, casts, float and double")
