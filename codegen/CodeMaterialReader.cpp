@@ -158,6 +158,7 @@ bool CCodeMaterialParser::function()
     if (!expect("{", strName))
         return false;
     m_scopes.emplace_back();
+    m_bAnything = true;
     return true;
 }
 
@@ -172,6 +173,9 @@ bool CCodeMaterialParser::declarationList()
 
 bool CCodeMaterialParser::declarator()
 {
+    // "GLfloat const a[]" says what "const GLfloat a[]" says.
+    while (isWord("const") || isWord("volatile"))
+        ++m_nAt;
     Declaration declaration;
     declaration.nLine = peek().nLine;
     if (!word(declaration.strName, "declaration"))
@@ -407,7 +411,7 @@ bool CCodeMaterialParser::Parse(ReadMaterial &material)
     for (const auto &settings : m_settings)
         bSet = bSet || settings[kFront].nLine || settings[kBack].nLine;
     if (!bSet)
-        return RefuseRead(m_error, peek().nLine, "", m_bAnything ? "no material (no glMaterialfv or glMaterialf call)"
+        return RefuseRead(m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1, "", m_bAnything ? "no material (no glMaterialfv or glMaterialf call)"
                                                                  : kNotAMaterial);
     for (int i = 0; i < kPropertyCount; ++i) {
         if (!resolveProperty(i, material))

@@ -73,7 +73,7 @@ CodeToken CCodeScanner::scanWhile(CodeToken::Kind kind, bool (*pfnPart)(const ch
     return token;
 }
 
-bool wordPart(const char *p, const char *)
+bool wordPart(const char *p, [[maybe_unused]] const char *pStart)
 {
     return isWordStart(*p) || isDigit(*p);
 }
@@ -85,7 +85,7 @@ bool numberPart(const char *p, const char *pStart)
            || ((*p == '+' || *p == '-') && p > pStart && (p[-1] == 'e' || p[-1] == 'E'));
 }
 
-bool utf8Part(const char *p, const char *)
+bool utf8Part(const char *p, [[maybe_unused]] const char *pStart)
 {
     return static_cast<unsigned char>(*p) >= 0x80;
 }

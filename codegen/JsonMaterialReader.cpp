@@ -32,6 +32,7 @@ private:
     std::size_t m_nSize;
     ReadError &m_error;
     bool m_found[kPropertyCount] = {};
+    int m_nObjectLine = 1;
 };
 
 bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine, ReadMaterial &material)
@@ -69,7 +70,10 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
             nProperty = i;
     }
     const bool bLooked = nProperty >= 0 || strKey == "name" || material.notes.size() < kMostLooked;
-    const int nLine = bLooked ? AfxJsonKeyLine(m_pData, m_nSize, strKey) : 0;
+    int nLine = bLooked ? AfxJsonKeyLine(m_pData, m_nSize, strKey) : 0;
+    // A key whose text differs from what it reads as (escapes, a byte-order mark) is not found.
+    if (nLine == 0 && bLooked)
+        nLine = m_nObjectLine;
     if (strKey == "name") {
         if (value.kind != JsonValue::String)
             return RefuseRead(m_error, nLine, "name", "not a text");
@@ -90,15 +94,15 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
 
 bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)
 {
+    const char *pBrace = std::find(m_pData, m_pData + m_nSize, '{');
+    m_nObjectLine = LineOfOffset(m_pData, static_cast<std::size_t>(pBrace - m_pData));
     for (const auto &entry : object.members) {
         if (!member(entry.first, entry.second, material))
             return false;
     }
-    const char *pBrace = std::find(m_pData, m_pData + m_nSize, '{');
-    const int nObjectLine = LineOfOffset(m_pData, static_cast<std::size_t>(pBrace - m_pData));
     for (int i = 0; i < kPropertyCount; ++i) {
         if (!m_found[i])
-            return RefuseRead(m_error, nObjectLine, PropertyField(i), "missing");
+            return RefuseRead(m_error, m_nObjectLine, PropertyField(i), "missing");
     }
     return true;
 }

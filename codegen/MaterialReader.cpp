@@ -142,7 +142,7 @@ bool ReadMaterialFile(const char *pszPath, MaterialLibrary &library, std::string
     }
     ReadError error;
     if (!ReadMaterialText(data.data(), data.size(), library, error)) {
-        strError = strShown + ":" + FormatReadError(error);
+        strError = strShown + (error.nLine > 0 ? ":" : ": ") + FormatReadError(error);
         return false;
     }
     const std::string strBase = bStdin ? "stdin" : baseName(pszPath);
