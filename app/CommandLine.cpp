@@ -149,17 +149,33 @@ bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues 
         strName = static_cast<const char *>(g_materialNames[nIndex]);
         return true;
     }
-    MaterialReading reading;
+    MaterialLibrary library;
     std::string strError;
-    if (!ReadMaterialFile(pszFrom, reading, strError)) {
+    if (!ReadMaterialFile(pszFrom, library, strError)) {
         refuse(nExitCode, strError);
         return false;
     }
-    if (!reading.strLeftOut.empty()) {
+    ReadMaterial reading = library.materials.front();
+    for (std::size_t i = 1; i < library.materials.size(); ++i) {
+        const ReadMaterial &other = library.materials[i];
+        reading.notes.push_back({ other.nLine, "another material " + other.strName });
+    }
+    // One line, cut short after a few: a text can hold thousands.
+    constexpr std::size_t kMostNamed = 8;
+    std::string strLeftOut;
+    for (std::size_t i = 0; i < reading.notes.size() && i < kMostNamed; ++i) {
+        const ReadNote &note = reading.notes[i];
+        strLeftOut += (strLeftOut.empty() ? "" : ", ") + note.strWhat;
+        if (note.nLine > 0)
+            strLeftOut += " (line " + std::to_string(note.nLine) + ")";
+    }
+    if (reading.notes.size() > kMostNamed)
+        strLeftOut += " and " + std::to_string(reading.notes.size() - kMostNamed) + " more";
+    if (!strLeftOut.empty()) {
         // Printed as a refusal is, one escaped line; the request goes on.
         int nIgnored = 0;
         refuse(nIgnored, std::string(std::strcmp(pszFrom, "-") == 0 ? "stdin" : pszFrom)
-                             + ": left out what the material cannot hold: " + reading.strLeftOut);
+                             + ": left out what the material cannot hold: " + strLeftOut);
     }
     values = reading.values;
     strName = reading.strName;

@@ -23,7 +23,7 @@ bool inRange(float fValue, float fMax)
     return fValue >= 0.0f && fValue <= fMax;
 }
 
-std::string exported(int nFormat, const MaterialReading &reading)
+std::string exported(int nFormat, const ReadMaterial &reading)
 {
     const MaterialCodeInput input = MakeCodeInput(reading.values);
     const char *pszName = reading.strName.c_str();
@@ -37,21 +37,20 @@ std::string exported(int nFormat, const MaterialReading &reading)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
+// Lines as the readers count them: a Wavefront text also ends a line at a lone carriage return.
+int lineCount(const char *pText, std::size_t nSize)
 {
-    const char *pText = reinterpret_cast<const char *>(pData);
-    MaterialReading reading;
-    std::string strError;
-    if (!ReadMaterialText(pText, nSize, reading, strError)) {
-        FUZZ_CHECK(strError.find('\n') == std::string::npos, "a refusal is one line");
-        const int nLine = std::atoi(strError.c_str());
-        const int nLines = 1 + static_cast<int>(std::count(pText, pText + nSize, '\n'));
-        FUZZ_CHECK(nLine >= 1 && nLine <= nLines, "a refusal names a line of the input");
-        FUZZ_CHECK(strError.find(": ") == std::to_string(nLine).size(), "a refusal starts with its line");
-        return 0;
+    int nFeeds = 1;
+    int nEnds = 1;
+    for (std::size_t i = 0; i < nSize; ++i) {
+        nFeeds += pText[i] == '\n';
+        nEnds += pText[i] == '\n' || (pText[i] == '\r' && (i + 1 == nSize || pText[i + 1] != '\n'));
     }
+    return std::max(nFeeds, nEnds);
+}
+
+void checkMaterial(const ReadMaterial &reading)
+{
     const MaterialValues &values = reading.values;
     for (int c = 0; c < 3; ++c) {
         FUZZ_CHECK(inRange(values.ambient[c], 1.0f) && inRange(values.diffuse[c], 1.0f)
@@ -62,16 +61,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
 
     for (int nFormat = 0; nFormat < 3; ++nFormat) {
         const std::string strFirst = exported(nFormat, reading);
-        MaterialReading again;
-        std::string strAgain;
-        FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), again, strAgain),
-                   "an export of a material read is read again");
+        MaterialLibrary libraryAgain;
+        ReadError errorAgain;
+        FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), libraryAgain, errorAgain)
+                       && libraryAgain.materials.size() == 1,
+                   "an export of a material read is read again, as one material");
+        ReadMaterial &again = libraryAgain.materials.front();
         FUZZ_CHECK(std::memcmp(&again.values, &values, sizeof(values)) == 0,
                    "an export reads back as the same values");
-        FUZZ_CHECK(again.strLeftOut.empty(), "an export holds nothing the material cannot");
+        FUZZ_CHECK(again.notes.empty(), "an export holds nothing the material cannot");
         if (nFormat == 0)
             again.strName = reading.strName;
         FUZZ_CHECK(exported(nFormat, again) == strFirst, "an export read back writes the same bytes");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSize)
+{
+    const char *pText = reinterpret_cast<const char *>(pData);
+    MaterialLibrary library;
+    ReadError error;
+    if (!ReadMaterialText(pText, nSize, library, error)) {
+        const std::string strError = FormatReadError(error);
+        FUZZ_CHECK(strError.find('\n') == std::string::npos, "a refusal is one line");
+        FUZZ_CHECK(library.materials.empty(), "a refusal gives no material");
+        FUZZ_CHECK(error.nLine >= 1 && error.nLine <= lineCount(pText, nSize), "a refusal names a line of the input");
+        FUZZ_CHECK(strError.find(": ") == std::to_string(error.nLine).size(), "a refusal starts with its line");
+        return 0;
+    }
+    FUZZ_CHECK(!library.materials.empty(), "a text read holds a material");
+    const int nLines = lineCount(pText, nSize);
+    for (const ReadMaterial &reading : library.materials) {
+        int nLast = 0;
+        for (const ReadNote &note : reading.notes) {
+            FUZZ_CHECK(note.nLine >= nLast && note.nLine <= nLines, "notes name lines of the input, in order");
+            FUZZ_CHECK(note.strWhat.find('\n') == std::string::npos, "a note is one line");
+            nLast = note.nLine;
+        }
+        checkMaterial(reading);
     }
     return 0;
 }

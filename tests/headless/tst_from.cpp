@@ -124,8 +124,9 @@ void TestFrom::reads_data()
         << "renamed.c"
         << QByteArray("float a[3]={0.0215,0.1745,0.0215}; float d[]={0.07568,0.61424,0.07568};\n"
                       "float s[]={0.633,0.727811,0.633};\n"
-                      "glMaterialfv(GL_FRONT,GL_AMBIENT,a); glMaterialfv(GL_FRONT,GL_DIFFUSE,d);\n"
-                      "glMaterialfv(GL_FRONT,GL_SPECULAR,s); glMaterialf(GL_FRONT,GL_SHININESS,76.8f);\n")
+                      "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
+                      "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
+                      "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
         << emeraldJsonNamed("renamed") << QByteArray();
     QTest::newRow("code text on standard input is named stdin")
         << "-" << emeraldCode() << emeraldJsonNamed("stdin") << QByteArray();
@@ -142,7 +143,7 @@ void TestFrom::reads_data()
         << QByteArray(kEmeraldMtl).replace("illum 2\n", "Ke 0.1 0 0\nd 0.5\nnewmtl ruby\nKa 1 0 0\n")
         << emeraldNamed
         << QByteArray("velto: %FILE%: left out what the material cannot hold: Ke (line 6), alpha d (line 7), "
-                      "a second material ruby (line 8)\n");
+                      "another material ruby (line 8)\n");
     QTest::newRow("alpha and GL_EMISSION in the code text are left out")
         << "glow.c"
         << emeraldCode(2, "GLfloat amb[]={0.0215f,0.1745f,0.0215f,0.5f};GLfloat glow[]={1,1,1,1};")
@@ -150,6 +151,11 @@ void TestFrom::reads_data()
         << emeraldJsonNamed("glow")
         << QByteArray("velto: %FILE%: left out what the material cannot hold: ambient alpha 0.5 (line 2), "
                       "GL_EMISSION (line 10)\n");
+    QTest::newRow("mtl without Ns takes OpenGL's default shininess")
+        << "dull.mtl" << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "")
+        << QByteArray(emeraldNamed).replace("76.8", "0")
+        << QByteArray("velto: %FILE%: left out what the material cannot hold: "
+                      "no Ns: shininess takes OpenGL's default 0 (line 1)\n");
     QByteArray maps;
     for (int i = 0; i < 10; ++i)
         maps += "map_Kd t" + QByteArray::number(i) + ".png\n";
@@ -214,9 +220,6 @@ void TestFrom::refused_data()
     QTest::newRow("json without specular")
         << QByteArray(kEmeraldJson).replace("  \"specular\": [0.633, 0.727811, 0.633, 1],\n", "") << 0LL
         << QByteArray(":1: specular: missing");
-    QTest::newRow("mtl without Ns")
-        << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "") << 0LL
-        << QByteArray(":1: shininess: missing (no Ns)");
     QTest::newRow("mtl colour of two numbers")
         << QByteArray(kEmeraldMtl).replace("Kd 0.07568 0.61424 0.07568", "Kd 0.07568 0.61424") << 0LL
         << QByteArray(":3: diffuse: Kd takes red, green and blue, not 2 values");

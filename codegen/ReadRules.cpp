@@ -1,0 +1,123 @@
+#include "codegen/ReadRules.h"
+
+#include "platform/core/NumberText.h"
+
+#include <algorithm>
+
+namespace {
+
+const char *const kFields[kPropertyCount] = { "ambient", "diffuse", "specular", "shininess" };
+const char *const kComponents[4] = { "red", "green", "blue", "alpha" };
+
+} // namespace
+
+const char *PropertyField(int nProperty)
+{
+    return kFields[nProperty];
+}
+
+std::string ColourField(int nColour, int nComponent)
+{
+    return std::string(kFields[nColour]) + " " + kComponents[nComponent];
+}
+
+float *MaterialColour(MaterialValues &values, int nColour)
+{
+    if (nColour == kAmbient)
+        return values.ambient;
+    return nColour == kDiffuse ? values.diffuse : values.specular;
+}
+
+bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem)
+{
+    error.nLine = nLine;
+    error.strField = strField;
+    error.strProblem = strProblem;
+    return false;
+}
+
+std::string ShownText(const std::string &strText)
+{
+    constexpr std::size_t kShown = 40;
+    std::string strShown;
+    // A JSON key can hold a line feed, and a message is one line.
+    for (std::size_t i = 0; i < strText.size() && i < kShown; ++i) {
+        const auto nByte = static_cast<unsigned char>(strText[i]);
+        if (nByte < 0x20 || nByte == 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            strShown += std::string("\\x") + kHex[nByte >> 4] + kHex[nByte & 15];
+        } else {
+            strShown += strText[i];
+        }
+    }
+    return strText.size() > kShown ? strShown + "..." : strShown;
+}
+
+std::string QuotedText(const std::string &strText)
+{
+    return "'" + ShownText(strText) + "'";
+}
+
+bool IsTextBlank(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
+}
+
+int LineOfOffset(const char *pData, std::size_t nOffset)
+{
+    return 1 + static_cast<int>(std::count(pData, pData + nOffset, '\n'));
+}
+
+float HeldToBox(float fValue)
+{
+    float fHeld = fValue;
+    AfxTextToFloat(AfxFloatToText(fValue), fHeld);
+    return fHeld == 0.0f ? 0.0f : fHeld;
+}
+
+bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine, const std::string &strField,
+                    float fMax, float &fValue, ReadError &error)
+{
+    // Written so that a NaN fails it too.
+    if (!(fRead >= 0.0f && fRead <= fMax)) {
+        return RefuseRead(error, nLine, strField,
+                          ShownText(strShown) + " is out of range 0.." + BoxText(fMax));
+    }
+    fValue = HeldToBox(fRead);
+    return true;
+}
+
+bool ReadBoxNumber(const std::string &strText, int nLine, const std::string &strField, float fMax,
+                   float &fValue, ReadError &error)
+{
+    float fRead = 0.0f;
+    if (!AfxTextToFloat(strText.c_str(), fRead))
+        return RefuseRead(error, nLine, strField, "malformed number " + QuotedText(strText));
+    return AcceptBoxValue(fRead, strText, nLine, strField, fMax, fValue, error);
+}
+
+void TakeDefault(int nProperty, int nLine, const std::string &strWhy, ReadMaterial &material)
+{
+    // OpenGL's initial material: a dim gray ambient, a light gray diffuse, no highlight.
+    static const float kDefaults[3] = { 0.2f, 0.8f, 0.0f };
+    static const char *const kDefaultTexts[kPropertyCount] = { "0.2 0.2 0.2", "0.8 0.8 0.8", "0 0 0", "0" };
+    if (nProperty == kShininess) {
+        material.values.shininess = 0.0f;
+    } else {
+        float *pColour = MaterialColour(material.values, nProperty);
+        std::fill(pColour, pColour + 3, kDefaults[nProperty]);
+    }
+    material.notes.push_back({ nLine, strWhy + ": " + kFields[nProperty] + " takes OpenGL's default "
+                                          + kDefaultTexts[nProperty] });
+}
+
+void SortNotes(std::vector<ReadNote> &notes)
+{
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const ReadNote &a, const ReadNote &b) { return a.nLine < b.nLine; });
+}
+
+std::string BoxText(float fValue)
+{
+    return static_cast<const char *>(AfxFloatToText(fValue));
+}
