@@ -25,7 +25,8 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
-            clang libfuzzer-14-dev glslang-tools assimp-utils lintian appstream man-db \
+            clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
+            man-db \
             weston qt6-wayland xwayland gcovr
 # An X server resets when its last client leaves, and turns away a client that connects
 # meanwhile: tests that start editors and tools without a connection of their own would race it.

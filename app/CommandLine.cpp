@@ -1,18 +1,16 @@
 #include "app/CommandLine.h"
 
+#include "app/CommandRequest.h"
 #include "app/OutputFile.h"
-#include "app/PictureOptions.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "codegen/MaterialReader.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
-#include "materials/PresetValues.h"
 #include "platform/core/Resource.h"
 #include "platform/gl/Picture.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
-#include "res/resource.h"
 
 #include <cerrno>
 #include <csignal>
@@ -26,9 +24,10 @@ namespace {
 // %d %d: the default picture size.
 const char kUsage[] =
     "Usage: velto [FILE]\n"
+    "       velto --from FILE [--material NAME]\n"
     "       velto --print FILE\n"
     "       velto --list | --code NAME | --help | --version\n"
-    "       velto --export c|glsl|mtl|json NAME\n"
+    "       velto --export c|cfunc|glsl|mtl|json NAME\n"
     "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
     "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
     "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
@@ -41,13 +40,14 @@ const char kUsage[] =
     "  --list       print the names of the 28 predefined materials, one a line\n"
     "  --code NAME  print the C code of a predefined material, given by its name\n"
     "               (any case) or its index 0..27\n"
-    "  --help       print this text\n"
+    "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
     "Without a display:\n"
     "  --export FORMAT NAME\n"
-    "               print a predefined material as c (what --code prints), glsl\n"
-    "               (constants), mtl (a Wavefront material) or json\n"
+    "               print a predefined material as c (what --code prints), cfunc\n"
+    "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
+    "               or json\n"
     "  --export vert|frag NAME [--glsl 120|330|300es]\n"
     "               print the vertex or fragment shader that lights a mesh as the\n"
     "               preview does, the material its defaults (GLSL 330 core)\n"
@@ -56,7 +56,10 @@ const char kUsage[] =
     "  --sheet FILE.png\n"
     "               draw all 28 predefined materials with their names, 7 by 4\n"
     "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
-    "               as the code box's C text, the JSON export or a Wavefront .mtl\n"
+    "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
+    "               in a new editor window\n"
+    "  --material NAME\n"
+    "               the material of --from's library named NAME (the first)\n"
     "\n"
     "Picture options:\n"
     "  --shape sphere|box|surface      the test object (sphere)\n"
@@ -65,16 +68,20 @@ const char kUsage[] =
     "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
     "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
     "                editor's preview); a whole sheet stays within 8192x8192\n"
-    "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n";
+    "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
+    "\n"
+    "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
+    "work failed; 2: a wrong request.\n";
 
-constexpr int kMaxSide = kMaxPictureSide;
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
+// A text can hold thousands of notes; past these the rest are counted in one line.
+constexpr std::size_t kMostNotes = 20;
 
-// Prints the one line of a failed request and gives its exit code. The message quotes the
-// user's arguments: a line end or a terminal control in one is shown as \xNN, so that the
-// message stays one line and cannot drive the terminal.
-bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
+// One line on stderr. It quotes the user's arguments and a file's names: a line end or a
+// terminal control in one is shown as \xNN, so that the message stays one line and cannot
+// drive the terminal.
+void say(const std::string &strMessage)
 {
     std::string strLine;
     for (const char ch : strMessage) {
@@ -88,13 +95,20 @@ bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageErr
         }
     }
     std::fprintf(stderr, "velto: %s\n", strLine.c_str());
+}
+
+// Prints the one line of a failed request and gives its exit code.
+bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
+{
+    say(strMessage);
     nExitCode = nCode;
     return true;
 }
 
-// Writes a request's whole answer on stdout and flushes it there: stdout on a full disk, a
-// closed descriptor or a broken pipe (with SIGPIPE ignored) ends the request with one line
-// and 1, not a silent success.
+// Writes a request's whole answer on stdout and flushes it there. A reader that closed the
+// pipe ends the process by SIGPIPE, left at its default as filters leave it; stdout on a full
+// disk, a closed descriptor, or a closed pipe while the caller ignores SIGPIPE end the request
+// with one line and 1, not a silent success.
 bool answer(int &nExitCode, const std::string &strText)
 {
     errno = 0;
@@ -109,11 +123,6 @@ bool answer(int &nExitCode, const std::string &strText)
                   kRunError);
 }
 
-std::string unknownMaterial(const char *pszName)
-{
-    return "unknown material '" + std::string(pszName) + "' (velto --list shows the names)";
-}
-
 std::string withLineFeeds(const CString &strText)
 {
     std::string strOut;
@@ -124,217 +133,154 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-// The fragment the code box shows for values, with LF line ends.
-std::string materialCode(const MaterialValues &values)
+struct ChosenMaterial
 {
-    return withLineFeeds(MakeMaterialCode(MakeCodeInput(values))) + '\n';
+    MaterialValues values = {};
+    std::string strName;
+};
+
+std::string quoted(const std::string &strText)
+{
+    return "'" + strText + "'";
 }
 
-// A request's material: preset pszName, or the material read from pszFrom. What the
-// material cannot hold is named in one line on stderr; a refusal exits with 2.
-bool requestedMaterial(const char *pszName, const char *pszFrom, MaterialValues &values,
-                       std::string &strName, int &nExitCode)
+// The names of the library's materials but nSkipped, quoted, joined by ", ".
+std::string namesBut(const MaterialLibrary &library, std::size_t nSkipped)
 {
-    if (!pszFrom && std::strcmp(pszName, "--from") == 0) {
-        refuse(nExitCode, "--from needs a file, or - for standard input");
-        return false;
+    std::string strNames;
+    for (std::size_t i = 0; i < library.materials.size(); ++i) {
+        if (i == nSkipped)
+            continue;
+        strNames += (strNames.empty() ? "" : ", ") + quoted(library.materials[i].strName);
     }
-    if (!pszFrom) {
-        const int nIndex = FindPreset(pszName);
-        if (nIndex < 0) {
-            refuse(nExitCode, unknownMaterial(pszName));
-            return false;
+    return strNames;
+}
+
+// The material of a library that --material names, or the first; nullptr after refusing.
+const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRequest &request,
+                                 const std::string &strFile, int &nExitCode)
+{
+    const std::size_t nCount = library.materials.size();
+    if (!request.strMaterial) {
+        if (nCount > 1) {
+            say(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
+                + quoted(library.materials.front().strName) + " (--material NAME picks one of "
+                + namesBut(library, 0) + ")");
         }
-        values = GetPresetValues(nIndex);
-        strName = static_cast<const char *>(g_materialNames[nIndex]);
-        return true;
+        return &library.materials.front();
     }
+    for (const ReadMaterial &material : library.materials) {
+        if (material.strName == *request.strMaterial)
+            return &material;
+    }
+    refuse(nExitCode, strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
+                          + namesBut(library, nCount) + ")");
+    return nullptr;
+}
+
+void sayNotes(const std::string &strFile, const ReadMaterial &material)
+{
+    for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
+        say(FormatReadNote(strFile.c_str(), material.notes[i]));
+    if (material.notes.size() > kMostNotes)
+        say(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
+}
+
+// --from's material: read, picked, its notes said one a line; false after refusing.
+bool materialFromFile(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
+{
+    const std::string &strFrom = *request.strFrom;
     MaterialLibrary library;
     std::string strError;
-    if (!ReadMaterialFile(pszFrom, library, strError)) {
+    if (!ReadMaterialFile(strFrom.c_str(), library, strError) || library.materials.empty()) {
         refuse(nExitCode, strError);
         return false;
     }
-    ReadMaterial reading = library.materials.front();
-    for (std::size_t i = 1; i < library.materials.size(); ++i) {
-        const ReadMaterial &other = library.materials[i];
-        reading.notes.push_back({ other.nLine, "another material " + other.strName });
-    }
-    // One line, cut short after a few: a text can hold thousands.
-    constexpr std::size_t kMostNamed = 8;
-    std::string strLeftOut;
-    for (std::size_t i = 0; i < reading.notes.size() && i < kMostNamed; ++i) {
-        const ReadNote &note = reading.notes[i];
-        strLeftOut += (strLeftOut.empty() ? "" : ", ") + note.strWhat;
-        if (note.nLine > 0)
-            strLeftOut += " (line " + std::to_string(note.nLine) + ")";
-    }
-    if (reading.notes.size() > kMostNamed)
-        strLeftOut += " and " + std::to_string(reading.notes.size() - kMostNamed) + " more";
-    if (!strLeftOut.empty()) {
-        // Printed as a refusal is, one escaped line; the request goes on.
-        int nIgnored = 0;
-        refuse(nIgnored, std::string(std::strcmp(pszFrom, "-") == 0 ? "stdin" : pszFrom)
-                             + ": left out what the material cannot hold: " + strLeftOut);
-    }
-    values = reading.values;
-    strName = reading.strName;
+    const std::string strFile = strFrom == "-" ? "stdin" : strFrom;
+    const ReadMaterial *pMaterial = pickMaterial(library, request, strFile, nExitCode);
+    if (!pMaterial)
+        return false;
+    sayNotes(strFile, *pMaterial);
+    chosen.values = pMaterial->values;
+    chosen.strName = pMaterial->strName;
     return true;
 }
 
-// Index of pszText in the null-terminated list, or -1.
-int choiceIndex(const char *pszText, const char *const *ppszChoices)
+// The request's material: its preset or --from's; false after refusing.
+bool requestedMaterial(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
 {
-    for (int i = 0; ppszChoices[i]; ++i) {
-        if (std::strcmp(pszText, ppszChoices[i]) == 0)
-            return i;
+    if (request.strFrom)
+        return materialFromFile(request, chosen, nExitCode);
+    const int nIndex = FindPreset(request.strPreset->c_str());
+    if (nIndex < 0) {
+        refuse(nExitCode, "unknown material " + quoted(*request.strPreset) + " (velto --list shows the names)");
+        return false;
     }
-    return -1;
+    chosen.values = GetPresetValues(nIndex);
+    chosen.strName = static_cast<const char *>(g_materialNames[nIndex]);
+    return true;
 }
 
-struct PictureRequest
+// The fragment the code box shows for values, with LF line ends.
+std::string materialCode(const MaterialCodeInput &input, [[maybe_unused]] const char *pszName,
+                         [[maybe_unused]] GlslVersion eVersion)
 {
-    RenderOptions options;
-    const char *pszName = nullptr;   // --render's material
-    const char *pszFrom = nullptr;   // or --from's file
-    const char *pszOutput = nullptr; // -o, or --sheet's file
+    return withLineFeeds(MakeMaterialCode(input)) + '\n';
+}
+
+template <CString (*pfnMake)(const MaterialCodeInput &, const char *)>
+std::string made(const MaterialCodeInput &input, const char *pszName, [[maybe_unused]] GlslVersion eVersion)
+{
+    return static_cast<const char *>(pfnMake(input, pszName));
+}
+
+template <ShaderStage eStage>
+std::string shader(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion)
+{
+    return static_cast<const char *>(MakePreviewShader(eStage, eVersion, input, pszName));
+}
+
+struct Exporter
+{
+    ExportFormat eFormat;
+    std::string (*pfnExport)(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion);
 };
 
-// Reads the picture options and the positional argument from argv[2] on; returns false
-// after refusing.
-bool parsePictureRequest(int argc, char **argv, bool bSheet, PictureRequest &request,
-                         int &nExitCode)
+const Exporter kExporters[] = {
+    { ExportFormat::C, materialCode },
+    { ExportFormat::CFunction, made<MakeMaterialCFunction> },
+    { ExportFormat::Glsl, made<MakeMaterialGlsl> },
+    { ExportFormat::Mtl, made<MakeMaterialMtl> },
+    { ExportFormat::Json, made<MakeMaterialJson> },
+    { ExportFormat::Vertex, shader<ShaderStage::Vertex> },
+    { ExportFormat::Fragment, shader<ShaderStage::Fragment> },
+};
+
+bool runExport(const CommandRequest &request, int &nExitCode)
 {
-    static const char *const kShapes[] = { "sphere", "box", "surface", nullptr };
-    static const char *const kShadings[] = { "flat", "smooth", nullptr };
-    static const char *const kBackgrounds[] = { "black", "gray", "white", nullptr };
-    static const char *const kPipelines[] = { "fixed", "shader", nullptr };
-
-    const std::string strMode = argv[1];
-    GetEditorPreviewSize(request.options.cx, request.options.cy);
-    const char *pszPositional = nullptr;
-    std::string strSeen = " ";
-    for (int i = 2; i < argc; ++i) {
-        const std::string strArg = argv[i];
-        const bool bOption = strArg.size() > 1 && strArg[0] == '-';
-        if (!bOption) {
-            if (pszPositional) {
-                refuse(nExitCode, strMode + " takes one " + (bSheet ? "file" : "material")
-                                      + " (velto --help shows the options)");
-                return false;
-            }
-            pszPositional = argv[i];
-            continue;
-        }
-        const bool bKnown = strArg == "--shape" || strArg == "--shading"
-                            || strArg == "--background" || strArg == "--size" || strArg == "--pipeline"
-                            || strArg == "--angles"
-                            || (!bSheet && (strArg == "-o" || strArg == "--from"));
-        if (!bKnown) {
-            refuse(nExitCode, "unknown option '" + strArg + "' for " + strMode
-                                  + " (velto --help shows the options)");
-            return false;
-        }
-        if (i + 1 >= argc) {
-            refuse(nExitCode, strArg + " needs a value (velto --help shows the options)");
-            return false;
-        }
-        if (strSeen.find(" " + strArg + " ") != std::string::npos) {
-            refuse(nExitCode, strArg + " is given twice");
-            return false;
-        }
-        strSeen += strArg + " ";
-        const char *pszValue = argv[++i];
-        const std::string strValue = pszValue;
-
-        if (strArg == "-o") {
-            request.pszOutput = pszValue;
-        } else if (strArg == "--from") {
-            request.pszFrom = pszValue;
-        } else if (strArg == "--shape") {
-            request.options.settings.nShape = choiceIndex(pszValue, kShapes);
-            if (request.options.settings.nShape < 0) {
-                refuse(nExitCode, "unknown shape '" + strValue + "' (sphere, box or surface)");
-                return false;
-            }
-        } else if (strArg == "--shading") {
-            request.options.settings.bSmooth = choiceIndex(pszValue, kShadings);
-            if (request.options.settings.bSmooth < 0) {
-                refuse(nExitCode, "unknown shading '" + strValue + "' (smooth or flat)");
-                return false;
-            }
-        } else if (strArg == "--background") {
-            request.options.settings.nBackground = choiceIndex(pszValue, kBackgrounds);
-            if (request.options.settings.nBackground < 0) {
-                refuse(nExitCode, "unknown background '" + strValue + "' (black, gray or white)");
-                return false;
-            }
-        } else if (strArg == "--pipeline") {
-            const int nPipeline = choiceIndex(pszValue, kPipelines);
-            if (nPipeline < 0) {
-                refuse(nExitCode, "unknown pipeline '" + strValue + "' (fixed or shader)");
-                return false;
-            }
-            request.options.ePipeline = nPipeline ? RenderPipeline::Shader : RenderPipeline::Fixed;
-        } else if (strArg == "--size") {
-            std::string strRefusal;
-            if (!ReadSizeOption(strValue, request.options.cx, request.options.cy, strRefusal)) {
-                refuse(nExitCode, strRefusal);
-                return false;
-            }
-        } else {
-            std::string strRefusal;
-            if (!ReadAnglesOption(strValue, request.options.fAngleX, request.options.fAngleY,
-                                  strRefusal)) {
-                refuse(nExitCode, strRefusal);
-                return false;
-            }
-        }
-    }
-
-    if (bSheet) {
-        request.pszOutput = pszPositional;
-        if (!request.pszOutput) {
-            refuse(nExitCode, "--sheet needs a file to write (velto --help shows the options)");
-            return false;
-        }
-        const CPresetSheet sheet(request.options.cx, request.options.cy);
-        if (sheet.GetWidth() > kMaxSide || sheet.GetHeight() > kMaxSide) {
-            refuse(nExitCode, "--size " + std::to_string(request.options.cx) + "x"
-                                  + std::to_string(request.options.cy) + " makes a sheet of "
-                                  + std::to_string(sheet.GetWidth()) + "x"
-                                  + std::to_string(sheet.GetHeight()) + ", above 8192x8192");
-            return false;
-        }
+    ChosenMaterial chosen;
+    if (!requestedMaterial(request, chosen, nExitCode))
         return true;
+    const MaterialCodeInput input = MakeCodeInput(chosen.values);
+    const ExportFormat eFormat = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
+    for (const Exporter &exporter : kExporters) {
+        if (exporter.eFormat == eFormat)
+            return answer(nExitCode, exporter.pfnExport(input, chosen.strName.c_str(), request.eGlslVersion));
     }
-    request.pszName = pszPositional;
-    if (!request.pszName == !request.pszFrom) {
-        refuse(nExitCode, std::string("--render needs ") + (request.pszFrom ? "only " : "")
-                              + "a material or --from FILE (velto --list shows the names)");
-        return false;
-    }
-    if (!request.pszOutput) {
-        refuse(nExitCode, "--render needs -o FILE.png");
-        return false;
-    }
-    return true;
+    return refuse(nExitCode, "no exporter for the format", kRunError);
 }
 
-bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
+bool runPicture(const CommandRequest &request, int &nExitCode)
 {
-    PictureRequest request;
-    if (!parsePictureRequest(argc, argv, bSheet, request, nExitCode))
-        return true;
-    MaterialValues values = {};
-    std::string strName;
-    if (!bSheet && !requestedMaterial(request.pszName, request.pszFrom, values, strName, nExitCode))
+    const bool bSheet = request.eKind == RequestKind::Sheet;
+    ChosenMaterial chosen;
+    if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
 
     CPicture picture;
     CString strError;
-    const bool bDrawn = bSheet ? RenderPresetSheet(request.options, picture, strError)
-                               : RenderMaterial(values, request.options, picture, strError);
+    const bool bDrawn = bSheet ? RenderPresetSheet(request.picture, picture, strError)
+                               : RenderMaterial(chosen.values, request.picture, picture, strError);
     if (!bDrawn)
         return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
@@ -344,137 +290,98 @@ bool handlePicture(int argc, char **argv, bool bSheet, int &nExitCode)
     if (!picture.EncodePng(strBytes))
         return refuse(nExitCode, "no memory to encode the picture", kRunError);
     // "-" is stdout, as for most tools; a file of that name is "./-".
-    if (std::strcmp(request.pszOutput, "-") == 0)
+    const std::string &strOutput = *request.strOutput;
+    if (strOutput == "-")
         return answer(nExitCode, strBytes);
     std::string strReason;
-    if (!WriteOutputFile(request.pszOutput, strBytes, strReason))
-        return refuse(nExitCode, "cannot write '" + std::string(request.pszOutput) + "': " + strReason, kRunError);
+    if (!WriteOutputFile(strOutput.c_str(), strBytes, strReason))
+        return refuse(nExitCode, "cannot write " + quoted(strOutput) + ": " + strReason, kRunError);
     return true;
 }
 
-bool handleExport(int argc, char **argv, int &nExitCode)
+std::string usageText()
 {
-    static const char *const kFormats[] = { "c", "glsl", "mtl", "json", "vert", "frag", nullptr };
-    static const char *const kVersions[] = { "120", "330", "300es", nullptr };
-    static const GlslVersion kGlslVersions[] = { GlslVersion::Glsl120, GlslVersion::Glsl330,
-                                                 GlslVersion::Glsl300es };
-    const int nFormat = argc > 2 ? choiceIndex(argv[2], kFormats) : 0;
-    if (nFormat < 0) {
-        return refuse(nExitCode, "unknown format '" + std::string(argv[2])
-                                     + "' (c, glsl, mtl, json, vert or frag)");
-    }
-    const bool bShader = nFormat >= 4;
-    const char *pszMaterial = nullptr;
-    const char *pszFrom = nullptr;
-    int nMaterials = 0;
-    int nVersion = -1;
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
-            pszFrom = argv[++i];
-            ++nMaterials;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--glsl") != 0) {
-            pszMaterial = argv[i];
-            ++nMaterials;
-            continue;
-        }
-        if (!bShader)
-            return refuse(nExitCode, "--glsl is for --export vert and frag");
-        if (nVersion >= 0)
-            return refuse(nExitCode, "--glsl is given twice");
-        if (i + 1 >= argc)
-            return refuse(nExitCode, "--glsl needs a version (120, 330 or 300es)");
-        nVersion = choiceIndex(argv[++i], kVersions);
-        if (nVersion < 0) {
-            return refuse(nExitCode, "unknown GLSL version '" + std::string(argv[i])
-                                         + "' (120, 330 or 300es)");
-        }
-    }
-    if (nMaterials != 1) {
-        return refuse(nExitCode, "--export takes a format (c, glsl, mtl, json, vert or frag) and a "
-                                 "material or --from FILE (velto --list shows the names)");
-    }
-    MaterialValues values = {};
-    std::string strName;
-    if (!requestedMaterial(pszMaterial, pszFrom, values, strName, nExitCode))
-        return true;
+    int cx = 0;
+    int cy = 0;
+    GetEditorPreviewSize(cx, cy);
+    std::vector<char> usage(sizeof(kUsage) + 32);
+    std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
+    return usage.data();
+}
 
-    const MaterialCodeInput input = MakeCodeInput(values);
-    const char *pszName = strName.c_str();
-    switch (nFormat) {
-    case 0:
-        return answer(nExitCode, materialCode(values));
-    case 1:
-        return answer(nExitCode, static_cast<const char *>(MakeMaterialGlsl(input, pszName)));
-    case 2:
-        return answer(nExitCode, static_cast<const char *>(MakeMaterialMtl(input, pszName)));
-    case 3:
-        return answer(nExitCode, static_cast<const char *>(MakeMaterialJson(input, pszName)));
-    default:
-        return answer(nExitCode,
-                      static_cast<const char *>(MakePreviewShader(
-                          nFormat == 4 ? ShaderStage::Vertex : ShaderStage::Fragment,
-                          kGlslVersions[nVersion < 0 ? 1 : nVersion], input, pszName)));
-    }
+std::string versionText()
+{
+    const WORD *pVersion = AfxVersionInfo().fileVersion;
+    char szVersion[64];
+    std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
+                  pVersion[2], pVersion[3]);
+    return szVersion;
+}
+
+std::string namesText()
+{
+    std::string strNames;
+    for (const CString &strName : g_materialNames)
+        strNames += std::string(strName) + '\n';
+    return strNames;
+}
+
+// The editor's own reading takes a word that begins with '-' for a switch; ./NAME is the same
+// file.
+std::string documentArgument(const std::string &strDocument)
+{
+    return strDocument.rfind('-', 0) == 0 ? "./" + strDocument : strDocument;
+}
+
+// Returns false to start the editor; a --from file it cannot take is refused before then.
+bool prepareEditor(const CommandRequest &request, EditorStart &start, int &nExitCode)
+{
+    if (request.eKind == RequestKind::Print)
+        start.arguments.emplace_back("--print");
+    if (request.strDocument)
+        start.arguments.push_back(documentArgument(*request.strDocument));
+    if (!request.strFrom)
+        return false;
+    ChosenMaterial chosen;
+    if (!materialFromFile(request, chosen, nExitCode))
+        return true;
+    start.bMaterial = true;
+    start.values = chosen.values;
+    return false;
 }
 
 } // namespace
 
-bool HandleCommandLine(int argc, char **argv, int &nExitCode)
+bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start)
 {
     nExitCode = 0;
-    if (argc < 2)
-        return false;
-
-    const std::string strOption = argv[1];
-    const bool bHelp = strOption == "--help" || strOption == "-h";
-    if ((bHelp || strOption == "--version" || strOption == "--list") && argc > 2)
-        return refuse(nExitCode, strOption + " takes no argument (velto --help shows the options)");
-    if (bHelp) {
-        int cx = 0;
-        int cy = 0;
-        GetEditorPreviewSize(cx, cy);
-        std::vector<char> usage(sizeof(kUsage) + 32);
-        std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
-        return answer(nExitCode, usage.data());
+    start = EditorStart();
+    CommandRequest request;
+    std::string strRefusal;
+    if (!ParseCommandRequest(argc, argv, request, strRefusal))
+        return refuse(nExitCode, strRefusal);
+    switch (request.eKind) {
+    case RequestKind::Editor:
+    case RequestKind::Print:
+        return prepareEditor(request, start, nExitCode);
+    case RequestKind::Help:
+        return answer(nExitCode, usageText());
+    case RequestKind::Version:
+        return answer(nExitCode, versionText());
+    case RequestKind::List:
+        return answer(nExitCode, namesText());
+    case RequestKind::Code:
+    case RequestKind::Export:
+        return runExport(request, nExitCode);
+    case RequestKind::Render:
+    case RequestKind::Sheet:
+        return runPicture(request, nExitCode);
     }
-    if (strOption == "--version") {
-        const WORD *pVersion = AfxVersionInfo().fileVersion;
-        char szVersion[64];
-        std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
-                      pVersion[2], pVersion[3]);
-        return answer(nExitCode, szVersion);
-    }
-    if (strOption == "--list") {
-        std::string strNames;
-        for (const CString &strName : g_materialNames)
-            strNames += std::string(strName) + '\n';
-        return answer(nExitCode, strNames);
-    }
-    if (strOption == "--code") {
-        const bool bFrom = argc == 4 && std::strcmp(argv[2], "--from") == 0;
-        if (argc != 3 && !bFrom)
-            return refuse(nExitCode, "--code takes one material name or index, or --from FILE "
-                                     "(velto --list shows the names)");
-        MaterialValues values = {};
-        std::string strName;
-        if (!requestedMaterial(argv[2], bFrom ? argv[3] : nullptr, values, strName, nExitCode))
-            return true;
-        return answer(nExitCode, materialCode(values));
-    }
-    if (strOption == "--export")
-        return handleExport(argc, argv, nExitCode);
-    if (strOption == "--render" || strOption == "--sheet")
-        return handlePicture(argc, argv, strOption == "--sheet", nExitCode);
-    if (strOption == "--print") {
-        if (argc != 3)
-            return refuse(nExitCode, "--print takes one file (velto --help shows the options)");
-        return false;
-    }
-    if (strOption[0] == '-')
-        return refuse(nExitCode, "unknown option '" + strOption + "' (velto --help shows the options)");
-    if (argc > 2)
-        return refuse(nExitCode, "only one file can be opened (velto --help shows the options)");
     return false;
+}
+
+bool HandleCommandLine(int argc, char **argv, int &nExitCode)
+{
+    EditorStart start;
+    return HandleCommandLine(argc, argv, nExitCode, start);
 }

@@ -1,9 +1,34 @@
 #pragma once
 
-// The command-line requests that need no display: --help, --version, --list, --code NAME,
-// --export FORMAT NAME, --render NAME -o FILE and --sheet FILE.
+// The command line, read into a CommandRequest (app/CommandRequest.h) and run. The requests
+// that need no display (--help, --version, --list, --code, --export, --render, --sheet) are
+// answered here; the others start the editor.
+//
+// Exit status: 0 the request was done; 2 the request was wrong (an unknown option, material,
+// format or value, a missing or extra argument, a --from file that is no material), said in
+// one line on stderr before any work is done; 1 a sound request failed while it ran (no GL,
+// a target or stdout that cannot be written), said in one line on stderr. A reader that
+// closes the pipe ends a text request by SIGPIPE, silently, as any filter ends; where the
+// caller ignores SIGPIPE the failed write is status 1 with its line.
 
-// Handles argv when it asks for one of those requests and sets nExitCode; returns false when
-// the editor is to start instead. A bad request prints one line on stderr and exits with 2;
-// a request that fails while it runs (no GL, a file or stdout that cannot be written) with 1.
+#include "materials/PresetValues.h"
+
+#include <string>
+#include <vector>
+
+// What the editor starts with: the arguments its own command-line reading is given (none, a
+// document, or --print and a document; a document whose name begins with '-' as ./NAME), and
+// --from's material, applied before the window is first shown.
+struct EditorStart
+{
+    std::vector<std::string> arguments;
+    bool bMaterial = false;
+    MaterialValues values = {};
+};
+
+// Runs argv's request when it is one that ends here and sets nExitCode; returns false when
+// the editor is to start instead, as start says.
+bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start);
+
+// The same, for callers that do not start the editor.
 bool HandleCommandLine(int argc, char **argv, int &nExitCode);

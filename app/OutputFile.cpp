@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,6 +110,34 @@ int writeThrough(const std::string &strPath, const std::string &strBytes)
     return closeKeepingError(fd, writeAll(fd, strBytes)) ? 0 : errno;
 }
 
+bool inGroup(gid_t nGroup)
+{
+    if (::getegid() == nGroup)
+        return true;
+    const int nCount = ::getgroups(0, nullptr);
+    if (nCount <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(nCount));
+    const int nGot = ::getgroups(nCount, groups.data());
+    for (int i = 0; i < nGot; ++i) {
+        if (groups[static_cast<size_t>(i)] == nGroup)
+            return true;
+    }
+    return false;
+}
+
+// Whether the file's write bit for the caller's class (owner, group, others) is set. Root is
+// held to the bits too, where access() would let it write anything: a file made read-only
+// is refused whoever asks.
+bool modeAllowsWriting(const struct stat &status)
+{
+    if (::geteuid() == status.st_uid)
+        return (status.st_mode & S_IWUSR) != 0;
+    if (inGroup(status.st_gid))
+        return (status.st_mode & S_IWGRP) != 0;
+    return (status.st_mode & S_IWOTH) != 0;
+}
+
 // Where strPath's bytes go and how; 0, or the errno, or -1 with strReason set.
 int writeTarget(const std::string &strPath, const std::string &strBytes, std::string &strReason)
 {
@@ -128,7 +157,9 @@ int writeTarget(const std::string &strPath, const std::string &strBytes, std::st
         const std::string strReal = pszReal;
         std::free(pszReal);
         // A file its owner made read-only stays as it is, though its folder would allow
-        // the rename.
+        // the rename; access() adds what the bits do not say (an ACL, a read-only mount).
+        if (!modeAllowsWriting(status))
+            return EACCES;
         if (::access(strReal.c_str(), W_OK) != 0)
             return errno;
         return replaceAtomically(strReal, static_cast<int>(status.st_mode & 07777), strBytes);

@@ -2,11 +2,12 @@
 
 // WriteOutputFile: a request's output put where its name leads. A regular file, or a name not
 // yet there, is written under a temporary name beside it and renamed over it: on failure
-// nothing is left and an existing file keeps its bytes and its mode (a read-only one is
-// refused). A symbolic link keeps being one: what it points to is written, and made where it
-// is missing. A pipe or a character device (/dev/null, /dev/stdout onto a pipe) cannot be
-// replaced, so it is written straight through; opening a pipe waits for its reader. A folder,
-// a socket or a block device is refused.
+// nothing is left and an existing file keeps its bytes and its mode. A file whose mode denies
+// the caller writing (the owner's, group's or others' bit, whichever the caller is) is
+// refused, root or not. A symbolic link keeps being one: what it points to is written, and
+// made where it is missing. A pipe or a character device (/dev/null, /dev/stdout onto a
+// pipe) cannot be replaced, so it is written straight through; opening a pipe waits for its
+// reader. A folder, a socket or a block device is refused.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
+#include "app/StartupMaterial.h"
 #include "app/VeltoDoc.h"
 #include "form/VeltoView.h"
 #include "platform/docview/CommandLineInfo.h"
@@ -31,6 +32,7 @@ BOOL CVeltoApp::InitInstance()
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    ApplyStartupMaterial(m_pMainWnd);
 
     const HICON hIcon = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON),
                                   MAKEINTRESOURCE(IDR_MAINFRAME));

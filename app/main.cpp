@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
+#include "app/StartupMaterial.h"
 #include "app/VeltoApp.h"
 #include "platform/window/WindowSystem.h"
+
+#include <string>
+#include <vector>
 
 CVeltoApp theApp;
 
@@ -9,8 +13,19 @@ int main(int argc, char **argv)
     // The listing and code requests must work without a display, so they come before any
     // connection to the window system.
     int nExitCode = 0;
-    if (HandleCommandLine(argc, argv, nExitCode))
+    EditorStart start;
+    if (HandleCommandLine(argc, argv, nExitCode, start))
         return nExitCode;
-    AfxChooseWindowSystem(argc, argv);
-    return AfxWinMain(argc, argv);
+    if (start.bMaterial)
+        SetStartupMaterial(start.values);
+    // The editor is given the request as read, not the words it came in: "--", "=" and
+    // --from are the command line's and mean nothing to the application's own reading.
+    static char s_szName[] = "velto";
+    std::vector<char *> editorArgv = { argc > 0 && argv[0] ? argv[0] : s_szName };
+    for (std::string &strArgument : start.arguments)
+        editorArgv.push_back(strArgument.data());
+    const int nEditorArgc = static_cast<int>(editorArgv.size());
+    editorArgv.push_back(nullptr);
+    AfxChooseWindowSystem(nEditorArgc, editorArgv.data());
+    return AfxWinMain(nEditorArgc, editorArgv.data());
 }

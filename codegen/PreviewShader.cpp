@@ -1,5 +1,7 @@
 #include "codegen/PreviewShader.h"
 
+#include "codegen/ExportName.h"
+
 #include "platform/core/NumberText.h"
 #include "preview/Scene.h"
 
@@ -36,17 +38,6 @@ std::string vec4Of(const CString (&strTexts)[3])
 {
     return "vec4(" + digits(strTexts[0]) + ", " + digits(strTexts[1]) + ", " + digits(strTexts[2])
            + ", 1.0)";
-}
-
-// A name from a file may hold anything: in a // comment a line end would end the comment.
-std::string commentSafe(const char *pszText)
-{
-    std::string strSafe;
-    for (const char *p = pszText; *p; ++p) {
-        const auto nByte = static_cast<unsigned char>(*p);
-        strSafe += (nByte < 0x20 || nByte == 0x7f) ? '?' : *p;
-    }
-    return strSafe;
 }
 
 struct Uniform
@@ -111,7 +102,7 @@ std::string vertexShader(GlslVersion eVersion, const MaterialCodeInput &input, c
     constexpr int nUniforms = sizeof(uniforms) / sizeof(uniforms[0]);
 
     std::string strCode = versionLine(eVersion);
-    strCode += "// Vertex stage of the preview's lighting, material " + commentSafe(pszName) + ".\n"
+    strCode += "// Vertex stage of the preview's lighting, material " + LineCommentText(pszName) + ".\n"
                "// OpenGL 1.1's fixed-function lighting per vertex: one directional light, the\n"
                "// light model's global ambient, an infinite viewer, one-sided lighting; the colour\n"
                "// is clamped to 0..1 and its alpha is the diffuse alpha. No emission.\n"
@@ -179,7 +170,7 @@ std::string vertexShader(GlslVersion eVersion, const MaterialCodeInput &input, c
 std::string fragmentShader(GlslVersion eVersion, const char *pszName)
 {
     std::string strCode = versionLine(eVersion);
-    strCode += "// Fragment stage of the preview's lighting, material " + commentSafe(pszName) + ".\n"
+    strCode += "// Fragment stage of the preview's lighting, material " + LineCommentText(pszName) + ".\n"
                "// The colour is lit per vertex by the vertex stage of the same version.\n";
     if (eVersion == GlslVersion::Glsl120) {
         strCode += "// Input: gl_Color, smooth or flat as glShadeModel says. Output: gl_FragColor.\n"

@@ -161,7 +161,11 @@ void CVeltoView::OnInitialUpdate()
 
 void CVeltoView::ApplyPreset(int nIndex)
 {
-    const MaterialValues values = GetPresetValues(nIndex);
+    ApplyMaterial(GetPresetValues(nIndex));
+}
+
+void CVeltoView::ApplyMaterial(const MaterialValues &values)
+{
     m_fAmbR = values.ambient[0];
     m_fAmbG = values.ambient[1];
     m_fAmbB = values.ambient[2];

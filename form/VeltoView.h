@@ -4,6 +4,7 @@
 // boxes, ten slider positions bound to their sliders, and the code text built from the boxes.
 
 #include "materials/MaterialPicker.h"
+#include "materials/PresetValues.h"
 #include "platform/docview/FormView.h"
 #include "platform/core/String.h"
 #include "preview/MaterialSource.h"
@@ -54,6 +55,8 @@ public:
 
     // Copies preset nIndex (clamped to 0..27) into the values and positions; touches no control.
     void ApplyPreset(int nIndex);
+    // Copies any material into the values and positions as ApplyPreset does a preset's.
+    void ApplyMaterial(const MaterialValues &values);
     // Repaints the preview now, then rebuilds the code text from the boxes.
     void Refresh();
     void UpdateCodeText();

@@ -94,7 +94,64 @@ class TestProcess : public QObject
 private slots:
     void mainWindowIsUntitledAt680By520();
     void closingWithTheDisplayMenuOpenEndsNormally();
+    void fromOpensAWindowOfItsOwn();
+    void fromRefusedBeforeAnyWindow();
 };
+
+// An editor already runs on the display; velto --from FILE still opens its own window with
+// the file's material, instead of handing the material to that editor and ending.
+void TestProcess::fromOpensAWindowOfItsOwn()
+{
+    QTemporaryDir home(runtimeTemp(QStringLiteral("process-home")));
+    QVERIFY(home.isValid());
+    const QString strMaterial = home.filePath(QStringLiteral("gold.mtl"));
+    QFile file(strMaterial);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("newmtl Gold\nKa 0.24725 0.1995 0.0745\nKd 0.75164 0.60648 0.22648\n"
+               "Ks 0.628281 0.555802 0.366065\nNs 51.2\n");
+    file.close();
+    QProcess first;
+    first.setProcessEnvironment(editorEnvironment(home));
+    first.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    QMap<QString, QString> shown;
+    QString strWhy = waitForMainWindow(first, shown);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
+
+    QProcess second;
+    second.setProcessEnvironment(editorEnvironment(home));
+    second.start(QStringLiteral(VELTO_EXECUTABLE), { QStringLiteral("--from"), strMaterial });
+    strWhy = waitForMainWindow(second, shown);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
+    QCOMPARE(shown.size(), 1);
+
+    for (QProcess *pVelto : { &first, &second }) {
+        pVelto->terminate();
+        QVERIFY(pVelto->waitForFinished(10000));
+    }
+}
+
+// A file that is no material is refused as the display-less requests refuse it: one line,
+// status 2, and no editor at all.
+void TestProcess::fromRefusedBeforeAnyWindow()
+{
+    QTemporaryDir home(runtimeTemp(QStringLiteral("process-home")));
+    QVERIFY(home.isValid());
+    const QString strMaterial = home.filePath(QStringLiteral("notes.txt"));
+    QFile file(strMaterial);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Dear diary,\nthe emerald looked green.\n");
+    file.close();
+    QProcess velto;
+    velto.setProcessEnvironment(editorEnvironment(home));
+    velto.start(QStringLiteral(VELTO_EXECUTABLE), { QStringLiteral("--from"), strMaterial });
+    QVERIFY(velto.waitForFinished(kStartMs));
+    QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velto.exitCode(), 2);
+    QCOMPARE(velto.readAllStandardOutput(), QByteArray());
+    const QByteArray err = velto.readAllStandardError();
+    QVERIFY2(err.startsWith("velto: " + QFile::encodeName(strMaterial) + ":1: ") && err.count('\n') == 1,
+             err.constData());
+}
 
 void TestProcess::mainWindowIsUntitledAt680By520()
 {

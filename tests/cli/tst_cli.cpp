@@ -1,10 +1,16 @@
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 
 #include <unistd.h>
@@ -90,6 +96,8 @@ private slots:
     void codeOfEmerald();
     void refused_data();
     void refused();
+    void conventions_data();
+    void conventions();
     void editorWithoutDisplay();
     void help();
     void version();
@@ -151,66 +159,191 @@ void TestCli::codeOfEmerald()
 
 void TestCli::refused_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QStringList>("arguments"); // OUT stands for a picture target's path
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");    // after "velto: "; empty: any one line
+    QTest::addColumn<bool>("noGL");
 
-    const QByteArray listHint = " (velto --list shows the names)\n";
-    const QByteArray helpHint = " (velto --help shows the options)\n";
-    QTest::newRow("unknown name") << QStringList { "--code", "nope" }
-                                  << "velto: unknown material 'nope'" + listHint;
-    QTest::newRow("name with extra letter") << QStringList { "--code", "EMERALDS" }
-                                            << "velto: unknown material 'EMERALDS'" + listHint;
-    QTest::newRow("index past the table") << QStringList { "--code", "28" }
-                                          << "velto: unknown material '28'" + listHint;
-    QTest::newRow("large index") << QStringList { "--code", "100" }
-                                 << "velto: unknown material '100'" + listHint;
-    QTest::newRow("negative index") << QStringList { "--code", "-1" }
-                                    << "velto: unknown material '-1'" + listHint;
-    QTest::newRow("empty name") << QStringList { "--code", "" }
-                                << "velto: unknown material ''" + listHint;
-    QTest::newRow("--code without a name")
-        << QStringList { "--code" } << "velto: --code takes one material name or index, or --from FILE" + listHint;
-    QTest::newRow("--code with two names")
-        << QStringList { "--code", "jade", "ruby" }
-        << "velto: --code takes one material name or index, or --from FILE" + listHint;
-    QTest::newRow("--from without a file")
-        << QStringList { "--code", "--from" } << QByteArray("velto: --from needs a file, or - for standard input\n");
-    QTest::newRow("--from with a missing file")
-        << QStringList { "--export", "json", "--from", "/nonexistent/gold.mtl" }
-        << QByteArray("velto: /nonexistent/gold.mtl: cannot read it: No such file or directory\n");
-    QTest::newRow("--from with a folder")
-        << QStringList { "--code", "--from", "/" } << QByteArray("velto: /: is a folder, not a material\n");
-    QTest::newRow("unknown option") << QStringList { "--frobnicate" }
-                                    << "velto: unknown option '--frobnicate'" + helpHint;
-    QTest::newRow("--list with an argument") << QStringList { "--list", "jade" }
-                                             << "velto: --list takes no argument" + helpHint;
-    QTest::newRow("--help with an argument") << QStringList { "--help", "x" }
-                                             << "velto: --help takes no argument" + helpHint;
-    QTest::newRow("--version with an argument")
-        << QStringList { "--version", "x" } << "velto: --version takes no argument" + helpHint;
-    QTest::newRow("line end and escape in a name are shown, not printed")
-        << QStringList { "--code", "a\nb\x1b[2J" }
-        << "velto: unknown material 'a\\x0ab\\x1b[2J'" + listHint;
-    QTest::newRow("two files") << QStringList { "a.mat", "b.mat" }
-                               << "velto: only one file can be opened" + helpHint;
-    QTest::newRow("--print without a file")
-        << QStringList { "--print" } << "velto: --print takes one file" + helpHint;
-    QTest::newRow("--print with two files")
-        << QStringList { "--print", "a.mat", "b.mat" } << "velto: --print takes one file" + helpHint;
+    const QByteArray listHint = " (velto --list shows the names)";
+    const QByteArray helpHint = " (velto --help shows the options)";
+    const QByteArray exportTakes = "--export takes a format (c, cfunc, glsl, mtl, json, vert or frag) and a "
+                                   "material or --from FILE"
+                                   + listHint;
+    const auto words = [](const char *pszLine) { return QString::fromUtf8(pszLine).split(' '); };
+    const auto render = [&](const char *pszOptions) {
+        return words("--render emerald -o OUT") + QString::fromUtf8(pszOptions).split(' ', Qt::SkipEmptyParts);
+    };
+    const auto sheet = [&](const char *pszOptions) {
+        return words("--sheet OUT") + QString::fromUtf8(pszOptions).split(' ', Qt::SkipEmptyParts);
+    };
+    const auto bad = [](const char *pszRow, const QStringList &arguments, const QByteArray &message) {
+        QTest::newRow(pszRow) << arguments << 2 << message << false;
+    };
+
+    // Materials
+    bad("unknown name", words("--code nope"), "unknown material 'nope'" + listHint);
+    bad("name with extra letter", words("--code EMERALDS"), "unknown material 'EMERALDS'" + listHint);
+    bad("index past the table", words("--code 28"), "unknown material '28'" + listHint);
+    bad("large index", words("--code 100"), "unknown material '100'" + listHint);
+    bad("negative index", words("--code -1"), "unknown material '-1'" + listHint);
+    bad("empty name", { "--code", "" }, "unknown material ''" + listHint);
+    bad("render unknown preset", words("--render diamond -o OUT"), "unknown material 'diamond'" + listHint);
+    bad("render index past the table", words("--render 28 -o OUT"), "unknown material '28'" + listHint);
+    bad("export unknown preset", words("--export json tin"), "unknown material 'tin'" + listHint);
+    bad("line end and escape in a name are shown, not printed", { "--code", "a\nb\x1b[2J" },
+        "unknown material 'a\\x0ab\\x1b[2J'" + listHint);
+    bad("-- before a name spelled as an option", words("--code -- --list"), "unknown material '--list'" + listHint);
+    bad("--material without --from", words("--export json gold --material GOLD"),
+        "--material picks one material of --from FILE" + helpHint);
+
+    // Arguments of the requests
+    bad("--code without a name", words("--code"), "--code takes one material name or index, or --from FILE" + listHint);
+    bad("--code with two names", words("--code jade ruby"),
+        "--code takes one material name or index, or --from FILE" + listHint);
+    bad("--from without a file", words("--code --from"), "--from needs a file, or - for standard input");
+    bad("--from with a missing file", words("--export json --from /nonexistent/gold.mtl"),
+        "/nonexistent/gold.mtl: cannot read it: No such file or directory");
+    bad("--from with a folder", words("--code --from /"), "/: is a folder, not a material");
+    bad("--from with a missing file, for the editor", words("--from /nonexistent/gold.mtl"),
+        "/nonexistent/gold.mtl: cannot read it: No such file or directory");
+    bad("--from beside a document", words("--from /nonexistent/gold.mtl a.mat"),
+        "--from opens its material in a window of its own, beside no FILE" + helpHint);
+    bad("--from twice", words("--export c --from a --from b"), "--from is given twice");
+    bad("unknown option", words("--frobnicate"), "unknown option '--frobnicate'" + helpHint);
+    bad("unknown option with a value", words("--frobnicate=1"), "unknown option '--frobnicate'" + helpHint);
+    bad("--list with an argument", words("--list jade"), "--list takes no argument" + helpHint);
+    bad("--list with an attached value", words("--list=jade"), "--list takes no argument" + helpHint);
+    bad("--help with an argument", words("--help x"), "--help takes no argument" + helpHint);
+    bad("--version with an argument", words("--version x"), "--version takes no argument" + helpHint);
+    bad("two requests", words("--code gold --list"), "--code and --list are two requests: give one" + helpHint);
+    bad("two files", words("a.mat b.mat"), "only one file can be opened" + helpHint);
+    bad("--print without a file", words("--print"), "--print takes one file" + helpHint);
+    bad("--print with two files", words("--print a.mat b.mat"), "--print takes one file" + helpHint);
+    bad("picture option for the editor", words("--shape box"), "unknown option '--shape'" + helpHint);
+    bad("picture option for --code", words("--code gold --shape box"), "unknown option '--shape' for --code" + helpHint);
+
+    // Exports
+    bad("unknown format", words("--export yaml gold"), "unknown format 'yaml' (c, cfunc, glsl, mtl, json, vert or frag)");
+    bad("export without a format", words("--export"), exportTakes);
+    bad("export without preset", words("--export mtl"), exportTakes);
+    bad("shader export two presets", words("--export vert gold jade"), exportTakes);
+    bad("shader export unknown GLSL version", words("--export vert gold --glsl 100"),
+        "unknown GLSL version '100' (120, 330 or 300es)");
+    bad("shader export GLSL version missing", words("--export vert gold --glsl"),
+        "--glsl needs a version (120, 330 or 300es)");
+    bad("shader export GLSL version twice", words("--export vert --glsl 120 gold --glsl 330"), "--glsl is given twice");
+    bad("shader export unknown preset", words("--export vert tin"), "unknown material 'tin'" + listHint);
+    bad("GLSL version for another format", words("--export json gold --glsl 330"), "--glsl is for --export vert and frag");
+    bad("GLSL version for the C function", words("--glsl=120 --export cfunc gold"), "--glsl is for --export vert and frag");
+
+    // Pictures
+    bad("unknown shape", render("--shape cube"), "unknown shape 'cube' (sphere, box or surface)");
+    bad("unknown shading", render("--shading gouraud"), "unknown shading 'gouraud' (smooth or flat)");
+    bad("unknown background", render("--background grey"), "unknown background 'grey' (black, gray or white)");
+    bad("sheet unknown background", sheet("--background red"), "unknown background 'red' (black, gray or white)");
+    bad("unknown pipeline", render("--pipeline vulkan"), "unknown pipeline 'vulkan' (fixed or shader)");
+    bad("sheet empty pipeline", sheet("--pipeline="), "unknown pipeline '' (fixed or shader)");
+    const QByteArray outOfRange = " is out of range: each side is 1..8192";
+    bad("width 0", render("--size 0x100"), "--size 0x100" + outOfRange);
+    bad("height 0", render("--size 100x0"), "--size 100x0" + outOfRange);
+    bad("width above 8192", render("--size 8193x100"), "--size 8193x100" + outOfRange);
+    bad("height above 8192", sheet("--size 100x8193"), "--size 100x8193" + outOfRange);
+    bad("size beyond any int", render("--size 99999999999999999999x10"), "--size 99999999999999999999x10" + outOfRange);
+    const QByteArray sizeTakes = "--size takes WxH in pixels, such as 286x293, not ";
+    bad("size without height", render("--size 100x"), sizeTakes + "'100x'");
+    bad("size without x", render("--size 100"), sizeTakes + "'100'");
+    bad("size with three sides", render("--size 10x10x10"), sizeTakes + "'10x10x10'");
+    bad("negative size", render("--size -5x5"), sizeTakes + "'-5x5'");
+    bad("size in words", render("--size=bigxsmall"), sizeTakes + "'bigxsmall'");
+    bad("sheet larger than 8192", sheet("--size 1200x100"), "--size 1200x100 makes a sheet of 8454x516, above 8192x8192");
+    const QByteArray anglesTake = "--angles takes X,Y in degrees, such as 30,-45, not ";
+    bad("one angle", render("--angles 30"), anglesTake + "'30'");
+    bad("angle in words", render("--angles thirty,0"), anglesTake + "'thirty,0'");
+    bad("three angles", render("--angles 1,2,3"), anglesTake + "'1,2,3'");
+    bad("empty angle", render("--angles 1,"), anglesTake + "'1,'");
+    bad("option without value", render("--size"), "--size needs a value" + helpHint);
+    bad("option twice", render("--shape box --shape=sphere"), "--shape is given twice");
+    bad("unknown option for --render", render("--colour"), "unknown option '--colour' for --render" + helpHint);
+    bad("--from for --sheet", sheet("--from x.json"), "unknown option '--from' for --sheet" + helpHint);
+    bad("render without -o", words("--render emerald"), "--render needs -o FILE.png");
+    bad("render without preset", words("--render -o OUT"), "--render needs a material or --from FILE" + listHint);
+    bad("render with a preset and --from", words("--render gold --from x.json -o OUT"),
+        "--render needs only a material or --from FILE" + listHint);
+    bad("render with two presets", words("--render gold jade -o OUT"), "--render takes one material" + helpHint);
+    bad("sheet without file", words("--sheet"), "--sheet needs a file to write" + helpHint);
+    bad("sheet with two files", sheet("other.png"), "--sheet takes one file" + helpHint);
+
+    // Sound requests that fail while they run: GLVND then finds no EGL driver at all.
+    QTest::newRow("render without GL") << render("") << 1 << QByteArray() << true;
+    QTest::newRow("shader render without GL") << render("--pipeline shader") << 1 << QByteArray() << true;
+    QTest::newRow("sheet without GL") << sheet("") << 1 << QByteArray() << true;
 }
 
-// A refused request exits with status 2 exactly, prints nothing on stdout and one line on
-// stderr.
+// A refused request exits with its status exactly, prints nothing on stdout and one line on
+// stderr, and leaves a picture's target as it was, whether there or not.
 void TestCli::refused()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
+    QFETCH(bool, noGL);
+
+    QProcessEnvironment environment;
+    if (noGL)
+        environment.insert(QStringLiteral("__EGL_VENDOR_LIBRARY_FILENAMES"), QStringLiteral("/nonexistent.json"));
+    const QByteArray kOldBytes = "the target's bytes before the request";
+    for (const bool bTargetExists : { false, true }) {
+        QTemporaryDir dir;
+        const QString strTarget = dir.filePath(QStringLiteral("target.png"));
+        if (bTargetExists)
+            QVERIFY(writeFile(strTarget, kOldBytes));
+        QStringList withTarget = arguments;
+        withTarget.replaceInStrings(QStringLiteral("OUT"), strTarget);
+        QDir::setCurrent(dir.path()); // where a stray relative name would land
+
+        const HeadlessResult result = runHeadless(withTarget, environment);
+
+        QDir::setCurrent(QDir::tempPath());
+        QCOMPARE(result.nExitCode, exitCode);
+        QCOMPARE(result.out, QByteArray());
+        if (!message.isEmpty())
+            QCOMPARE(result.err, "velto: " + message + "\n");
+        QVERIFY2(result.err.startsWith("velto: ") && result.err.count('\n') == 1 && result.err.endsWith('\n'),
+                 result.err.constData());
+        const QStringList expected = bTargetExists ? QStringList { QStringLiteral("target.png") } : QStringList();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+        if (bTargetExists)
+            QCOMPARE(readFile(strTarget), kOldBytes);
+    }
+}
+
+void TestCli::conventions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("same"); // the spelling it must answer as
+
+    const auto words = [](const char *pszLine) { return QString::fromUtf8(pszLine).split(' '); };
+    QTest::newRow("--export=FORMAT") << words("--export=json gold") << words("--export json gold");
+    QTest::newRow("--code=NAME") << words("--code=jade") << words("--code jade");
+    QTest::newRow("--glsl=VERSION") << words("--export frag ruby --glsl=120") << words("--export frag ruby --glsl 120");
+    QTest::newRow("request after its argument") << words("gold --export mtl") << words("--export mtl gold");
+    QTest::newRow("-- before a help request") << words("--list -- --help") << words("--list x");
+    QTest::newRow("-h is --help") << words("-h") << words("--help");
+}
+
+// --option=value and --option value are one request; after -- nothing is an option, so a
+// name spelled like one is the name.
+void TestCli::conventions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, same);
 
     const HeadlessResult result = runHeadless(arguments);
+    const HeadlessResult expected = runHeadless(same);
 
-    QCOMPARE(result.nExitCode, 2);
-    QCOMPARE(result.out, QByteArray());
-    QCOMPARE(result.err, message);
+    QCOMPARE(result.out, expected.out);
+    QCOMPARE(result.err, expected.err);
+    QCOMPARE(result.nExitCode, expected.nExitCode);
 }
 
 // Qt itself would abort when it finds no window system.
@@ -223,54 +356,36 @@ void TestCli::editorWithoutDisplay()
     QCOMPARE(result.err, QByteArray("velto: no display to show the editor on (DISPLAY is not set)\n"));
 }
 
+// The usage text, by what it must hold rather than its words: every option the command line
+// takes and every choice of their values named, no line past 80 columns, and the picture
+// size's default filled in.
 void TestCli::help()
 {
     const HeadlessResult result = runHeadless({ QStringLiteral("--help") });
-
     QCOMPARE(result.nExitCode, 0);
-    QCOMPARE(result.out,
-             QByteArray("Usage: velto [FILE]\n"
-                        "       velto --print FILE\n"
-                        "       velto --list | --code NAME | --help | --version\n"
-                        "       velto --export c|glsl|mtl|json NAME\n"
-                        "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
-                        "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
-                        "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
-                        "\n"
-                        "Edits OpenGL materials and shows the C code that applies them.\n"
-                        "\n"
-                        "  FILE         a document to open in the editor\n"
-                        "  --print FILE\n"
-                        "               print the document on the default printer, then end\n"
-                        "  --list       print the names of the 28 predefined materials, one a line\n"
-                        "  --code NAME  print the C code of a predefined material, given by its name\n"
-                        "               (any case) or its index 0..27\n"
-                        "  --help       print this text\n"
-                        "  --version    print the version\n"
-                        "\n"
-                        "Without a display:\n"
-                        "  --export FORMAT NAME\n"
-                        "               print a predefined material as c (what --code prints), glsl\n"
-                        "               (constants), mtl (a Wavefront material) or json\n"
-                        "  --export vert|frag NAME [--glsl 120|330|300es]\n"
-                        "               print the vertex or fragment shader that lights a mesh as the\n"
-                        "               preview does, the material its defaults (GLSL 330 core)\n"
-                        "  --render NAME -o FILE.png\n"
-                        "               draw a predefined material as the editor's preview shows it\n"
-                        "  --sheet FILE.png\n"
-                        "               draw all 28 predefined materials with their names, 7 by 4\n"
-                        "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
-                        "               as the code box's C text, the JSON export or a Wavefront .mtl\n"
-                        "\n"
-                        "Picture options:\n"
-                        "  --shape sphere|box|surface      the test object (sphere)\n"
-                        "  --shading smooth|flat           (smooth)\n"
-                        "  --background black|gray|white   (gray)\n"
-                        "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
-                        "  --size WxH    each scene picture in pixels, 1..8192 a side (286x293, the\n"
-                        "                editor's preview); a whole sheet stays within 8192x8192\n"
-                        "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"));
     QCOMPARE(result.err, QByteArray());
+    const QString strUsage = QString::fromUtf8(result.out);
+
+    const QSet<QString> options = { "-h", "--help", "--version", "--list", "--code", "--export", "--render",
+                                    "--sheet", "--print", "--from", "--material", "--glsl", "-o", "--shape",
+                                    "--shading", "--background", "--pipeline", "--size", "--angles" };
+    QSet<QString> listed;
+    const QRegularExpression optionPattern(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
+    for (auto match = optionPattern.globalMatch(strUsage); match.hasNext();)
+        listed.insert(match.next().captured(1));
+    listed.remove(QStringLiteral("--option")); // the text's own example of the spelling
+    QCOMPARE(listed, options);
+    for (const char *pszFormat : { "c|cfunc|glsl|mtl|json", "vert|frag", "120|330|300es", "sphere|box|surface",
+                                   "smooth|flat", "black|gray|white", "fixed|shader" })
+        QVERIFY2(strUsage.contains(QLatin1String(pszFormat)), pszFormat);
+
+    const QStringList lines = strUsage.split('\n');
+    for (const QString &strLine : lines)
+        QVERIFY2(strLine.size() <= 80, qPrintable(strLine));
+    QVERIFY(lines.first().startsWith(QLatin1String("Usage: velto")));
+    QVERIFY(strUsage.contains(QLatin1String("(286x293, the")));
+    QVERIFY(!strUsage.contains('%'));
+    QVERIFY(strUsage.endsWith('\n'));
 }
 
 void TestCli::version()
@@ -285,41 +400,66 @@ void TestCli::version()
 void TestCli::unwritableStdout_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("closed"); // or on a full disk
+    QTest::addColumn<QString>("target"); // full, closed, pipe (its reader gone), ignored (the same, SIGPIPE ignored)
     QTest::addColumn<QByteArray>("message");
 
     const QByteArray full = "velto: cannot write to standard output: No space left on device\n";
     const QByteArray closed = "velto: cannot write to standard output: Bad file descriptor\n";
-    const auto args = [](std::initializer_list<const char *> texts) {
-        QStringList arguments;
-        for (const char *pszText : texts)
-            arguments << QString::fromLatin1(pszText);
-        return arguments;
-    };
-    QTest::newRow("list on a full disk") << args({ "--list" }) << false << full;
-    QTest::newRow("help on a full disk") << args({ "--help" }) << false << full;
-    QTest::newRow("version on a full disk") << args({ "--version" }) << false << full;
-    QTest::newRow("code on a full disk") << args({ "--code", "gold" }) << false << full;
-    for (const char *pszFormat : { "c", "glsl", "mtl", "json" })
-        QTest::addRow("export %s on a full disk", pszFormat) << args({ "--export", pszFormat, "emerald" }) << false << full;
-    QTest::newRow("list on a closed stdout") << args({ "--list" }) << true << closed;
-    QTest::newRow("export json on a closed stdout") << args({ "--export", "json", "emerald" }) << true << closed;
+    const QByteArray broken = "velto: cannot write to standard output: Broken pipe\n";
+    const auto args = [](const char *pszLine) { return QString::fromLatin1(pszLine).split(' '); };
+    QTest::newRow("list on a full disk") << args("--list") << "full" << full;
+    QTest::newRow("help on a full disk") << args("--help") << "full" << full;
+    QTest::newRow("version on a full disk") << args("--version") << "full" << full;
+    QTest::newRow("code on a full disk") << args("--code gold") << "full" << full;
+    for (const char *pszFormat : { "c", "cfunc", "glsl", "mtl", "json" }) {
+        QTest::addRow("export %s on a full disk", pszFormat)
+            << (QStringList { "--export", pszFormat, "emerald" }) << "full" << full;
+    }
+    QTest::newRow("list on a closed stdout") << args("--list") << "closed" << closed;
+    QTest::newRow("export json on a closed stdout") << args("--export json emerald") << "closed" << closed;
+    QTest::newRow("list into a pipe its reader closed") << args("--list") << "pipe" << QByteArray();
+    QTest::newRow("export glsl into a pipe its reader closed") << args("--export glsl gold") << "pipe" << QByteArray();
+    QTest::newRow("picture into a pipe its reader closed")
+        << args("--render gold --size 8x8 -o -") << "pipe" << QByteArray();
+    QTest::newRow("list into a closed pipe, SIGPIPE ignored") << args("--list") << "ignored" << broken;
 }
 
-// Text that never arrived is no success: one line on stderr and 1.
+// Text that never arrived is no success: one line on stderr and 1. A reader that goes away
+// ends the request by SIGPIPE without a word, as it ends any filter; where the caller ignores
+// the signal, the failed write is the usual line and 1.
 void TestCli::unwritableStdout()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, closed);
+    QFETCH(QString, target);
     QFETCH(QByteArray, message);
 
-    // Opening the machine's full device for writing changes nothing of it.
-    const HeadlessResult result = closed
-            ? runHeadless(arguments, {}, {}, { [] { ::close(STDOUT_FILENO); }, {} })
-            : runHeadless(arguments, {}, {}, { {}, QStringLiteral("/dev/full") });
+    HeadlessChild child;
+    if (target == QLatin1String("full")) {
+        // Opening the machine's full device for writing changes nothing of it.
+        child.strStdoutFile = QStringLiteral("/dev/full");
+    } else if (target == QLatin1String("closed")) {
+        child.setup = [] { ::close(STDOUT_FILENO); };
+    } else {
+        const bool bIgnored = target == QLatin1String("ignored");
+        child.setup = [bIgnored] {
+            int pipeEnds[2];
+            if (::pipe(pipeEnds) != 0 || ::dup2(pipeEnds[1], STDOUT_FILENO) < 0)
+                ::_exit(127);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            std::signal(SIGPIPE, bIgnored ? SIG_IGN : SIG_DFL);
+        };
+    }
+
+    const HeadlessResult result = runHeadless(arguments, {}, {}, child);
 
     QCOMPARE(result.err, message);
-    QCOMPARE(result.nExitCode, 1);
+    if (target == QLatin1String("pipe")) {
+        QCOMPARE(result.nSignal, SIGPIPE);
+    } else {
+        QCOMPARE(result.nSignal, 0);
+        QCOMPARE(result.nExitCode, 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -165,7 +165,8 @@ void checkName(const std::string &strName)
     }
     FUZZ_CHECK(FindPreset(strName.c_str()) == nExpected, "a name found exactly as the names and indexes");
 
-    const Run run = runCommandLine({ "--code", strName });
+    // After "--" every name is a name, also one that begins with '-'.
+    const Run run = runCommandLine({ "--code", "--", strName });
     if (nExpected < 0) {
         checkRefusedInOneLine(run, "unknown material");
         return;

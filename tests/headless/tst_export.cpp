@@ -1,4 +1,6 @@
+#include "tests/support/BoxText.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TestFiles.h"
 
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
@@ -30,36 +32,6 @@ QByteArray exported(const char *pszFormat, const QString &strName)
     return s_exports.value(strKey);
 }
 
-bool writeFile(const QString &strPath, const QByteArray &contents)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-// Runs a tool to its end; its exit code, or -1 when it did not run.
-int runTool(const QString &strProgram, const QStringList &arguments, QByteArray *pOutput = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(strProgram, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (pOutput)
-        *pOutput = process.readAll();
-    return process.exitCode();
-}
-
-// The box text of a value, which is what every export must carry.
-QString boxText(float fValue)
-{
-    return QString::fromLatin1(static_cast<const char *>(AfxFloatToText(fValue)));
-}
-
-QString boxTexts(const float (&colour)[3])
-{
-    return boxText(colour[0]) + ' ' + boxText(colour[1]) + ' ' + boxText(colour[2]);
-}
-
 // "0.0215 0.1745 0.0215" from assimp's dump, rounded back to the box texts.
 QString dumpedTexts(const QString &strDump)
 {
@@ -81,12 +53,14 @@ private slots:
     void glslBlocksCompile();
     void glslNames_data();
     void glslNames();
-    void mtlReadsBackInAssimp_data();
-    void mtlReadsBackInAssimp();
+    void objFindsItsMaterial_data();
+    void objFindsItsMaterial();
     void jsonRoundTrips();
 
 private:
     bool validates(const QByteArray &shader, bool bVertex);
+    QMap<QString, QString> tinyobjloaderMaterial(const QString &strObj);
+    QMap<QString, QString> assimpMaterial(const QString &strObj);
 
     QTemporaryDir m_dir;
 };
@@ -109,13 +83,16 @@ QByteArray phongShader(const QString &strVersion, bool bVertex, const QByteArray
     const bool bModern = strVersion == QLatin1String("330 core") || strVersion == QLatin1String("300 es");
     QByteArray shader = "#version " + strVersion.toLatin1() + "\n" + first + second;
     shader += "#ifdef GL_ES\nprecision mediump float;\n#endif\n";
+    // The shader's own material, as most Phong shaders declare it.
+    shader += "struct Material\n{\n    vec4 ambient;\n    vec4 diffuse;\n    vec4 specular;\n    float shininess;\n};\n"
+              "uniform Material material;\n";
     if (bVertex) {
         shader += bModern ? "in vec3 normal;\nin vec4 position;\nout vec4 colour;\n"
                           : "attribute vec3 normal;\nattribute vec4 position;\nvarying vec4 colour;\n";
     } else {
         shader += bModern ? "in vec3 normal;\nout vec4 colour;\n" : "varying vec3 normal;\n";
     }
-    shader += "vec4 phong(Material m, vec3 n)\n"
+    shader += "vec4 phong(VeltoMaterial m, vec3 n)\n"
               "{\n"
               "    vec3 l = vec3(0.0, 0.0, 1.0);\n"
               "    vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));\n"
@@ -130,7 +107,7 @@ QByteArray phongShader(const QString &strVersion, bool bVertex, const QByteArray
               "    vec4 amb = " + strFirst.toLatin1() + ".ambient;\n"
               "    vec4 diff = " + strSecond.toLatin1() + ".diffuse;\n"
               "    vec4 lit = phong(" + strFirst.toLatin1() + ", normalize(normal)) + phong("
-                  + strSecond.toLatin1() + ", normalize(normal)) + amb * diff;\n";
+                  + strSecond.toLatin1() + ", normalize(normal)) + amb * diff * material.diffuse;\n";
     if (bVertex)
         shader += "    colour = lit;\n    gl_Position = position;\n";
     else
@@ -171,8 +148,8 @@ void TestExport::glslBlocksCompile()
     QFETCH(QString, version);
     QFETCH(bool, vertex);
 
-    const QByteArray shader = phongShader(version, vertex, exported("glsl", first), first.toLower(),
-                                          exported("glsl", second), second.toLower());
+    const QByteArray shader = phongShader(version, vertex, exported("glsl", first), first,
+                                          exported("glsl", second), second);
     QVERIFY(validates(shader, vertex));
 }
 
@@ -181,17 +158,28 @@ void TestExport::glslNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("identifier");
 
-    QTest::newRow("keyword") << "float" << "float_material";
-    QTest::newRow("reserved word") << "Input" << "input_material";
-    QTest::newRow("built-in function") << "dot" << "dot_material";
-    QTest::newRow("main") << "main" << "main_material";
-    QTest::newRow("gl_ prefix") << "GL_Position" << "material_gl_position";
-    QTest::newRow("double underscore") << "a__b_" << "a_b";
-    QTest::newRow("leading digit") << "3d print" << "material_3d_print";
-    QTest::newRow("spaces and punctuation") << "My gold (v2)!" << "my_gold_v2";
-    QTest::newRow("non-ASCII letters") << "Gr\u00fcn" << "gr_n";
-    QTest::newRow("nothing usable") << "***" << "material";
-    QTest::newRow("line end and backslash in the comment") << "a\nb\\" << "a_b";
+    QTest::addColumn<QString>("comment"); // the block's first line, after "// "
+
+    QTest::newRow("case kept") << "Gold" << "Gold" << "Gold";
+    QTest::newRow("keyword") << "float" << "velto_float" << "float";
+    QTest::newRow("reserved word") << "input" << "velto_input" << "input";
+    QTest::newRow("reserved word in another case") << "Input" << "Input" << "Input";
+    QTest::newRow("sampler type") << "sampler2D" << "velto_sampler2D" << "sampler2D";
+    QTest::newRow("built-in function") << "dot" << "velto_dot" << "dot";
+    QTest::newRow("camel-case built-in function") << "texelFetch" << "velto_texelFetch" << "texelFetch";
+    QTest::newRow("main") << "main" << "velto_main" << "main";
+    QTest::newRow("the shader's own uniform") << "material" << "velto_material" << "material";
+    QTest::newRow("the shader's own struct") << "Material" << "velto_Material" << "Material";
+    QTest::newRow("the block's struct") << "VeltoMaterial" << "velto_VeltoMaterial" << "VeltoMaterial";
+    QTest::newRow("the block's macro") << "VELTO_PRECISION" << "velto_VELTO_PRECISION" << "VELTO_PRECISION";
+    QTest::newRow("gl_ prefix") << "gl_Position" << "velto_gl_Position" << "gl_Position";
+    QTest::newRow("a GL_ macro") << "GL_ES" << "velto_GL_ES" << "GL_ES";
+    QTest::newRow("double underscore") << "a__b_" << "a_b" << "a__b_";
+    QTest::newRow("leading digit") << "3d print" << "velto_3d_print" << "3d print";
+    QTest::newRow("spaces, dots and punctuation") << "My gold.001 (v2)!" << "My_gold_001_v2" << "My gold.001 (v2)!";
+    QTest::newRow("non-ASCII letters") << "Gr\u00fcn" << "Gr_n" << "Gr\u00fcn";
+    QTest::newRow("nothing usable") << "***" << "velto_material" << "***";
+    QTest::newRow("line end and backslash in the comment") << "a\nb\\" << "a_b" << "a_b_";
 }
 
 // A material from a file carries its own name into the shader, made one identifier that no
@@ -200,6 +188,7 @@ void TestExport::glslNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, identifier);
+    QFETCH(QString, comment);
 
     QJsonObject material = QJsonDocument::fromJson(exported("json", QStringLiteral("ruby"))).object();
     material.insert(QStringLiteral("name"), name);
@@ -208,12 +197,13 @@ void TestExport::glslNames()
     const HeadlessResult result = runHeadless({ QStringLiteral("--export"), QStringLiteral("glsl"),
                                                 QStringLiteral("--from"), strPath });
     QCOMPARE(result.nExitCode, 0);
-    QVERIFY(result.out.contains("\nconst Material " + identifier.toLatin1() + " = Material(\n"));
+    QVERIFY(result.out.startsWith("// " + comment.toUtf8() + "\n#ifndef VELTO_MATERIAL\n"));
+    QVERIFY(result.out.contains("\nconst VeltoMaterial " + identifier.toLatin1() + " = VeltoMaterial(\n"));
 
     for (const char *pszVersion : kGlslVersions) {
         const QByteArray shader = phongShader(QString::fromLatin1(pszVersion), false, result.out,
-                                              identifier, exported("glsl", QStringLiteral("jade")),
-                                              QStringLiteral("jade"));
+                                              identifier, exported("glsl", QStringLiteral("JADE")),
+                                              QStringLiteral("JADE"));
         QVERIFY2(validates(shader, false), pszVersion);
     }
 }
@@ -235,57 +225,133 @@ bool TestExport::validates(const QByteArray &shader, bool bVertex)
     return false;
 }
 
-void TestExport::mtlReadsBackInAssimp_data()
+void TestExport::objFindsItsMaterial_data()
 {
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QStringList>("names"); // the library's materials, preset i+2 under name i
+    QTest::addColumn<int>("used");          // the one the OBJ's usemtl names
 
-    for (int i : { 0, 6, 13, 27 })
-        QTest::newRow(g_materialNames[i]) << i;
+    // tinyobjloader cuts usemtl at a blank, so names with blanks go to assimp.
+    const QString strTiny = QStringLiteral("tinyobjloader");
+    const QString strAssimp = QStringLiteral("assimp");
+    QTest::newRow("preset name in capitals, tinyobjloader") << strTiny << QStringList { "EMERALD" } << 0;
+    QTest::newRow("mixed case, tinyobjloader") << strTiny << QStringList { "Skin" } << 0;
+    QTest::newRow("dots, tinyobjloader") << strTiny << QStringList { "Material.001", "Material.002" } << 1;
+    QTest::newRow("case apart, tinyobjloader") << strTiny << QStringList { "Gold", "gold" } << 1;
+    QTest::newRow("non-ASCII, tinyobjloader") << strTiny << QStringList { "Gr\u00fcn" } << 0;
+    QTest::newRow("preset name in capitals, assimp") << strAssimp << QStringList { "BRASS" } << 0;
+    QTest::newRow("spaces, assimp") << strAssimp << QStringList { "Skin Tone", "Skin" } << 0;
+    QTest::newRow("spaces and case, assimp") << strAssimp << QStringList { "Dark Wood", "dark wood" } << 1;
 }
 
-void TestExport::mtlReadsBackInAssimp()
+// An OBJ names its material by usemtl with the name its author gave; the library Velto
+// writes must keep that name, so that real OBJ readers find the material and its values.
+void TestExport::objFindsItsMaterial()
 {
-    QFETCH(int, index);
-    const QString strAssimp = QStandardPaths::findExecutable(QStringLiteral("assimp"));
-    QVERIFY2(!strAssimp.isEmpty(), "assimp (assimp-utils) is needed");
-    const QString strName = QString::fromLatin1(static_cast<const char *>(g_materialNames[index])).toLower();
+    QFETCH(QString, reader);
+    QFETCH(QStringList, names);
+    QFETCH(int, used);
 
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("material.mtl")),
-                      exported("mtl", QString::number(index))));
+    QByteArray library;
+    for (int i = 0; i < names.size(); ++i) {
+        QJsonObject material = QJsonDocument::fromJson(exported("json", QString::number(i + 2))).object();
+        material.insert(QStringLiteral("name"), names.at(i));
+        const QString strJson = m_dir.filePath(QStringLiteral("named.json"));
+        QVERIFY(writeFile(strJson, QJsonDocument(material).toJson()));
+        const HeadlessResult result = runHeadless({ QStringLiteral("--export"), QStringLiteral("mtl"),
+                                                    QStringLiteral("--from"), strJson });
+        QCOMPARE(result.nExitCode, 0);
+        QVERIFY(result.out.startsWith("newmtl " + names.at(i).toUtf8() + "\n"));
+        library += result.out;
+    }
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("material.mtl")), library));
     const QString strObj = m_dir.filePath(QStringLiteral("triangle.obj"));
-    QVERIFY(writeFile(strObj, "mtllib material.mtl\nusemtl " + strName.toLatin1()
+    QVERIFY(writeFile(strObj, "mtllib material.mtl\nusemtl " + names.at(used).toUtf8()
                                   + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
 
-    QByteArray info;
-    QCOMPARE(runTool(strAssimp, { QStringLiteral("info"), strObj }, &info), 0);
-    QVERIFY2(info.contains("'" + strName.toLatin1() + "'"), info.constData());
+    const QMap<QString, QString> properties = reader == QLatin1String("assimp")
+                                                  ? assimpMaterial(strObj)
+                                                  : tinyobjloaderMaterial(strObj);
+    QCOMPARE(properties.value(QStringLiteral("name")), names.at(used));
+    const MaterialValues values = GetPresetValues(used + 2);
+    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("ambient"))), boxTexts(values.ambient));
+    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("diffuse"))), boxTexts(values.diffuse));
+    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("specular"))), boxTexts(values.specular));
+    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("shininess"))), boxText(values.shininess));
+}
 
-    // The dump holds the values that assimp read, material by material.
+// The material of the OBJ's one face, as tinyobjloader's Python module reads it; no name
+// when the face found none.
+QMap<QString, QString> TestExport::tinyobjloaderMaterial(const QString &strObj)
+{
+    const char *const pszScript =
+        "import sys, tinyobjloader\n"
+        "reader = tinyobjloader.ObjReader()\n"
+        "if not reader.ParseFromFile(sys.argv[1]):\n"
+        "    sys.exit('cannot read: ' + reader.Error())\n"
+        "index = reader.GetShapes()[0].mesh.material_ids[0]\n"
+        "if index < 0:\n"
+        "    sys.exit('the face has no material')\n"
+        "m = reader.GetMaterials()[index]\n"
+        "sys.stdout.buffer.write(m.name.encode('utf-8') + b'\\n')\n"
+        "for colour in (m.ambient, m.diffuse, m.specular):\n"
+        "    print(' '.join(repr(c) for c in colour))\n"
+        "print(repr(m.shininess))\n";
+    QByteArray output;
+    // Debian's own Python, where its python3-tinyobjloader lives.
+    const int nExit = runTool(QStringLiteral("/usr/bin/python3"),
+                              { QStringLiteral("-c"), QString::fromLatin1(pszScript), strObj }, &output);
+    const QStringList lines = QString::fromUtf8(output).split('\n');
+    if (nExit != 0 || lines.size() < 5) {
+        qWarning("tinyobjloader (python3-tinyobjloader): %s", output.constData());
+        return {};
+    }
+    return { { QStringLiteral("name"), lines[0] }, { QStringLiteral("ambient"), lines[1] },
+             { QStringLiteral("diffuse"), lines[2] }, { QStringLiteral("specular"), lines[3] },
+             { QStringLiteral("shininess"), lines[4] } };
+}
+
+// The material of the OBJ's one mesh, as assimp read it: its dump lists the materials in
+// order, each starting with its name, and gives the mesh's material by its index.
+QMap<QString, QString> TestExport::assimpMaterial(const QString &strObj)
+{
+    const QString strAssimp = QStandardPaths::findExecutable(QStringLiteral("assimp"));
+    if (strAssimp.isEmpty()) {
+        qWarning("assimp (assimp-utils) is needed");
+        return {};
+    }
     const QString strDump = m_dir.filePath(QStringLiteral("triangle.assxml"));
-    QCOMPARE(runTool(strAssimp, { QStringLiteral("dump"), strObj, strDump }), 0);
+    if (runTool(strAssimp, { QStringLiteral("dump"), strObj, strDump }) != 0)
+        return {};
     QFile dump(strDump);
-    QVERIFY(dump.open(QIODevice::ReadOnly));
+    if (!dump.open(QIODevice::ReadOnly))
+        return {};
     QXmlStreamReader xml(&dump);
-    QMap<QString, QString> properties;
-    QString strMaterial;
+    QList<QMap<QString, QString>> materials;
+    int nUsed = -1;
+    const QMap<QString, QString> keys = { { QStringLiteral("?mat.name"), QStringLiteral("name") },
+                                          { QStringLiteral("$clr.ambient"), QStringLiteral("ambient") },
+                                          { QStringLiteral("$clr.diffuse"), QStringLiteral("diffuse") },
+                                          { QStringLiteral("$clr.specular"), QStringLiteral("specular") },
+                                          { QStringLiteral("$mat.shininess"), QStringLiteral("shininess") } };
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Mesh"))
+            nUsed = xml.attributes().value(QLatin1String("material_index")).toInt();
         if (!xml.isStartElement() || xml.name() != QLatin1String("MatProperty"))
             continue;
         const QString strKey = xml.attributes().value(QLatin1String("key")).toString();
-        const QString strValue = xml.readElementText().trimmed();
-        if (strKey == QLatin1String("?mat.name"))
-            strMaterial = strValue;
-        else if (strMaterial == '"' + strName + '"')
-            properties.insert(strKey, strValue);
+        QString strValue = xml.readElementText().trimmed();
+        if (strKey == QLatin1String("?mat.name")) {
+            materials.append(QMap<QString, QString>());
+            strValue = strValue.mid(1, strValue.size() - 2); // it is quoted
+        }
+        if (!materials.isEmpty() && keys.contains(strKey))
+            materials.last().insert(keys.value(strKey), strValue);
     }
-    QVERIFY(!xml.hasError());
-
-    const MaterialValues values = GetPresetValues(index);
-    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("$clr.ambient"))), boxTexts(values.ambient));
-    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("$clr.diffuse"))), boxTexts(values.diffuse));
-    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("$clr.specular"))), boxTexts(values.specular));
-    QCOMPARE(dumpedTexts(properties.value(QStringLiteral("$mat.shininess"))), boxText(values.shininess));
+    if (xml.hasError() || nUsed < 0 || nUsed >= materials.size())
+        return {};
+    return materials.at(nUsed);
 }
 
 void TestExport::jsonRoundTrips()

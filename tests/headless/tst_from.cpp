@@ -138,38 +138,37 @@ void TestFrom::reads_data()
     QTest::newRow("json without a name is named after its file")
         << "my.emerald.json" << QByteArray(kEmeraldJson).replace("  \"name\": \"EMERALD\",\n", "")
         << emeraldJsonNamed("my.emerald") << QByteArray();
-    QTest::newRow("alpha, emission and a second material are left out in one line")
+    QTest::newRow("alpha, emission and a second material: a line each")
         << "two.mtl"
         << QByteArray(kEmeraldMtl).replace("illum 2\n", "Ke 0.1 0 0\nd 0.5\nnewmtl ruby\nKa 1 0 0\n")
         << emeraldNamed
-        << QByteArray("velto: %FILE%: left out what the material cannot hold: Ke (line 6), alpha d (line 7), "
-                      "another material ruby (line 8)\n");
-    QTest::newRow("alpha and GL_EMISSION in the code text are left out")
+        << QByteArray("velto: %FILE%: 2 materials; this is the first, 'emerald' (--material NAME picks one of "
+                      "'ruby')\nvelto: %FILE%:6: Ke\nvelto: %FILE%:7: alpha d\n");
+    QTest::newRow("alpha and GL_EMISSION in the code text: a line each")
         << "glow.c"
         << emeraldCode(2, "GLfloat amb[]={0.0215f,0.1745f,0.0215f,0.5f};GLfloat glow[]={1,1,1,1};")
                .append("glMaterialfv(GL_FRONT_AND_BACK,GL_EMISSION,glow);\n")
         << emeraldJsonNamed("glow")
-        << QByteArray("velto: %FILE%: left out what the material cannot hold: ambient alpha 0.5 (line 2), "
-                      "GL_EMISSION (line 10)\n");
+        << QByteArray("velto: %FILE%:2: ambient alpha 0.5\nvelto: %FILE%:10: GL_EMISSION\n");
     QTest::newRow("mtl without Ns takes OpenGL's default shininess")
         << "dull.mtl" << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "")
         << QByteArray(emeraldNamed).replace("76.8", "0")
-        << QByteArray("velto: %FILE%: left out what the material cannot hold: "
-                      "no Ns: shininess takes OpenGL's default 0 (line 1)\n");
+        << QByteArray("velto: %FILE%:1: no Ns: shininess takes OpenGL's default 0\n");
     QByteArray maps;
-    for (int i = 0; i < 10; ++i)
+    QByteArray mapNotes;
+    for (int i = 0; i < 25; ++i) {
         maps += "map_Kd t" + QByteArray::number(i) + ".png\n";
-    QTest::newRow("many left-out statements: eight named, the rest counted")
-        << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
-        << QByteArray("velto: %FILE%: left out what the material cannot hold: map_Kd (line 7), map_Kd (line 8), "
-                      "map_Kd (line 9), map_Kd (line 10), map_Kd (line 11), map_Kd (line 12), map_Kd (line 13), "
-                      "map_Kd (line 14) and 2 more\n");
+        if (i < 20)
+            mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": map_Kd\n";
+    }
+    QTest::newRow("many notes: twenty said, the rest counted")
+        << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed << mapNotes + "velto: %FILE%: 5 more notes\n";
     QTest::newRow("json list of two materials and an emission")
         << "list.json"
         << "[" + QByteArray(kEmeraldJson).replace("\"shininess\"", "\"emission\": [1, 0, 0, 1],\n  \"shininess\"")
                + ", {\"name\": \"RUBY\"}]"
         << kEmeraldJson
-        << QByteArray("velto: %FILE%: left out what the material cannot hold: 1 more material, emission (line 6)\n");
+        << QByteArray("velto: %FILE%: 1 more material\nvelto: %FILE%:6: emission\n");
 }
 
 // The material, its name and what it cannot hold, in each format as people have it.

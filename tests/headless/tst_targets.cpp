@@ -1,4 +1,5 @@
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/NobodyCopy.h"
 #include "tests/support/TempFolders.h"
 
@@ -27,52 +28,18 @@ namespace {
 
 const QByteArray kOldBytes = "the target's bytes before the request";
 
-struct Run
-{
-    int nExitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QByteArray fromPipe;
-};
-
 // Runs velto without a display. nPipe, when not -1, is the reading end of a pipe velto
-// writes into: it is drained while velto runs, as a writer waits once the pipe is full.
-Run runVelto(const QStringList &arguments, int nPipe = -1,
-             const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {},
-             const QString &strProgram = QStringLiteral(VELTO_EXECUTABLE))
+// writes into, drained while it runs.
+HeadlessResult runVelto(const QStringList &arguments, int nPipe = -1,
+                        const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {},
+                        const QString &strProgram = {})
 {
-    QProcess process;
-    process.setProcessEnvironment(headlessEnvironment());
-    if (childSetup)
-        process.setChildProcessModifier(childSetup);
-    if (!strStdoutFile.isEmpty())
-        process.setStandardOutputFile(strStdoutFile);
-    Run run;
-    const auto drain = [&] {
-        char buffer[65536];
-        ssize_t nRead = 0;
-        while (nPipe >= 0 && (nRead = ::read(nPipe, buffer, sizeof(buffer))) > 0)
-            run.fromPipe.append(buffer, static_cast<qsizetype>(nRead));
-    };
-    process.start(strProgram, arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForFinished(10);
-        drain();
-        if (timer.hasExpired(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-    }
-    drain();
-    if (process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.nExitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    HeadlessChild child;
+    child.setup = childSetup;
+    child.strStdoutFile = strStdoutFile;
+    child.strProgram = strProgram;
+    child.nDrain = nPipe;
+    return runHeadless(arguments, {}, {}, child);
 }
 
 QStringList pictureRequest(const QString &strMode, const QString &strTarget, const QString &strSize)
@@ -128,18 +95,6 @@ QString memoryDevice(const QString &strFolder, const char *pszName, int nMinor)
     if (::mknod(QFile::encodeName(strPath).constData(), S_IFCHR | 0666, makedev(1, nMinor)) != 0)
         return QString();
     return strPath;
-}
-
-bool writeFile(const QString &strPath, const QByteArray &bytes)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 mode_t currentUmask()
@@ -207,7 +162,7 @@ void TestTargets::writtenThrough()
     }
     const QMap<QString, char> before = entriesOf(dir.path());
 
-    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), nPipe);
+    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), nPipe);
     if (nPipe >= 0)
         ::close(nPipe);
 
@@ -236,6 +191,10 @@ void TestTargets::failsWithTheReason_data()
     QTest::newRow("sheet onto a socket") << "--sheet" << "socket" << "it is a socket";
     QTest::newRow("render onto a block device") << "--render" << "block device" << "it is a block device";
     QTest::newRow("render over a read-only file") << "--render" << "read-only file" << "Permission denied";
+    // Root may write any file, but the mode is held for root too: what is read-only stays.
+    QTest::newRow("render over its own read-only file") << "--render" << "own read-only file" << "Permission denied";
+    QTest::newRow("sheet over another user's file without a write bit for others")
+        << "--sheet" << "other user's file" << "Permission denied";
 }
 
 // One line with the system's reason, nothing of the PNG library's own, and the target as it was.
@@ -251,7 +210,16 @@ void TestTargets::failsWithTheReason()
     const NobodyCopy velto(QStringLiteral(VELTO_EXECUTABLE));
     QString strProgram = QStringLiteral(VELTO_EXECUTABLE);
     int nSocket = -1;
-    if (kind == QLatin1String("read-only file")) {
+    if (kind == QLatin1String("own read-only file")) {
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0444), 0);
+    } else if (kind == QLatin1String("other user's file")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        QCOMPARE(::chown(QFile::encodeName(strTarget).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0644), 0);
+    } else if (kind == QLatin1String("read-only file")) {
         QVERIFY(writeFile(strTarget, kOldBytes));
         QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0444), 0);
         // Root may write any file: velto then runs as nobody, in a folder it may write to.
@@ -290,7 +258,7 @@ void TestTargets::failsWithTheReason()
         QSKIP("root cannot make a device node here");
     const QMap<QString, char> before = entriesOf(dir.path());
 
-    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
+    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
                              strStdoutFile, strProgram);
     if (nSocket >= 0)
         ::close(nSocket);
@@ -302,7 +270,7 @@ void TestTargets::failsWithTheReason()
     QCOMPARE(run.nExitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entriesOf(dir.path()), before);
-    if (kind == QLatin1String("read-only file"))
+    if (kind.endsWith(QLatin1String("file")))
         QCOMPARE(readFile(strTarget), kOldBytes);
 }
 
@@ -335,7 +303,7 @@ void TestTargets::atomicUnderFileSizeLimit()
     const QMap<QString, char> before = entriesOf(dir.path());
 
     // SIGXFSZ keeps its default here: velto itself must turn the limit into a write error.
-    const Run run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("286x293")), -1, [] {
+    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("286x293")), -1, [] {
         const rlimit limit { 1024, 1024 };
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -378,7 +346,7 @@ void TestTargets::regularFilesAndLinks()
         expected.insert(QStringLiteral("link.png"), 'l');
     }
 
-    const Run run = runVelto(pictureRequest(QStringLiteral("--render"), strTarget, QStringLiteral("40x30")));
+    const HeadlessResult run = runVelto(pictureRequest(QStringLiteral("--render"), strTarget, QStringLiteral("40x30")));
 
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.nExitCode, 0);

@@ -1,4 +1,5 @@
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TestFiles.h"
 
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
@@ -20,12 +21,6 @@ QByteArray shaderText(ShaderStage eStage, GlslVersion eVersion, int nPreset, con
     return QByteArray(static_cast<const char *>(strText));
 }
 
-bool writeFile(const QString &strPath, const QByteArray &contents)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
 // glslang compiles both stages and links them, so the outputs must meet the inputs; the
 // validator's messages, or an empty text when it accepts them.
 QByteArray linkErrors(const QString &strDir, const QByteArray &vertex, const QByteArray &fragment)
@@ -34,23 +29,23 @@ QByteArray linkErrors(const QString &strDir, const QByteArray &vertex, const QBy
     const QString strFragment = strDir + QStringLiteral("/pair.frag");
     if (!writeFile(strVertex, vertex) || !writeFile(strFragment, fragment))
         return "cannot write the shaders";
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("glslangValidator"), { QStringLiteral("-l"), strVertex, strFragment });
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    QByteArray output;
+    const int nExit = runTool(QStringLiteral("glslangValidator"), { QStringLiteral("-l"), strVertex, strFragment },
+                              &output);
+    if (nExit < 0)
         return "glslangValidator did not run";
-    const QByteArray output = process.readAll();
-    return process.exitCode() == 0 ? QByteArray() : output;
+    return nExit == 0 ? QByteArray() : output;
 }
 
-QString boxText(float fValue)
+// A value as the shaders write it: the box text as a float constant's digits.
+QString glslDigits(float fValue)
 {
     return QString::fromLatin1(static_cast<const char *>(AsFloatDigits(AfxFloatToText(fValue))));
 }
 
 QString vec4Text(const float (&colour)[3])
 {
-    return QStringLiteral("vec4(%1, %2, %3, 1.0)").arg(boxText(colour[0]), boxText(colour[1]), boxText(colour[2]));
+    return QStringLiteral("vec4(%1, %2, %3, 1.0)").arg(glslDigits(colour[0]), glslDigits(colour[1]), glslDigits(colour[2]));
 }
 
 } // namespace
@@ -176,7 +171,7 @@ void TestShaderExport::materialIsTheDefault()
     QVERIFY(has("uMaterialAmbient", vec4Text(values.ambient)));
     QVERIFY(has("uMaterialDiffuse", vec4Text(values.diffuse)));
     QVERIFY(has("uMaterialSpecular", vec4Text(values.specular)));
-    QVERIFY(has("uMaterialShininess", boxText(values.shininess)));
+    QVERIFY(has("uMaterialShininess", glslDigits(values.shininess)));
     QVERIFY(has("uLightDirection", QStringLiteral("vec3(20.0, 30.0, 10.0)")));
     QVERIFY(has("uGlobalAmbient", QStringLiteral("vec4(0.2, 0.2, 0.2, 1.0)")));
     QCOMPARE(strText.contains(QRegularExpression(QStringLiteral("\nuniform [^;]*="))), bInitialisers);
