@@ -9,7 +9,7 @@
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
 #include "platform/core/Resource.h"
-#include "platform/gl/Picture.h"
+#include "platform/offscreen/Picture.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 #include "res/resource.h"
