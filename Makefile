@@ -6,7 +6,7 @@
 # make package: a Debian package of the editor and its desktop integration, in $(BUILD)
 # make fuzz: each libFuzzer target (clang, sanitizers) for FUZZ_TIME seconds on its corpus
 # make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers, ended
-#            after SOAK_TIMEOUT seconds
+#            when a block of 1,000 actions takes more than SOAK_BLOCK_TIMEOUT seconds
 # make coverage: the tests built with gcc's --coverage, and line and function coverage per folder
 
 BUILD ?= build
@@ -18,9 +18,10 @@ FUZZ_TARGETS := $(notdir $(wildcard tests/fuzz/corpus/*))
 SOAK_ACTIONS ?= 20000
 # A new session each run; SOAK_SEED=N plays one again.
 SOAK_SEED ?= $(shell date +%s)
-# A full session takes about 15 min under the sanitizers on 2 shared cores; past this many
-# seconds it is taken for a hang, ended, and said so.
-SOAK_TIMEOUT ?= 1800
+# 1,000 actions take about a minute under the sanitizers on one busy core; a block that takes
+# longer than this is taken for a hang, ended, and said so. The session as a whole has no cap,
+# so that a slow machine passes what a fast one passes.
+SOAK_BLOCK_TIMEOUT ?= 300
 JOBS ?= $(shell nproc)
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
@@ -33,19 +34,21 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize coverage bench package fuzz soak clean
+.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak clean
 
 all: build
 
-# Installs only what is missing, so a ready machine asks for nothing.
+# Installs only what is missing, so a ready machine asks for nothing. Another package manager
+# at work (an unattended upgrade, a second build) holds the lock: wait for it, not fail.
+APT_GET := env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	    $(SUDO) $(APT_GET) update -q && \
+	    $(SUDO) $(APT_GET) install -y -q $$missing; \
 	fi
 
 build: deps
@@ -68,9 +71,13 @@ SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1
 
-test-sanitize: deps
+# One build for both of its runs, so that `make -j2 test-sanitize soak` runs them side by side,
+# each on an X server of its own, and builds once.
+sanitize-build: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
 	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE soak
 
 # Counts start afresh each run; the program's folders and the seam's rooms, not the tests.
@@ -87,23 +94,20 @@ coverage: deps
 	    --json $(COVERAGE_BUILD)/coverage.json
 	python3 cmake/coverage_report.py $(COVERAGE_BUILD)/coverage.json
 
-# Qt Test's own watchdog would end a session this long: it gets an hour, past SOAK_TIMEOUT, so
-# that a hang ends at SOAK_TIMEOUT with a line that says so, well inside CI's 90 minutes.
-soak: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target soak
-	@status=0; $(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
-	    QTEST_FUNCTION_TIMEOUT=3600000 $(XVFB) timeout --kill-after=60 $(SOAK_TIMEOUT) \
-	    ./$(SANITIZE_BUILD)/tests/soak/soak || status=$$?; \
-	if [ $$status = 124 ] || [ $$status = 137 ]; then \
-	    echo "soak: timed out after $(SOAK_TIMEOUT) s (SOAK_TIMEOUT), seed $(SOAK_SEED): it hung or ran far slower than a full session"; \
-	fi; \
-	exit $$status
+# The session watches its own progress (VELTO_SOAK_BLOCK_SECONDS): Qt Test's watchdog, which
+# would cap the whole session, gets a day.
+soak: sanitize-build
+	$(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
+	    VELTO_SOAK_BLOCK_SECONDS=$(SOAK_BLOCK_TIMEOUT) QTEST_FUNCTION_TIMEOUT=86400000 \
+	    $(XVFB) ./$(SANITIZE_BUILD)/tests/soak/soak
 
 # The editors a benchmark starts register and listen in folders of their own, not the user's.
 BENCH_ENV := XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/bench-home/runtime XDG_DATA_HOME=$(CURDIR)/$(BUILD)/bench-home/data
 
-bench: build
+# The benchmarks are built here only: CI's builds leave them out.
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	mkdir -p -m 700 $(BUILD)/bench-home/runtime
 	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_form
 	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_preview

@@ -8,7 +8,7 @@
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "platform/core/Resource.h"
-#include "platform/gl/Picture.h"
+#include "platform/offscreen/Picture.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 

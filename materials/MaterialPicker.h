@@ -2,7 +2,8 @@
 
 // CMaterialPicker: the material dialog with no parent window, and the lookups that read one
 // part of a predefined material; every lookup first brings the index into 0..27 and hands the
-// clamped index back.
+// clamped index back. They are the table's own (MaterialTable.h), which code without windows
+// calls directly.
 
 #include "materials/MaterialDlg.h"
 

@@ -40,3 +40,43 @@ const CString g_materialNames[kMaterialCount] = {
     "GREEN_RUBBER",   "RED_RUBBER",    "WHITE_RUBBER",  "YELLOW_RUBBER",  "BRIGHT_WHITE",
     "LESS_BRIGHT_WHITE", "WARM_WHITE", "COOL_WHITE",
 };
+
+namespace {
+
+const MaterialPreset &clampedRow(int &nIndex)
+{
+    if (nIndex < 0)
+        nIndex = 0;
+    else if (nIndex > kMaterialCount - 1)
+        nIndex = kMaterialCount - 1;
+    return g_materialTable[nIndex];
+}
+
+void readColour(const float (&colour)[3], float &fRed, float &fGreen, float &fBlue)
+{
+    fRed = colour[0];
+    fGreen = colour[1];
+    fBlue = colour[2];
+}
+
+} // namespace
+
+void GetPresetAmbient(int &nIndex, float &fRed, float &fGreen, float &fBlue)
+{
+    readColour(clampedRow(nIndex).ambient, fRed, fGreen, fBlue);
+}
+
+void GetPresetDiffuse(int &nIndex, float &fRed, float &fGreen, float &fBlue)
+{
+    readColour(clampedRow(nIndex).diffuse, fRed, fGreen, fBlue);
+}
+
+void GetPresetSpecular(int &nIndex, float &fRed, float &fGreen, float &fBlue)
+{
+    readColour(clampedRow(nIndex).specular, fRed, fGreen, fBlue);
+}
+
+void GetPresetShininess(int &nIndex, float &fShininess)
+{
+    fShininess = clampedRow(nIndex).shininess;
+}

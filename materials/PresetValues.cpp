@@ -1,6 +1,5 @@
 #include "materials/PresetValues.h"
 
-#include "materials/MaterialPicker.h"
 #include "materials/MaterialTable.h"
 
 #include <cstring>
@@ -8,11 +7,10 @@
 MaterialValues GetPresetValues(int nIndex)
 {
     MaterialValues values;
-    CMaterialPicker::GetAmbient(nIndex, values.ambient[0], values.ambient[1], values.ambient[2]);
-    CMaterialPicker::GetDiffuse(nIndex, values.diffuse[0], values.diffuse[1], values.diffuse[2]);
-    CMaterialPicker::GetSpecular(nIndex, values.specular[0], values.specular[1],
-                                 values.specular[2]);
-    CMaterialPicker::GetShininess(nIndex, values.shininess);
+    GetPresetAmbient(nIndex, values.ambient[0], values.ambient[1], values.ambient[2]);
+    GetPresetDiffuse(nIndex, values.diffuse[0], values.diffuse[1], values.diffuse[2]);
+    GetPresetSpecular(nIndex, values.specular[0], values.specular[1], values.specular[2]);
+    GetPresetShininess(nIndex, values.shininess);
     values.shininess *= 128.0f;
     return values;
 }

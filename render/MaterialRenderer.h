@@ -5,8 +5,8 @@
 // copied from there into pictures.
 
 #include "materials/PresetValues.h"
-#include "platform/gl/OffscreenGL.h"
-#include "platform/gl/Picture.h"
+#include "platform/offscreen/OffscreenGL.h"
+#include "platform/offscreen/Picture.h"
 #include "platform/core/String.h"
 #include "preview/Scene.h"
 #include "render/ShaderScene.h"

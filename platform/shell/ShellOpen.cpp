@@ -3,16 +3,17 @@
 #include "platform/shell/OpenRequest.h"
 #include "platform/core/Resource.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -49,10 +50,17 @@ bool peerIsSameUser(qintptr nDescriptor)
 
 // Openings wait while the user is in a modal dialog or a pop-up menu: what the dialog's
 // caller does once it returns must not land on a document opened under it.
+// Asked of the GUI library's windows, not its widgets, so that the room needs no widgets.
 bool userIsInModalLoop()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance())
-           && (QApplication::activeModalWidget() || QApplication::activePopupWidget());
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    if (QGuiApplication::modalWindow())
+        return true;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *pWindow) {
+        return pWindow->type() == Qt::Popup && pWindow->isVisible();
+    });
 }
 
 bool isReadableFile(const std::string &strPath)

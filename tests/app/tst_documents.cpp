@@ -6,7 +6,7 @@
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"
-#include "tests/support/NobodyCopy.h"
+#include "tests/support/NobodyRun.h"
 #include "tests/support/TempFolders.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
@@ -26,7 +26,6 @@
 #include <QUrl>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,54 +91,6 @@ void dropOn(QWidget *pWidget, const QString &strPath)
     QApplication::sendEvent(pWidget, &enter);
     QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pWidget, &drop);
-}
-
-constexpr uid_t kNobody = 65534;
-
-// Runs strCase (a test function and its row) of this test again in a child that has dropped to
-// an unprivileged user, for what the superuser would never see; gives the child's output and
-// whether the case passed there. The child gets a home, data, runtime and temporary folders,
-// and the display's key, that it can reach.
-bool passesAsNobody(const QString &strCase, QString &rOutput)
-{
-    QTemporaryDir home(otherUserTemp(QStringLiteral("documents-nobody")));
-    if (!home.isValid() || chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody) != 0)
-        return false;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *pszFolder : { "HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR" }) {
-        const QString strFolder = home.filePath(QString::fromLatin1(pszFolder));
-        if (!QDir().mkdir(strFolder)
-            || chown(QFile::encodeName(strFolder).constData(), kNobody, kNobody) != 0
-            || chmod(QFile::encodeName(strFolder).constData(), 0700) != 0)
-            return false;
-        environment.insert(QString::fromLatin1(pszFolder), strFolder);
-    }
-    const QString strAuthority = environment.value(QStringLiteral("XAUTHORITY"));
-    if (!strAuthority.isEmpty()) {
-        const QString strCopy = home.filePath(QStringLiteral("Xauthority"));
-        if (!QFile::copy(strAuthority, strCopy)
-            || chown(QFile::encodeName(strCopy).constData(), kNobody, kNobody) != 0)
-            return false;
-        environment.insert(QStringLiteral("XAUTHORITY"), strCopy);
-    }
-    const NobodyCopy test(QCoreApplication::applicationFilePath());
-    if (test.path().isEmpty())
-        return false;
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(home.path());
-    child.setChildProcessModifier([]() {
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(125);
-    });
-    child.start(test.path(), { strCase });
-    const bool bFinished = child.waitForFinished(60000);
-    rOutput = QString::fromLocal8Bit(child.readAll());
-    const QString strFunction = strCase.section(QLatin1Char(':'), 0, 0);
-    const QString strRow = strCase.section(QLatin1Char(':'), 1);
-    return bFinished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-           && rOutput.contains(QStringLiteral("PASS   : TestDocuments::%1(%2)").arg(strFunction, strRow));
 }
 
 } // namespace
@@ -310,7 +261,8 @@ void TestDocuments::fileThatCannotBeOpened()
         if (geteuid() == 0) {
             // The superuser reads every file: the row runs as a user who cannot.
             QString strOutput;
-            QVERIFY2(passesAsNobody(QStringLiteral("fileThatCannotBeOpened:unreadable"), strOutput),
+            QVERIFY2(passesAsNobody(QStringLiteral("TestDocuments"), QStringLiteral("fileThatCannotBeOpened:unreadable"),
+                                    strOutput),
                      qPrintable(strOutput));
             return;
         }

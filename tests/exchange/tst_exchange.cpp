@@ -44,6 +44,14 @@ const std::array<BoxStep, 10> kBoxSteps = { {
     { IDC_SHINE, &CVeltoView::m_fShine },
 } };
 
+// The boxes' names in exchange order, and the text just past each end of their ranges: the
+// least step that reads as another float, so that a range widened by any amount fails a row.
+const std::array<const char *, 10> kBoxNames = { { "ambient blue", "ambient green", "ambient red",
+                                                   "diffuse blue", "diffuse green", "diffuse red",
+                                                   "specular blue", "specular green", "specular red",
+                                                   "shininess" } };
+constexpr char kJustBelowZero[] = "-0.000001";
+
 const std::array<BarStep, 10> kBarSteps = { {
     { IDC_AMB_B_BAR, &CVeltoView::m_nAmbBPos },
     { IDC_AMB_G_BAR, &CVeltoView::m_nAmbGPos },
@@ -123,6 +131,21 @@ void TestExchange::readStopsAtFailure_data()
     QTest::newRow("all valid")
             << QStringList{ "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "64" }
             << -1;
+
+    // Every box's own range, both ends: a range is written once per box, so each needs rows.
+    for (int nStep = 0; nStep < 10; ++nStep) {
+        const bool bShininess = nStep == 9;
+        texts = freshTexts();
+        texts[nStep] = bShininess ? "128.0001" : "1.000001";
+        QTest::addRow("%s just above its range", kBoxNames[nStep]) << texts << nStep;
+        texts = freshTexts();
+        texts[nStep] = kJustBelowZero;
+        QTest::addRow("%s just below its range", kBoxNames[nStep]) << texts << nStep;
+    }
+    QTest::newRow("every box at the top of its range")
+            << QStringList{ "1", "1", "1", "1", "1", "1", "1", "1", "1", "128" } << -1;
+    QTest::newRow("every box at the bottom of its range")
+            << QStringList{ "0", "0", "0", "0", "0", "0", "0", "0", "0", "0" } << -1;
 }
 
 void TestExchange::readStopsAtFailure()

@@ -18,11 +18,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// Last: Xlib's macros (None, Status, Bool) would otherwise rename what Qt's headers declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 // A sanitizer build on a loaded machine takes seconds to show its window; the wait is not
 // retried, and a child that dies ends it at once.
 constexpr int kStartMs = 20000;
+// How long a new window size is given to be drawn before the next one comes.
+constexpr int kRedrawMs = 300;
 
 QProcessEnvironment environmentFor(const QString &strDisplay, const QTemporaryDir &runtimeDir)
 {
@@ -46,6 +52,35 @@ bool editorWindowShown(const QString &strDisplay)
                    QStringLiteral("velto") });
     return search.waitForFinished(10000) && search.exitCode() == 0
            && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// True once the screen of strDisplay shows the preview's first frame: the start-up material's
+// green, which nothing else on the screen has.
+bool previewDrawn(const QString &strDisplay)
+{
+    Display *pDisplay = XOpenDisplay(strDisplay.toLatin1().constData());
+    if (!pDisplay)
+        return false;
+    const Window root = DefaultRootWindow(pDisplay);
+    XWindowAttributes attributes {};
+    bool bGreen = false;
+    if (XGetWindowAttributes(pDisplay, root, &attributes)) {
+        XImage *pImage = XGetImage(pDisplay, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        for (int y = 0; pImage && y < pImage->height && !bGreen; y += 2) {
+            for (int x = 0; x < pImage->width && !bGreen; x += 2) {
+                const unsigned long nPixel = XGetPixel(pImage, x, y);
+                const int nRed = static_cast<int>((nPixel >> 16) & 0xff);
+                const int nGreen = static_cast<int>((nPixel >> 8) & 0xff);
+                const int nBlue = static_cast<int>(nPixel & 0xff);
+                bGreen = nGreen > nRed + 60 && nGreen > nBlue + 60;
+            }
+        }
+        if (pImage)
+            XDestroyImage(pImage);
+    }
+    XCloseDisplay(pDisplay);
+    return bGreen;
 }
 
 // Empty once the editor, started with environment, shows its window on server's display;
@@ -260,7 +295,10 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
     const QString strWhy = startShown(editor, environment, server);
     QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
-    QTest::qWait(1000); // the start's own drawing done
+    // The start's own drawing done: its first frame is on the server's screen.
+    const QString strNotDrawn =
+            waitWhileRunning(editor, [&server]() { return previewDrawn(server.display()); }, kStartMs);
+    QVERIFY2(strNotDrawn.isEmpty(), qPrintable(strNotDrawn));
 
     relay.refuseRequests();
     // New sizes make the editor lay out and draw, so it writes before anything it reads could
@@ -276,7 +314,9 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
                        QStringLiteral("velto"), QStringLiteral("windowsize"), QStringLiteral("%@"),
                        strSize, strSize });
         QVERIFY(resize.waitForFinished(10000));
-        QTest::qWait(300);
+        // Time to lay out and draw the new size; an editor that meets the closed socket ends
+        // sooner, and then no more sizes are sent.
+        (void)QTest::qWaitFor([&editor]() { return editor.state() != QProcess::Running; }, kRedrawMs);
     }
     relay.close();
 

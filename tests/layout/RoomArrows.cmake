@@ -1,20 +1,16 @@
-# The seam's rooms and the rooms each may use: a file includes headers of its own room and of
-# the rooms listed for it, and a room's library links only their libraries. Run as
+# The seam's rooms and the rooms each may use, as platform/Rooms.cmake lists them: a file
+# includes headers of its own room and of the rooms listed for it, and a room's library links
+# only their libraries. Run as
 #   cmake -DSOURCE_DIR=<tree> [-DLINKS_FILE=<file>] -P RoomArrows.cmake
-# LINKS_FILE holds one "<room>: <library>" line for each library a room links, as the build
-# wrote it.
+# LINKS_FILE holds one "<target>: <library>" line for each library a target links, as the
+# build wrote it.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(rooms core window gl shell docview)
-set(below_core "")
-set(below_window core)
-set(below_gl core window)
-set(below_shell core)
-set(below_docview core window shell)
+include(${SOURCE_DIR}/platform/Rooms.cmake)
 
 set(faults "")
-foreach(room IN LISTS rooms)
+foreach(room IN LISTS VELTO_ROOMS)
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/platform/${room}/*.h
          ${SOURCE_DIR}/platform/${room}/*.cpp)
     foreach(file IN LISTS files)
@@ -24,7 +20,7 @@ foreach(room IN LISTS rooms)
             if(used STREQUAL room)
                 continue()
             endif()
-            if(NOT used IN_LIST below_${room})
+            if(NOT used IN_LIST VELTO_ROOM_${room}_USES)
                 list(APPEND faults "${file} (room ${room}) includes a header of room '${used}': ${line}")
             endif()
         endforeach()
@@ -34,10 +30,10 @@ endforeach()
 if(LINKS_FILE)
     file(STRINGS ${LINKS_FILE} link_lines)
     foreach(line IN LISTS link_lines)
-        if(line MATCHES "^([a-z]+): platform_([a-z]+)$")
+        if(line MATCHES "^platform_([a-z]+): platform_([a-z]+)$")
             set(room ${CMAKE_MATCH_1})
             set(used ${CMAKE_MATCH_2})
-            if(NOT used IN_LIST below_${room})
+            if(NOT used IN_LIST VELTO_ROOM_${room}_USES)
                 list(APPEND faults "platform_${room} links platform_${used}")
             endif()
         endif()

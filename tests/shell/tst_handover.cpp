@@ -7,6 +7,7 @@
 #include "tests/support/HandOverThread.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -104,7 +105,7 @@ void TestHandOver::waitsForTheModalLoop()
         HandOverThread handOver(file);
         QTRY_VERIFY(handOver.done());
         bAnswered = handOver.result();
-        QTest::qWait(300); // several of the waiting openings' looks
+        QTest::qWait(kNothingComesMs); // the held opening must not come
         QCOMPARE(app.title(), strTitle);
         QCOMPARE(boxTexts(app), edited);
         QVERIFY(pModal->isVisible());

@@ -2,7 +2,9 @@
 #include "platform/shell/ShellOpen.h"
 #include "platform/docview/WinApp.h"
 #include "tests/support/HandOverThread.h"
+#include "tests/support/NobodyRun.h"
 #include "tests/support/TempFolders.h"
+#include "tests/support/Wait.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -342,8 +344,16 @@ void TestShellOpen::otherUserIsNotServedThroughOpenModes()
     }
     QVERIFY(pid > 0);
     QCOMPARE(waitForChild(pid), 0);
-    QTest::qWait(100);
-    QCOMPARE(m_app.m_opened, QStringList());
+    // Openings keep the order of their requests: once ours is opened, theirs would have been.
+    // Ours goes raw, as theirs did: a start refuses the loosened folder before it asks.
+    const QByteArray ours = makeFile(*m_pFiles, QStringLiteral("ours.mat"));
+    QLocalSocket socket;
+    socket.connectToServer(QFile::decodeName(path));
+    QVERIFY(socket.waitForConnected(5000));
+    const std::string strOurs = FormatOpenRequest(ours.toStdString());
+    socket.write(strOurs.data(), static_cast<qint64>(strOurs.size()));
+    socket.flush();
+    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(ours) });
 }
 
 void TestShellOpen::onlyReadableFilesAreAnswered_data()
@@ -364,23 +374,33 @@ void TestShellOpen::onlyReadableFilesAreAnswered()
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(target.constData(), 0600), 0);
     } else if (kind == QLatin1String("unreadable")) {
-        if (::geteuid() == 0)
-            QSKIP("root reads any file");
+        // Root reads any file, so the server that must refuse it runs as a user who cannot.
+        if (::geteuid() == 0) {
+            QString strOutput;
+            QVERIFY2(passesAsNobody(QStringLiteral("TestShellOpen"),
+                                    QStringLiteral("onlyReadableFilesAreAnswered:unreadable file"), strOutput),
+                     qPrintable(strOutput));
+            return;
+        }
         target = makeFile(*m_pFiles, QStringLiteral("target"));
         QCOMPARE(::chmod(target.constData(), 0200), 0);
     }
     CShellOpenServer server;
     QVERIFY(server.Listen());
-    // Sent as a raw request: the start's own side checks its file before it asks.
+    // Sent as raw requests (the start's own side checks its file before it asks), with a
+    // readable file after it: requests are answered in order, so the answer to the second
+    // comes once the first has been judged.
+    const QByteArray readable = makeFile(*m_pFiles, QStringLiteral("readable.mat"));
     QLocalSocket socket;
     socket.connectToServer(QFile::decodeName(socketPath()));
     QVERIFY(socket.waitForConnected(5000));
-    const std::string strRequest = FormatOpenRequest(target.toStdString());
-    socket.write(strRequest.data(), static_cast<qint64>(strRequest.size()));
+    const std::string strRequests = FormatOpenRequest(target.toStdString()) + FormatOpenRequest(readable.toStdString());
+    socket.write(strRequests.data(), static_cast<qint64>(strRequests.size()));
     socket.flush();
-    QTest::qWait(300);
-    QCOMPARE(socket.readAll(), QByteArray());
-    QCOMPARE(m_app.m_opened, QStringList());
+    QByteArray answers;
+    QTRY_VERIFY((answers += socket.readAll()).size() >= qsizetype(sizeof(kOpenRequestAck)));
+    QCOMPARE(answers, QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)));
+    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(readable) });
 }
 
 void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
@@ -411,7 +431,7 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
             return n;
         };
         QTRY_COMPARE_WITH_TIMEOUT(answers(), 16, 5000);
-        QTest::qWait(300); // and no more come
+        QTest::qWait(kNothingComesMs); // and no more come
         nAnswers = answers();
     };
     {
@@ -422,7 +442,7 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QTRY_VERIFY(nAnswers >= 0);
     QCOMPARE(nAnswers, 16);
     QTRY_COMPARE(m_app.m_opened.size(), 17);
-    QTest::qWait(100);
+    QTest::qWait(kNothingComesMs);
     QCOMPARE(m_app.m_opened.size(), 17);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_app.m_opened.at(i + 1), m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));

@@ -36,9 +36,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include <malloc.h>
 
@@ -51,10 +57,77 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 // A long session of a user on the editor as `velto` starts it: a seeded pseudo-random sequence of real
 // actions, with the form's invariants checked after each one. VELTO_SOAK_ACTIONS sets the
 // length (2,000 by default), VELTO_SOAK_SEED the seed (printed, so that a run can be
-// replayed). A broken invariant is reported with the shortest sequence found that still
+// replayed), VELTO_SOAK_BLOCK_SECONDS the longest a block of 1,000 actions may take (300 s
+// by default). A broken invariant is reported with the shortest sequence found that still
 // breaks it.
 
 namespace {
+
+constexpr int kBlockActions = 1000;
+
+// Ends the process with one line when a block of kBlockActions actions takes longer than its
+// limit: a hang inside the editor never comes back to the loop, so a thread of its own keeps
+// the time. A limit per block, not per session, lets a slow machine run what a fast one runs.
+class ProgressWatch
+{
+public:
+    ProgressWatch(int nLimitSeconds, quint32 nSeed)
+        : m_nLimitSeconds(nLimitSeconds), m_nSeed(nSeed), m_thread([this]() { watch(); })
+    {
+    }
+    ~ProgressWatch() { stop(); }
+    ProgressWatch(const ProgressWatch &) = delete;
+    ProgressWatch &operator=(const ProgressWatch &) = delete;
+
+    void reached(int nActions)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_nActions = nActions;
+        }
+        m_changed.notify_one();
+    }
+
+    // Before anything that is no block of actions, such as shortening a failing sequence.
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopped = true;
+        }
+        m_changed.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_bStopped) {
+            const int nStart = m_nActions;
+            const bool bMoved = m_changed.wait_for(lock, std::chrono::seconds(m_nLimitSeconds), [&]() {
+                return m_bStopped || m_nActions != nStart;
+            });
+            if (!bMoved) {
+                std::fprintf(stderr,
+                             "soak: actions %d to %d took over %d s (VELTO_SOAK_BLOCK_SECONDS), seed %u: "
+                             "it hung or ran far slower than a session should\n",
+                             nStart + 1, nStart + kBlockActions, m_nLimitSeconds, m_nSeed);
+                std::fflush(stderr);
+                std::_Exit(124);
+            }
+        }
+    }
+
+    const int m_nLimitSeconds;
+    const quint32 m_nSeed;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_nActions = 0;
+    bool m_bStopped = false;
+    std::thread m_thread; // last: it starts once the members it reads are made
+};
 
 // The editor as `velto` starts it, so that File New goes through the document template;
 // typed access to the form's controls as the actions need it.
@@ -754,6 +827,10 @@ void TestSoak::session()
     const quint32 nSeed = qEnvironmentVariableIsSet("VELTO_SOAK_SEED")
                               ? static_cast<quint32>(qEnvironmentVariable("VELTO_SOAK_SEED").toULong())
                               : 20261221u;
+    const int nBlockSeconds = qEnvironmentVariableIsSet("VELTO_SOAK_BLOCK_SECONDS")
+                                  ? qEnvironmentVariableIntValue("VELTO_SOAK_BLOCK_SECONDS")
+                                  : 300;
+    QVERIFY2(nBlockSeconds > 0, "VELTO_SOAK_BLOCK_SECONDS must be a number of seconds");
     qInfo("soak: seed %u, %d actions (VELTO_SOAK_SEED=%u VELTO_SOAK_ACTIONS=%d replays it)", nSeed,
           nActions, nSeed, nActions);
     QRandomGenerator random(nSeed);
@@ -767,6 +844,7 @@ void TestSoak::session()
     QStringList rssSamples;
     int nCompiled = 0;
     {
+        ProgressWatch progress(nBlockSeconds, nSeed);
         Session form;
         QVERIFY(form.started());
         MessageBoxCloser closer;
@@ -779,7 +857,9 @@ void TestSoak::session()
             if (action.kind == ActionKind::TypeIntoCode)
                 strCodeTyped += action.strText;
             QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
-            if (strBroken.isEmpty() && (i + 1) % 1000 == 0) {
+            if ((i + 1) % kBlockActions == 0)
+                progress.reached(i + 1);
+            if (strBroken.isEmpty() && (i + 1) % kBlockActions == 0) {
                 // The user's own text at the code box's end is not the fragment.
                 const QString strCode = form.codeText();
                 strBroken = compileError(strCode.left(strCode.size() - strCodeTyped.size()));
@@ -792,6 +872,7 @@ void TestSoak::session()
             closer.texts.clear();
             closer.captions.clear();
             if (!strBroken.isEmpty()) {
+                progress.stop();
                 qInfo("soak: after action %d (%s): %s", i + 1, qPrintable(action.describe()),
                       qPrintable(strBroken));
                 // The sequence is not kept while the session runs, so that the memory measured

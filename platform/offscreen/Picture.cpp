@@ -1,4 +1,4 @@
-#include "platform/gl/Picture.h"
+#include "platform/offscreen/Picture.h"
 
 #include <QBuffer>
 #include <QByteArray>

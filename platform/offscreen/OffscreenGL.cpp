@@ -1,4 +1,4 @@
-#include "platform/gl/OffscreenGL.h"
+#include "platform/offscreen/OffscreenGL.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
