@@ -3,7 +3,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "materials/PresetValues.h"
-#include "platform/gl/OffscreenGL.h"
+#include "platform/offscreen/OffscreenGL.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
