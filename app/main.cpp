@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 #include "app/VeltoApp.h"
-#include "platform/window/WindowSystem.h"
 
 CVeltoApp theApp;
 
@@ -11,6 +10,5 @@ int main(int argc, char **argv)
     int nExitCode = 0;
     if (HandleCommandLine(argc, argv, nExitCode))
         return nExitCode;
-    AfxChooseWindowSystem(argc, argv);
     return AfxWinMain(argc, argv);
 }

@@ -92,10 +92,13 @@ int firstFrameChild(int argc, char **argv)
     // The window paints within the exposure that puts it on the screen.
     QElapsedTimer timeout;
     timeout.start();
-    while (!pWindow->isExposed() && timeout.elapsed() < 20000)
+    QWindow *pTopLevel = pWindow->window()->windowHandle();
+    while (!(pTopLevel && pTopLevel->isExposed()) && timeout.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        pTopLevel = pWindow->window()->windowHandle();
+    }
     const qint64 nShown = monotonicNs();
-    if (!pWindow->isExposed())
+    if (!pTopLevel || !pTopLevel->isExposed())
         return 1;
     std::printf("first-frame %lld\npeak-rss %ld\n", static_cast<long long>(nShown),
                 peakResidentKiB());

@@ -24,16 +24,19 @@ namespace {
 constexpr char kChildOption[] = "--scaled-preview";
 constexpr QRgb kGray = qRgb(204, 204, 204);
 
-// Real pointer input through the X server, in its own (device) pixels relative to window.
-bool xdotool(const QWindow *pWindow, const QStringList &actions)
+// Real pointer input through the X server, in its own (device) pixels relative to the
+// preview's corner in its top-level window.
+bool xdotool(const AfxChildWindow *pWindow, const QStringList &actions)
 {
     QStringList arguments;
-    const QString strWindow = QString::number(pWindow->winId());
+    const QString strWindow = QString::number(pWindow->window()->winId());
+    const QPoint offset = pWindow->DeviceRect().topLeft();
     for (const QString &strAction : actions) {
         const QStringList words = strAction.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("move"))
             arguments << QStringLiteral("mousemove") << QStringLiteral("--window") << strWindow
-                      << words.mid(1);
+                      << QString::number(words.at(1).toInt() + offset.x())
+                      << QString::number(words.at(2).toInt() + offset.y());
         else
             arguments << QStringLiteral("mouse") + words.first() << QStringLiteral("1");
     }
@@ -89,7 +92,10 @@ void ScaledPreview::cleanup()
 
 void ScaledPreview::sphereFillsTwoThirdsOfTheDevicePixels()
 {
-    const QSize device = m_logical * m_dScale;
+    const QSize device = m_pWindow->DeviceSize();
+    // Each edge rounded to its nearest device pixel: within one of the logical size scaled.
+    QVERIFY(qAbs(device.width() - m_logical.width() * m_dScale) <= 1.0);
+    QVERIFY(qAbs(device.height() - m_logical.height() * m_dScale) <= 1.0);
     QImage frame;
     // The window system takes the form's layout in its own time; the frame must be of it.
     QVERIFY(QTest::qWaitFor([&]() {
