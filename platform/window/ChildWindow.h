@@ -68,6 +68,7 @@ public:
     void ShowPicture();
     // Why nothing can be drawn here, shown in the window's place; empty to draw again.
     void SetCannotDraw(const QString &strReason);
+    QString CannotDraw() const { return m_strCannotDraw; }
 
     bool m_bNeedsPaint = false;
     bool m_bNeedsErase = false;
