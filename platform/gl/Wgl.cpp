@@ -259,10 +259,12 @@ BOOL SwapBuffers(HDC hDC)
     if (framebuffer.bFailed || framebuffer.size.isEmpty())
         return FALSE;
     // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB; the alpha of a buffer
-    // without one reads as opaque.
+    // without one reads as opaque. GL's rows run bottom up: Qt turns them in place, which
+    // costs less than a flipped draw.
     QImage &picture = pWindow->PictureOfSize(framebuffer.size);
     glReadPixels(0, 0, framebuffer.size.width(), framebuffer.size.height(), GL_BGRA,
                  GL_UNSIGNED_BYTE, picture.bits());
+    picture.mirror();
     pWindow->ShowPicture();
     return TRUE;
 }

@@ -168,13 +168,12 @@ void AfxChildWindow::paintEvent(QPaintEvent *pEvent)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // In device pixels from the one nearest the corner, and upside down, as GL's rows run:
-    // a pure translation and flip, which the painter copies pixel for pixel.
+    // In device pixels from the one nearest the corner: a pure translation, which the
+    // painter copies pixel for pixel.
     const QTransform device = painter.deviceTransform();
     const QPointF corner = device.map(QPointF(0.0, 0.0));
-    const QTransform flipped(1.0, 0.0, 0.0, -1.0, qRound(corner.x()),
-                             qRound(corner.y()) + m_picture.height());
-    painter.setWorldTransform(flipped * device.inverted());
+    painter.setWorldTransform(QTransform::fromTranslate(qRound(corner.x()), qRound(corner.y()))
+                              * device.inverted());
     painter.drawImage(QPoint(0, 0), m_picture);
 }
 

@@ -62,8 +62,8 @@ public:
     QRect DeviceRect() const;
     QSize DeviceSize() const;
 
-    // The picture to fill with a frame of size, its rows bottom first as GL reads them; then
-    // ShowPicture puts it on the screen before it returns.
+    // The picture to fill with a frame of size, top row first; then ShowPicture puts it on
+    // the screen before it returns.
     QImage &PictureOfSize(const QSize &size);
     void ShowPicture();
     // Why nothing can be drawn here, shown in the window's place; empty to draw again.
