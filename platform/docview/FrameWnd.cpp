@@ -66,7 +66,7 @@ UINT commandOf(const ACCELTABLEDATA *pTable, int nQtKey, Qt::KeyboardModifiers m
     return 0;
 }
 
-// The top-level widget that pObject belongs to, a native child window's too.
+// The top-level widget that pObject belongs to, a window of the window system's too.
 QWidget *topLevelOf(QObject *pObject)
 {
     if (auto *pWidget = qobject_cast<QWidget *>(pObject))

@@ -39,8 +39,9 @@ struct Framebuffer
 
 std::unordered_map<HGLRC, std::unique_ptr<Context>> &liveContexts()
 {
-    static std::unordered_map<HGLRC, std::unique_ptr<Context>> map;
-    return map;
+    // Never destroyed: a context still alive at exit must not go after the application.
+    static auto *s_pMap = new std::unordered_map<HGLRC, std::unique_ptr<Context>>;
+    return *s_pMap;
 }
 
 std::unordered_map<const AfxChildWindow *, Framebuffer> &framebuffers()
