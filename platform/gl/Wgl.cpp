@@ -163,9 +163,13 @@ Context *currentContext()
         if (!pContext->context.makeCurrent(&pContext->surface))
             return nullptr;
         bindFramebuffer(pWindow, &pContext->context);
-    } else {
-        fitFramebuffer(pWindow, framebuffers()[pWindow]);
+        return pContext;
     }
+    const auto it = framebuffers().find(pWindow);
+    if (it == framebuffers().end() || it->second.pContext != &pContext->context)
+        bindFramebuffer(pWindow, &pContext->context);
+    else
+        fitFramebuffer(pWindow, it->second);
     return pContext;
 }
 
@@ -256,9 +260,11 @@ BOOL SwapBuffers(HDC hDC)
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
     if (!pWindow || hDC != g_hCurrentDC || !currentContext())
         return FALSE;
-    const Framebuffer &framebuffer = framebuffers()[pWindow];
-    if (framebuffer.bFailed || framebuffer.size.isEmpty())
+    // The current context has bound the window's framebuffer, so it is there.
+    const auto it = framebuffers().find(pWindow);
+    if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
         return FALSE;
+    const Framebuffer &framebuffer = it->second;
     // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB; the alpha of a buffer
     // without one reads as opaque. GL's rows run bottom up: Qt turns them in place, which
     // costs less than a flipped draw.

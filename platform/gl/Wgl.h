@@ -15,7 +15,8 @@
 // wglGetCurrentContext, wglGetCurrentDC or SwapBuffers makes it current again.
 // A context or framebuffer that cannot be had is said in one line on stderr, and the window
 // shows in words that it cannot draw.
-// Leaves out: sharing display lists, layers, contexts of other threads.
+// Leaves out: sharing display lists, layers, contexts of other threads, and contexts made
+// current behind Qt's back (a bare EGL or GLX call), which it cannot see.
 
 #include "platform/core/WinTypes.h"
 
