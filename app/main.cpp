@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/StartupMaterial.h"
 #include "app/VeltoApp.h"
-#include "platform/window/WindowSystem.h"
+#include "platform/docview/QtOptions.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,22 +11,29 @@ CVeltoApp theApp;
 
 int main(int argc, char **argv)
 {
+    // Qt's options are Qt's, for the requests without a display as for the editor.
+    CQtOptions options(argc, argv);
+    if (!options.Error().empty()) {
+        std::fprintf(stderr, "%s\n", options.Error().c_str());
+        return 2;
+    }
     // The listing and code requests must work without a display, so they come before any
     // connection to the window system.
     int nExitCode = 0;
     EditorStart start;
-    if (HandleCommandLine(argc, argv, nExitCode, start))
+    if (HandleCommandLine(options.OwnArgc(), options.OwnArgv(), nExitCode, start))
         return nExitCode;
     if (start.bMaterial)
         SetStartupMaterial(start.values);
-    // The editor is given the request as read, not the words it came in: "--", "=" and
-    // --from are the command line's and mean nothing to the application's own reading.
-    static char s_szName[] = "velto";
-    std::vector<char *> editorArgv = { argc > 0 && argv[0] ? argv[0] : s_szName };
+    for (const std::string &strNote : options.Notes())
+        std::fprintf(stderr, "%s\n", strNote.c_str());
+    // The editor is given Qt's options and the request as read, not the words it came in:
+    // "--", "=" and --from are the command line's and mean nothing to the application's own
+    // reading, and a document that looks like an option comes as ./NAME.
+    std::vector<char *> editorArgv(options.QtArgv(), options.QtArgv() + options.QtArgc());
     for (std::string &strArgument : start.arguments)
         editorArgv.push_back(strArgument.data());
     const int nEditorArgc = static_cast<int>(editorArgv.size());
     editorArgv.push_back(nullptr);
-    AfxChooseWindowSystem(nEditorArgc, editorArgv.data());
     return AfxWinMain(nEditorArgc, editorArgv.data());
 }

@@ -5,6 +5,7 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/ModalOwner.h"
 #include "platform/docview/Printer.h"
+#include "platform/docview/QtOptions.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "platform/docview/SingleDocTemplate.h"
@@ -295,17 +296,25 @@ CWinApp *AfxGetApp()
 
 int AfxWinMain(int argc, char **argv)
 {
-    // Qt aborts when it finds no window system; say so in one line instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    CQtOptions options(argc, argv);
+    // Qt aborts when it finds no window system; say so in one line instead. A platform or
+    // display named on the command line asks for what it needs itself.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")
+        && !options.ChoosesPlatform() && !options.Display()) {
         std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    // What the editor starts, and the name of its hand-over socket, follow the display it is on.
+    if (options.Display())
+        setenv("DISPLAY", options.Display(), 1);
     // A request written to a display that has just gone must fail with an error, which ends
     // the editor with its line on the lost display, instead of killing it by a signal.
     std::signal(SIGPIPE, SIG_IGN);
     g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
     g_bStarting = true;
-    QApplication application(argc, argv);
+    // Only Qt's options reach Qt: it would take them anywhere, also after "--".
+    int nQtArgc = options.QtArgc();
+    QApplication application(nQtArgc, options.QtArgv());
     releaseHeldMessages();
     // Fusion's horizontal bars have the arrows and page areas that the line and page
     // actions need.
@@ -315,7 +324,7 @@ int AfxWinMain(int argc, char **argv)
     CWinApp *pApp = AfxGetApp();
     if (!pApp)
         return 1;
-    pApp->SetCommandLine(argc, argv);
+    pApp->SetCommandLine(options.OwnArgc(), options.OwnArgv());
     // Without the message loop this start's work is done: the running editor took the file
     // (status 0), the file was printed or the start failed (ExitCode()).
     int nResult = 0;

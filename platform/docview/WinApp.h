@@ -73,6 +73,7 @@ private:
 
 CWinApp *AfxGetApp();
 
-// Connects to the window system, runs InitInstance and the message loop of the application
-// object; returns the process's exit code.
+// Connects to the window system with Qt's options of argv (CQtOptions), runs InitInstance
+// with the rest and the message loop of the application object; returns the process's exit
+// code.
 int AfxWinMain(int argc, char **argv);

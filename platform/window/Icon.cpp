@@ -21,8 +21,9 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     static std::map<UINT, QIcon> s_icons;
     const auto [it, bNew] = s_icons.try_emplace(nID);
     if (bNew) {
-        it->second.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
-        it->second.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
+        const QString strImages = QString::fromUtf8(pResource->pszImages);
+        for (const int nSize : g_iconSizes)
+            it->second.addFile(strImages.arg(nSize), QSize(nSize, nSize));
     }
     return reinterpret_cast<HICON>(&it->second);
 }
