@@ -3,11 +3,13 @@
 #include "platform/window/ChildWindow.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,12 +27,19 @@ int takeDescriptor()
     const long nFd = std::strtol(pszFd, &pEnd, 10);
     if (errno != 0 || *pEnd || nFd < 0 || nFd > 65535 || ::fcntl(static_cast<int>(nFd), F_GETFD) < 0)
         return -1;
-    // Programs the editor starts must not inherit the benchmark's pipe.
+    // Programs the editor starts must not hold the benchmark's pipe open.
     ::fcntl(static_cast<int>(nFd), F_SETFD, FD_CLOEXEC);
     return static_cast<int>(nFd);
 }
 
 int g_nDescriptor = takeDescriptor();
+bool g_bShown = false;
+
+std::vector<std::function<void()>> &waitingWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
 
 long long nanoseconds(clockid_t clock)
 {
@@ -39,15 +48,8 @@ long long nanoseconds(clockid_t clock)
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-} // namespace
-
-void AfxNoteFramePainted(const CWnd *pWnd)
+void reportToBenchmark()
 {
-    if (g_nDescriptor < 0)
-        return;
-    const AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pWnd);
-    if (!pWindow || !pWindow->isExposed())
-        return;
     // The swap only queued the picture: a reply from the server says it has drawn it.
     auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (xcb_connection_t *pConnection = pX11 ? pX11->connection() : nullptr)
@@ -58,4 +60,39 @@ void AfxNoteFramePainted(const CWnd *pWnd)
     [[maybe_unused]] const ssize_t nWritten = ::write(g_nDescriptor, szLine, static_cast<size_t>(nLength));
     ::close(g_nDescriptor);
     g_nDescriptor = -1;
+}
+
+void runWaitingWork()
+{
+    std::vector<std::function<void()>> work;
+    work.swap(waitingWork());
+    for (const std::function<void()> &piece : work)
+        piece();
+}
+
+} // namespace
+
+void AfxNoteFramePainted(const CWnd *pWnd)
+{
+    if (g_bShown)
+        return;
+    const AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pWnd);
+    if (!pWindow || !pWindow->isExposed())
+        return;
+    g_bShown = true;
+    if (g_nDescriptor >= 0)
+        reportToBenchmark();
+    // Not inside the paint: what waits runs once the frame's handler has returned.
+    if (!waitingWork().empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), runWaitingWork);
+}
+
+void AfxAfterFirstFrame(std::function<void()> work)
+{
+    if (!work)
+        return;
+    const bool bPost = g_bShown && waitingWork().empty();
+    waitingWork().push_back(std::move(work));
+    if (bPost)
+        QTimer::singleShot(0, QCoreApplication::instance(), runWaitingWork);
 }

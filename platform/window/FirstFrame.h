@@ -1,15 +1,23 @@
 #pragma once
 
-// AfxNoteFramePainted: tells a start-up benchmark when the first frame of a GL child window
-// is on the screen.
+// The first frame of a GL child window on the screen, and the work that waits for it.
 //
-// Offers: when the process starts with VELTO_FIRST_FRAME_FD naming an open descriptor, the
-// first paint of a GL child window that is exposed writes one line "<ns> <cpu-ns>\n" to it:
-// CLOCK_MONOTONIC and the process's CPU time (all threads) once the display server has taken
-// the frame (a round trip on X), then closes it. Without the variable a call tests one flag.
-// Leaves out: later frames, anything a user would set; the variable is not documented as an
-// option on purpose.
+// Offers:
+// - AfxNoteFramePainted: the seam calls it after each WM_PAINT; the first one of a GL child
+//   window that is exposed counts as the first frame shown.
+// - AfxAfterFirstFrame: runs work that nobody sees from the event loop once the first frame
+//   has been shown (soon after, from the event loop, when it already has), so that it does
+//   not hold the window back.
+// - for a start-up benchmark: when the process starts with VELTO_FIRST_FRAME_FD naming an open
+//   descriptor, the first frame writes one line "<ns> <cpu-ns>\n" to it, CLOCK_MONOTONIC and the
+//   process's CPU time, once the display server has taken the frame (a round trip on X), and
+//   closes it. Not an option for users, and not documented as one.
+// Leaves out: later frames; work that waits for a frame that never comes runs only when its
+// owner runs it (see CWinApp).
+
+#include <functional>
 
 class CWnd;
 
 void AfxNoteFramePainted(const CWnd *pWnd);
+void AfxAfterFirstFrame(std::function<void()> work);
