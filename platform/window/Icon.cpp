@@ -3,8 +3,25 @@
 #include "platform/window/QtHandle.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <map>
+
+namespace {
+
+// Read as PNG, which Qt reads itself: a reader left to find the format asks every image
+// plugin (gif, ico, jpeg, ...) first, loading each, all before the first frame.
+void addPng(QIcon &rIcon, const char *pszPath)
+{
+    QImageReader reader(QString::fromUtf8(pszPath), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        rIcon.addPixmap(QPixmap::fromImage(image));
+}
+
+} // namespace
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
@@ -21,8 +38,8 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     static std::map<UINT, QIcon> s_icons;
     const auto [it, bNew] = s_icons.try_emplace(nID);
     if (bNew) {
-        it->second.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
-        it->second.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
+        addPng(it->second, pResource->pszSmallImage);
+        addPng(it->second, pResource->pszLargeImage);
     }
     return reinterpret_cast<HICON>(&it->second);
 }
