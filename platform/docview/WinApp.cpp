@@ -1,5 +1,6 @@
 #include "platform/docview/WinApp.h"
 
+#include "platform/docview/AppStyle.h"
 #include "platform/docview/CommandLineInfo.h"
 #include "platform/docview/Document.h"
 #include "platform/core/FrameworkIds.h"
@@ -19,7 +20,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <csignal>
@@ -330,9 +330,7 @@ int AfxWinMain(int argc, char **argv)
     g_bStarting = true;
     QApplication application(argc, argv);
     releaseHeldMessages();
-    // Fusion's horizontal bars have the arrows and page areas that the line and page
-    // actions need.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AfxAppStyle);
     QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
 
     CWinApp *pApp = AfxGetApp();

@@ -8,20 +8,18 @@
 
 #include <map>
 
-namespace {
-
-// Read as PNG, which Qt reads itself: a reader left to find the format asks every image
-// plugin (gif, ico, jpeg, ...) first, loading each, all before the first frame.
-void addPng(QIcon &rIcon, const char *pszPath)
+QIcon AfxIconFromPngs(const QStringList &paths)
 {
-    QImageReader reader(QString::fromUtf8(pszPath), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        rIcon.addPixmap(QPixmap::fromImage(image));
+    QIcon icon;
+    for (const QString &strPath : paths) {
+        QImageReader reader(strPath, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
-
-} // namespace
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
@@ -38,8 +36,8 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     static std::map<UINT, QIcon> s_icons;
     const auto [it, bNew] = s_icons.try_emplace(nID);
     if (bNew) {
-        addPng(it->second, pResource->pszSmallImage);
-        addPng(it->second, pResource->pszLargeImage);
+        it->second = AfxIconFromPngs({ QString::fromUtf8(pResource->pszSmallImage),
+                                       QString::fromUtf8(pResource->pszLargeImage) });
     }
     return reinterpret_cast<HICON>(&it->second);
 }
