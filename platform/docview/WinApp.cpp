@@ -1,8 +1,10 @@
 #include "platform/docview/WinApp.h"
 
+#include "platform/docview/AppStyle.h"
 #include "platform/docview/CommandLineInfo.h"
 #include "platform/docview/Document.h"
 #include "platform/core/FrameworkIds.h"
+#include "platform/window/FirstFrame.h"
 #include "platform/window/ModalOwner.h"
 #include "platform/docview/Printer.h"
 #include "platform/docview/QtOptions.h"
@@ -19,12 +21,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QStyleFactory>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -32,6 +35,8 @@
 namespace {
 
 CWinApp *g_pApp = nullptr;
+
+constexpr int kLatestRegistrationMs = 3000;
 
 // A file name as a terminal can show it: control bytes escaped, so they steer nothing.
 std::string printable(const char *pszText)
@@ -282,11 +287,29 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
     if (!m_pDocTemplate)
         return;
+    // Nobody sees these files, and writing them took a tenth of the start: they are written
+    // once the first frame is on the screen, or as the start ends when none came. Where they
+    // go is taken now, from the environment the start was given.
     const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE),
                                           m_pDocTemplate->GetDocString(),
                                           QCoreApplication::applicationFilePath().toStdString(),
                                           bCompat);
-    registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
+    m_pPendingRegistration = std::make_shared<std::function<void()>>(
+            [registration, strDataHome = CShellRegistration::UserDataHome(),
+             dataDirs = CShellRegistration::SystemDataDirs()] {
+                registration.Register(strDataHome, dataDirs);
+            });
+    AfxAfterFirstFrame([pPending = std::weak_ptr<std::function<void()>>(m_pPendingRegistration)] {
+        if (const std::shared_ptr<std::function<void()>> pRegister = pPending.lock())
+            std::exchange(*pRegister, nullptr)();
+    });
+}
+
+void CWinApp::FinishShellRegistration()
+{
+    if (m_pPendingRegistration && *m_pPendingRegistration)
+        std::exchange(*m_pPendingRegistration, nullptr)();
+    m_pPendingRegistration.reset();
 }
 
 CWinApp *AfxGetApp()
@@ -316,9 +339,7 @@ int AfxWinMain(int argc, char **argv)
     int nQtArgc = options.QtArgc();
     QApplication application(nQtArgc, options.QtArgv());
     releaseHeldMessages();
-    // Fusion's horizontal bars have the arrows and page areas that the line and page
-    // actions need.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AfxAppStyle);
     QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
 
     CWinApp *pApp = AfxGetApp();
@@ -328,10 +349,15 @@ int AfxWinMain(int argc, char **argv)
     // Without the message loop this start's work is done: the running editor took the file
     // (status 0), the file was printed or the start failed (ExitCode()).
     int nResult = 0;
-    if (pApp->InitInstance())
+    if (pApp->InitInstance()) {
+        // A preview that never shows a frame must not keep the registration from the desktop.
+        QTimer::singleShot(kLatestRegistrationMs, QCoreApplication::instance(),
+                           [pApp] { pApp->FinishShellRegistration(); });
         nResult = QApplication::exec();
-    else if (!pApp->ShellOpenHandedOver())
+    } else if (!pApp->ShellOpenHandedOver()) {
         nResult = pApp->ExitCode();
+    }
+    pApp->FinishShellRegistration();
     if (pApp->m_pMainWnd)
         pApp->m_pMainWnd->DestroyWindow();
     return nResult;

@@ -3,6 +3,7 @@
 #include "platform/window/ChildWindow.h"
 #include "platform/window/CmdUI.h"
 #include "platform/window/DataExchange.h"
+#include "platform/window/FirstFrame.h"
 #include "platform/window/QtHandle.h"
 
 #include <QCoreApplication>
@@ -288,8 +289,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const HandlerScope scope;
         lResult = pEntry->pfn(this, wParam, lParam);
     }
-    if (hWnd && FromHandle(hWnd) == this)
+    if (hWnd && FromHandle(hWnd) == this) {
         std::tie(m_nMsg, m_wParam, m_lParam) = previous;
+        if (message == WM_PAINT)
+            AfxNoteFramePainted(this);
+    }
     return lResult;
 }
 
