@@ -14,6 +14,20 @@ namespace {
 // The window that has the mouse capture.
 QPointer<QWidget> g_pCaptureWidget;
 
+// Marks pWnd's child window as nFlags ask, and paints it now where they ask for that.
+void redrawChildWindow(CWnd *pWnd, AfxChildWindow *pWindow, UINT nFlags)
+{
+    if (nFlags & RDW_INVALIDATE) {
+        pWindow->m_bNeedsPaint = true;
+        pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
+    }
+    // A window that is not shown gets no paint, as on the screen nothing of it shows.
+    if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWindow->isVisible())
+        pWnd->SendMessage(WM_PAINT);
+    else if (pWindow->m_bNeedsPaint)
+        pWindow->update();
+}
+
 } // namespace
 
 BOOL CWnd::ShowWindow(int nCmdShow)
@@ -123,15 +137,7 @@ BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
     if (!pWidget)
         return FALSE;
     if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
-        if (nFlags & RDW_INVALIDATE) {
-            pWindow->m_bNeedsPaint = true;
-            pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
-        }
-        // A window that is not shown gets no paint, as on the screen nothing of it shows.
-        if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
-            SendMessage(WM_PAINT);
-        else if (pWindow->m_bNeedsPaint)
-            pWindow->update();
+        redrawChildWindow(this, pWindow, nFlags);
     } else if (nFlags & RDW_INVALIDATE) {
         // A repaint of a widget alone leaves the widgets inside it out; marked first, they
         // come along in the same synchronous paint. Child windows paint their own frames below.
