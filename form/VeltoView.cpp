@@ -349,20 +349,14 @@ BOOL CVeltoView::OnPreparePrinting(CPrintInfo *pInfo)
     return DoPreparePrinting(pInfo);
 }
 
-void CVeltoView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnBeginPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }
 
-void CVeltoView::OnPrint(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnPrint([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }
 
-void CVeltoView::OnEndPrinting(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnEndPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }

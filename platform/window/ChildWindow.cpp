@@ -123,9 +123,8 @@ bool AfxChildWindow::event(QEvent *pEvent)
     return QWindow::event(pEvent);
 }
 
-void AfxChildWindow::exposeEvent(QExposeEvent *pEvent)
+void AfxChildWindow::exposeEvent([[maybe_unused]] QExposeEvent *pEvent)
 {
-    Q_UNUSED(pEvent);
     if (!isExposed())
         return;
     // What the window system uncovers it erases and repaints.
@@ -135,9 +134,8 @@ void AfxChildWindow::exposeEvent(QExposeEvent *pEvent)
         pWnd->SendMessage(WM_PAINT);
 }
 
-void AfxChildWindow::resizeEvent(QResizeEvent *pEvent)
+void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent)
 {
-    Q_UNUSED(pEvent);
     ReportSize();
 }
 
