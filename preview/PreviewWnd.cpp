@@ -33,8 +33,9 @@ END_MESSAGE_MAP()
 CPreviewWnd::CPreviewWnd(CWnd *pParent)
     : COGLWindow(pParent)
 {
-    SetupPixelFormat();
-    InitGL();
+    // Named, not dispatched: a class derived from this one is not built yet.
+    COGLWindow::SetupPixelFormat();
+    CPreviewWnd::InitGL();
 }
 
 void CPreviewWnd::InitGL()
