@@ -7,6 +7,7 @@
 #include "codegen/MaterialReader.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 #include "platform/core/Resource.h"
 #include "platform/offscreen/Picture.h"
 #include "render/MaterialRenderer.h"
@@ -133,12 +134,6 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-struct ChosenMaterial
-{
-    MaterialValues values = {};
-    std::string strName;
-};
-
 std::string quoted(const std::string &strText)
 {
     return "'" + strText + "'";
@@ -187,7 +182,7 @@ void sayNotes(const std::string &strFile, const ReadMaterial &material)
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
-bool materialFromFile(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
+bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
     const std::string &strFrom = *request.strFrom;
     MaterialLibrary library;
@@ -201,13 +196,12 @@ bool materialFromFile(const CommandRequest &request, ChosenMaterial &chosen, int
     if (!pMaterial)
         return false;
     sayNotes(strFile, *pMaterial);
-    chosen.values = pMaterial->values;
-    chosen.strName = pMaterial->strName;
+    chosen = *pMaterial;
     return true;
 }
 
 // The request's material: its preset or --from's; false after refusing.
-bool requestedMaterial(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
+bool requestedMaterial(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
     if (request.strFrom)
         return materialFromFile(request, chosen, nExitCode);
@@ -216,8 +210,7 @@ bool requestedMaterial(const CommandRequest &request, ChosenMaterial &chosen, in
         refuse(nExitCode, "unknown material " + quoted(*request.strPreset) + " (velto --list shows the names)");
         return false;
     }
-    chosen.values = GetPresetValues(nIndex);
-    chosen.strName = static_cast<const char *>(g_materialNames[nIndex]);
+    chosen = GetPresetMaterial(nIndex);
     return true;
 }
 
@@ -231,13 +224,13 @@ std::string materialCode(const MaterialCodeInput &input, [[maybe_unused]] const 
 template <CString (*pfnMake)(const MaterialCodeInput &, const char *)>
 std::string made(const MaterialCodeInput &input, const char *pszName, [[maybe_unused]] GlslVersion eVersion)
 {
-    return static_cast<const char *>(pfnMake(input, pszName));
+    return pfnMake(input, pszName).GetStdString();
 }
 
 template <ShaderStage eStage>
 std::string shader(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion)
 {
-    return static_cast<const char *>(MakePreviewShader(eStage, eVersion, input, pszName));
+    return MakePreviewShader(eStage, eVersion, input, pszName).GetStdString();
 }
 
 struct Exporter
@@ -258,10 +251,10 @@ const Exporter kExporters[] = {
 
 bool runExport(const CommandRequest &request, int &nExitCode)
 {
-    ChosenMaterial chosen;
+    Material chosen;
     if (!requestedMaterial(request, chosen, nExitCode))
         return true;
-    const MaterialCodeInput input = MakeCodeInput(chosen.values);
+    const MaterialCodeInput input = MakeCodeInput(chosen);
     const ExportFormat eFormat = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
     for (const Exporter &exporter : kExporters) {
         if (exporter.eFormat == eFormat)
@@ -273,16 +266,16 @@ bool runExport(const CommandRequest &request, int &nExitCode)
 bool runPicture(const CommandRequest &request, int &nExitCode)
 {
     const bool bSheet = request.eKind == RequestKind::Sheet;
-    ChosenMaterial chosen;
+    Material chosen;
     if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
 
     CPicture picture;
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.picture, picture, strError)
-                               : RenderMaterial(chosen.values, request.picture, picture, strError);
+                               : RenderMaterial(chosen, request.picture, picture, strError);
     if (!bDrawn)
-        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+        return refuse(nExitCode, strError.GetStdString(), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
     // removed, where the signal would end the process and leave it behind.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -322,7 +315,7 @@ std::string namesText()
 {
     std::string strNames;
     for (const CString &strName : g_materialNames)
-        strNames += std::string(strName) + '\n';
+        strNames += strName.GetStdString() + '\n';
     return strNames;
 }
 
@@ -342,11 +335,9 @@ bool prepareEditor(const CommandRequest &request, EditorStart &start, int &nExit
         start.arguments.push_back(documentArgument(*request.strDocument));
     if (!request.strFrom)
         return false;
-    ChosenMaterial chosen;
-    if (!materialFromFile(request, chosen, nExitCode))
+    if (!materialFromFile(request, start.material, nExitCode))
         return true;
     start.bMaterial = true;
-    start.values = chosen.values;
     return false;
 }
 

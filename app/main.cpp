@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     if (HandleCommandLine(argc, argv, nExitCode, start))
         return nExitCode;
     if (start.bMaterial)
-        SetStartupMaterial(start.values);
+        SetStartupMaterial(start.material);
     // The editor is given the request as read, not the words it came in: "--", "=" and
     // --from are the command line's and mean nothing to the application's own reading.
     static char s_szName[] = "velto";

@@ -21,11 +21,11 @@ std::string ColourField(int nColour, int nComponent)
     return std::string(kFields[nColour]) + " " + kComponents[nComponent];
 }
 
-float *MaterialColour(MaterialValues &values, int nColour)
+float *MaterialColour(Material &material, int nColour)
 {
     if (nColour == kAmbient)
-        return values.ambient;
-    return nColour == kDiffuse ? values.diffuse : values.specular;
+        return material.ambient;
+    return nColour == kDiffuse ? material.diffuse : material.specular;
 }
 
 bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem)
@@ -102,9 +102,9 @@ void TakeDefault(int nProperty, int nLine, const std::string &strWhy, ReadMateri
     static const float kDefaults[3] = { 0.2f, 0.8f, 0.0f };
     static const char *const kDefaultTexts[kPropertyCount] = { "0.2 0.2 0.2", "0.8 0.8 0.8", "0 0 0", "0" };
     if (nProperty == kShininess) {
-        material.values.shininess = 0.0f;
+        material.shininess = 0.0f;
     } else {
-        float *pColour = MaterialColour(material.values, nProperty);
+        float *pColour = MaterialColour(material, nProperty);
         std::fill(pColour, pColour + 3, kDefaults[nProperty]);
     }
     material.notes.push_back({ nLine, strWhy + ": " + kFields[nProperty] + " takes OpenGL's default "
@@ -119,5 +119,5 @@ void SortNotes(std::vector<ReadNote> &notes)
 
 std::string BoxText(float fValue)
 {
-    return static_cast<const char *>(AfxFloatToText(fValue));
+    return AfxFloatToText(fValue).GetStdString();
 }

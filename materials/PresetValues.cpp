@@ -4,15 +4,16 @@
 
 #include <cstring>
 
-MaterialValues GetPresetValues(int nIndex)
+Material GetPresetMaterial(int nIndex)
 {
-    MaterialValues values;
-    GetPresetAmbient(nIndex, values.ambient[0], values.ambient[1], values.ambient[2]);
-    GetPresetDiffuse(nIndex, values.diffuse[0], values.diffuse[1], values.diffuse[2]);
-    GetPresetSpecular(nIndex, values.specular[0], values.specular[1], values.specular[2]);
-    GetPresetShininess(nIndex, values.shininess);
-    values.shininess *= 128.0f;
-    return values;
+    Material material;
+    GetPresetAmbient(nIndex, material.ambient[0], material.ambient[1], material.ambient[2]);
+    GetPresetDiffuse(nIndex, material.diffuse[0], material.diffuse[1], material.diffuse[2]);
+    GetPresetSpecular(nIndex, material.specular[0], material.specular[1], material.specular[2]);
+    GetPresetShininess(nIndex, material.shininess);
+    material.shininess *= 128.0f;
+    material.strName = g_materialNames[nIndex].GetStdString();
+    return material;
 }
 
 int FindPreset(const char *pszName)
