@@ -9,6 +9,7 @@
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
 #include "platform/core/Resource.h"
+#include "platform/core/TerminalText.h"
 #include "platform/offscreen/Picture.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
@@ -79,29 +80,11 @@ constexpr int kRunError = 1;
 // A text can hold thousands of notes; past these the rest are counted in one line.
 constexpr std::size_t kMostNotes = 20;
 
-// One line on stderr. It quotes the user's arguments and a file's names: a line end or a
-// terminal control in one is shown as \xNN, so that the message stays one line and cannot
-// drive the terminal.
-void say(const std::string &strMessage)
-{
-    std::string strLine;
-    for (const char ch : strMessage) {
-        const auto nByte = static_cast<unsigned char>(ch);
-        if (nByte < 0x20 || nByte == 0x7f) {
-            char szEscape[8];
-            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
-            strLine += szEscape;
-        } else {
-            strLine += ch;
-        }
-    }
-    std::fprintf(stderr, "velto: %s\n", strLine.c_str());
-}
-
-// Prints the one line of a failed request and gives its exit code.
+// Prints the one line of a failed request and gives its exit code. The line quotes the
+// user's arguments and a file's names, so it is printed with their control bytes escaped.
 bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
 {
-    say(strMessage);
+    AfxPrintErrorLine(strMessage);
     nExitCode = nCode;
     return true;
 }
@@ -158,7 +141,7 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
         if (nCount > 1) {
-            say(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
+            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
                 + quoted(library.materials.front().strName) + " (--material NAME picks one of "
                 + namesBut(library, 0) + ")");
         }
@@ -176,9 +159,9 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
 void sayNotes(const std::string &strFile, const ReadMaterial &material)
 {
     for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
-        say(FormatReadNote(strFile.c_str(), material.notes[i]));
+        AfxPrintErrorLine(FormatReadNote(strFile.c_str(), material.notes[i]));
     if (material.notes.size() > kMostNotes)
-        say(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
+        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
@@ -306,8 +289,8 @@ std::string versionText()
 {
     const WORD *pVersion = AfxVersionInfo().fileVersion;
     char szVersion[64];
-    std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
-                  pVersion[2], pVersion[3]);
+    std::snprintf(szVersion, sizeof(szVersion), "%s %u.%u.%u.%u\n", AfxLoadString(AFX_IDS_APP_TITLE),
+                  pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
     return szVersion;
 }
 

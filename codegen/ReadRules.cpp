@@ -1,6 +1,7 @@
 #include "codegen/ReadRules.h"
 
 #include "platform/core/NumberText.h"
+#include "platform/core/TerminalText.h"
 
 #include <algorithm>
 
@@ -39,17 +40,8 @@ bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const 
 std::string ShownText(const std::string &strText)
 {
     constexpr std::size_t kShown = 40;
-    std::string strShown;
     // A JSON key can hold a line feed, and a message is one line.
-    for (std::size_t i = 0; i < strText.size() && i < kShown; ++i) {
-        const auto nByte = static_cast<unsigned char>(strText[i]);
-        if (nByte < 0x20 || nByte == 0x7f) {
-            static const char kHex[] = "0123456789abcdef";
-            strShown += std::string("\\x") + kHex[nByte >> 4] + kHex[nByte & 15];
-        } else {
-            strShown += strText[i];
-        }
-    }
+    const std::string strShown = AfxPrintableText(std::string_view(strText).substr(0, kShown));
     return strText.size() > kShown ? strShown + "..." : strShown;
 }
 
