@@ -1,5 +1,6 @@
 #include "materials/PresetValues.h"
 
+#include "materials/AsciiCase.h"
 #include "materials/MaterialTable.h"
 
 #include <cstring>
@@ -28,19 +29,7 @@ int FindPreset(const char *pszName)
         return nIndex < kMaterialCount ? nIndex : -1;
     }
     for (int i = 0; i < kMaterialCount; ++i) {
-        const char *pszPreset = g_materialNames[i];
-        if (std::strlen(pszPreset) != nLength)
-            continue;
-        size_t c = 0;
-        while (c < nLength) {
-            char ch = pszName[c];
-            if (ch >= 'a' && ch <= 'z')
-                ch = static_cast<char>(ch - 'a' + 'A');
-            if (ch != pszPreset[c])
-                break;
-            ++c;
-        }
-        if (c == nLength)
+        if (SameTextNoCase(pszName, g_materialNames[i].GetStdString()))
             return i;
     }
     return -1;
