@@ -112,6 +112,7 @@ bench: deps
 	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_form
 	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_preview
 	$(BENCH_ENV) ./$(BUILD)/bench/bench_sheet
+	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_startup
 
 package: build
 	cd $(BUILD) && cpack -G DEB

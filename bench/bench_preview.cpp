@@ -1,15 +1,17 @@
-// What a slider step costs beside the frame it draws, in the same run, the same GL context
-// and at the form's preview size: the step as the user makes it (WM_HSCROLL through the
-// exchange, the synchronous repaint of the preview and the code text) against the same frame
-// drawn with bare GL calls (draw, swap, finish). Also the time from process start to the first
-// preview frame shown, and the peak resident memory.
+// What a slider step costs beside the frame it draws, in the same run and at the preview's
+// device size: the step as the user makes it (WM_HSCROLL through the exchange, the
+// synchronous repaint of the preview and the code text) against the bare frame, what a program
+// of its own pays for the same scene: bare GL calls into a native double-buffered GL window
+// of the same size (draw, swap, finish). Also the hosting cost, the preview's own frame (drawn
+// off screen, read back and shown in the form) over that native frame; the time from process
+// start to the first preview frame shown, and the peak resident memory.
 //
-// Samples of the two are interleaved, so that a machine shared with other work slows both
-// alike, and the medians are compared.
+// The two contexts take turns in blocks, and each block begins with one frame that is not
+// counted, so that making a context current is counted in neither; the blocks interleave, so
+// that a machine shared with other work slows both alike, and the medians are compared.
 
 #include "app/VeltoApp.h"
 #include "platform/window/ChildWindow.h"
-#include "platform/gl/PixelFormat.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
 #include "platform/docview/WinApp.h"
@@ -26,7 +28,10 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QTimer>
+#include <QWindow>
 
 #include <GL/gl.h>
 
@@ -38,6 +43,7 @@
 namespace {
 
 constexpr int kSamples = 400;
+constexpr int kBlock = 20;
 constexpr int kWarmUp = 30;
 constexpr int kStartups = 5;
 
@@ -92,10 +98,13 @@ int firstFrameChild(int argc, char **argv)
     // The window paints within the exposure that puts it on the screen.
     QElapsedTimer timeout;
     timeout.start();
-    while (!pWindow->isExposed() && timeout.elapsed() < 20000)
+    QWindow *pTopLevel = pWindow->window()->windowHandle();
+    while (!(pTopLevel && pTopLevel->isExposed()) && timeout.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        pTopLevel = pWindow->window()->windowHandle();
+    }
     const qint64 nShown = monotonicNs();
-    if (!pWindow->isExposed())
+    if (!pTopLevel || !pTopLevel->isExposed())
         return 1;
     std::printf("first-frame %lld\npeak-rss %ld\n", static_cast<long long>(nShown),
                 peakResidentKiB());
@@ -164,8 +173,30 @@ int main(int argc, char **argv)
     }
     QTest::qWait(200);
     const QSize size = AfxWidget(pPreview)->size();
+    const QSize device = AfxChildWindow::FromWnd(pPreview)->DeviceSize();
     const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd);
     auto *pFrame = form.frame();
+
+    // The program of its own: a native window beside the form, its own context, the scene's
+    // one-time state.
+    QSurfaceFormat format;
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setDepthBufferSize(24);
+    QWindow native;
+    native.setSurfaceType(QSurface::OpenGLSurface);
+    native.setFormat(format);
+    native.resize((QSizeF(device) / native.devicePixelRatio()).toSize());
+    native.setPosition(AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0));
+    native.show();
+    QOpenGLContext nativeContext;
+    nativeContext.setFormat(format);
+    if (!QTest::qWaitForWindowExposed(&native) || !nativeContext.create()
+        || !nativeContext.makeCurrent(&native)) {
+        std::fputs("bench_preview: no native GL window\n", stderr);
+        return 1;
+    }
+    InitPreviewGL();
+    glViewport(0, 0, device.width(), device.height());
 
     bool bRight = true;
     bool bBareRight = true;
@@ -174,38 +205,73 @@ int main(int argc, char **argv)
         glFinish();
         bRight = !bRight;
     };
-    // The frame a step draws: the ambient red between the same two positions.
+    // The preview's own frame of the same scene, without the exchange and the code text.
+    const auto hosted = [&]() {
+        pView->m_nAmbRPos = bRight ? 3 : 2;
+        pView->m_fAmbR = CVeltoView::ColourValueFromPos(pView->m_nAmbRPos);
+        bRight = !bRight;
+        pPreview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        glFinish();
+    };
+    // The frame a step draws, the ambient red between the same two positions, natively.
     const auto bare = [&]() {
         Material material = pView->GetPreviewMaterial();
         material.ambient[0] = CVeltoView::ColourValueFromPos(bBareRight ? 3 : 2);
         bBareRight = !bBareRight;
         DrawPreviewScene(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
                          pPreview->m_fAngleY);
-        SwapBuffers(wglGetCurrentDC());
+        nativeContext.swapBuffers(&native);
         glFinish();
     };
     // What follows a step once the handler has returned: Qt paints the changed controls.
     const auto widgets = [&]() { QCoreApplication::processEvents(); };
+    const auto useNative = [&]() { nativeContext.makeCurrent(&native); };
 
+    // The preview's context comes back by itself at its next frame.
     for (int i = 0; i < kWarmUp; ++i) {
         step();
-        bare();
         widgets();
+        useNative();
+        bare();
     }
     std::vector<double> steps;
+    std::vector<double> wholeSteps;
     std::vector<double> bares;
-    std::vector<double> repaints;
+    std::vector<double> hostedFrames;
+    std::vector<double> nativeFrames;
     QElapsedTimer timer;
-    for (int i = 0; i < kSamples; ++i) {
-        timer.start();
+    for (int nBlock = 0; nBlock < kSamples / kBlock; ++nBlock) {
         step();
-        steps.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
         widgets();
-        repaints.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
+        for (int i = 0; i < kBlock; ++i) {
+            timer.start();
+            step();
+            const qint64 nStep = timer.nsecsElapsed();
+            widgets();
+            steps.push_back(double(nStep) / 1e6);
+            wholeSteps.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        useNative();
         bare();
-        bares.push_back(double(timer.nsecsElapsed()) / 1e6);
+        for (int i = 0; i < kBlock; ++i) {
+            timer.start();
+            bare();
+            bares.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        hosted();
+        for (int i = 0; i < kBlock; ++i) {
+            timer.start();
+            hosted();
+            hostedFrames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        widgets();
+        useNative();
+        bare();
+        for (int i = 0; i < kBlock; ++i) {
+            timer.start();
+            bare();
+            nativeFrames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
     }
 
     // Where a step's time goes: its three parts, one after the other as the handler runs them.
@@ -226,22 +292,32 @@ int main(int argc, char **argv)
         pView->UpdateCodeText();
         codes.push_back(double(timer.nsecsElapsed()) / 1e6);
         widgets();
-        bare();
     }
 
     const double dStep = median(steps);
+    const double dWhole = median(wholeSteps);
     const double dBare = median(bares);
-    std::printf("Preview %d x %d, %d interleaved samples each (median; mean in brackets)\n",
-                size.width(), size.height(), kSamples);
+    const double dHosted = median(hostedFrames);
+    const double dNative = median(nativeFrames);
+    const auto ratio = [](double dTop, double dBottom) { return dBottom > 0.0 ? dTop / dBottom : 0.0; };
+    std::printf("Preview %d x %d (%d x %d device pixels), %d samples each in blocks of %d, "
+                "interleaved (median; mean in brackets)\n",
+                size.width(), size.height(), device.width(), device.height(), kSamples, kBlock);
     std::printf("  slider step (exchange, repaint, code text)  %8.3f ms  (%.3f)\n", dStep,
                 mean(steps));
-    std::printf("  bare frame (draw, swap, finish)              %8.3f ms  (%.3f)\n", dBare,
+    std::printf("  whole step (and the controls' repaint)      %8.3f ms  (%.3f)\n", dWhole,
+                mean(wholeSteps));
+    std::printf("  bare frame (native window: draw, swap, finish) %8.3f ms  (%.3f)\n", dBare,
                 mean(bares));
-    std::printf("  step/bare ratio %.3f\n", dBare > 0.0 ? dStep / dBare : 0.0);
+    std::printf("  step/bare ratio %.3f\n", ratio(dStep, dBare));
+    std::printf("  whole step/bare ratio %.3f\n", ratio(dWhole, dBare));
     std::printf("  parts of a step: exchange %.3f ms, preview repaint %.3f ms, code text %.3f ms\n",
                 median(exchanges), median(redraws), median(codes));
-    std::printf("  controls' repaint after a step (not in the ratio)  %8.3f ms  (%.3f)\n",
-                median(repaints), mean(repaints));
+    std::printf("  preview frame (off screen, read back, shown) %8.3f ms  (%.3f)\n", dHosted,
+                mean(hostedFrames));
+    std::printf("  native frame (same scene, same size)         %8.3f ms  (%.3f)\n", dNative,
+                mean(nativeFrames));
+    std::printf("  hosting cost (preview frame/native frame) %.3f\n", ratio(dHosted, dNative));
     if (startup.dMs >= 0.0)
         std::printf("Process start to first preview frame shown  %8.1f ms (median of %d)\n",
                     startup.dMs, kStartups);

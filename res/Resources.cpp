@@ -103,8 +103,8 @@ const DLGTEMPLATEDATA g_dialogs[] = {
 };
 
 const ICONRESOURCEDATA g_icons[] = {
-    { IDR_MAINFRAME, ":/icons/velto-16.png", ":/icons/velto-32.png" },
-    { IDR_VELTOTYPE, ":/icons/velto-document-16.png", ":/icons/velto-document-32.png" },
+    { IDR_MAINFRAME, ":/icons/velto-%1.png" },
+    { IDR_VELTOTYPE, ":/icons/velto-document-%1.png" },
 };
 
 // U.S. English with the Unicode code page.

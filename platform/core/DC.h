@@ -1,8 +1,8 @@
 #pragma once
 
 // CDC: a device context as the program holds it, its handle in m_hDC. The seam's device
-// contexts serve OpenGL alone: a native child window's context carries the window's pixel
-// format and names it to the wgl operations and SwapBuffers. Leaves out: GDI drawing.
+// contexts serve OpenGL alone: a child window's context carries the window's pixel format
+// and names the window to the wgl operations and SwapBuffers. Leaves out: GDI drawing.
 
 #include "platform/core/WinTypes.h"
 

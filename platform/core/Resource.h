@@ -150,12 +150,15 @@ HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
 // The menu template that lpszName names in hInstance's resources, or null.
 const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName);
 
-// An icon: its images, Qt resource paths of PNG files.
+// The sizes every icon has an image of, each drawn from the one source: from the caption's
+// 16 and the standard 32 up to what task switchers show on a screen scaled 2 or more.
+inline constexpr int g_iconSizes[] = { 16, 32, 48, 64, 128, 256 };
+
+// An icon: its images, PNG files in the Qt resources.
 struct ICONRESOURCEDATA
 {
     UINT nID;
-    const char *pszSmallImage; // 16 x 16
-    const char *pszLargeImage; // 32 x 32, the system's standard icon size
+    const char *pszImages; // the files' path, with "%1" for each of g_iconSizes
 };
 
 // The version resource: the numbers of its fixed part and the text fields of its one

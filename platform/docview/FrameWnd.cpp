@@ -9,13 +9,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QUrl>
 #include <QWindow>
@@ -46,13 +49,12 @@ WORD virtualKeyOf(int nKey)
     return s_otherKeys.value(nKey, 0);
 }
 
-// The command that pEvent's key stands for in pTable, or 0.
-UINT commandOf(const ACCELTABLEDATA *pTable, const QKeyEvent *pEvent)
+// The command that a key stands for in pTable, or 0.
+UINT commandOf(const ACCELTABLEDATA *pTable, int nQtKey, Qt::KeyboardModifiers modifiers)
 {
-    const WORD nKey = virtualKeyOf(pEvent->key());
+    const WORD nKey = virtualKeyOf(nQtKey);
     if (!pTable || nKey == 0)
         return 0;
-    const Qt::KeyboardModifiers modifiers = pEvent->modifiers();
     for (int i = 0; i < pTable->nEntries; ++i) {
         const ACCEL &accel = pTable->pEntries[i];
         if ((accel.fVirt & FVIRTKEY) && accel.key == nKey
@@ -64,7 +66,7 @@ UINT commandOf(const ACCELTABLEDATA *pTable, const QKeyEvent *pEvent)
     return 0;
 }
 
-// The top-level widget that pObject belongs to, a native child window's too.
+// The top-level widget that pObject belongs to, a window of the window system's too.
 QWidget *topLevelOf(QObject *pObject)
 {
     if (auto *pWidget = qobject_cast<QWidget *>(pObject))
@@ -120,6 +122,8 @@ protected:
         case QEvent::DragMove:
         case QEvent::Drop:
             return takeDrop(pObject, static_cast<QDropEvent *>(pEvent));
+        case QEvent::ContextMenu:
+            return openEditMenu(pObject, static_cast<QContextMenuEvent *>(pEvent));
         default:
             return false;
         }
@@ -136,7 +140,8 @@ private:
         if (!frameHasTheInput())
             return false;
         CFrameWnd *pFrame = frameOf(pObject);
-        const UINT nCommand = pFrame ? commandOf(pFrame->GetAccelTable(), pEvent) : 0;
+        const UINT nCommand =
+                pFrame ? commandOf(pFrame->GetAccelTable(), pEvent->key(), pEvent->modifiers()) : 0;
         if (nCommand == 0)
             return false;
         // Taking the override keeps any shortcut off the key; the press then runs the command
@@ -144,6 +149,35 @@ private:
         pEvent->accept();
         if (pEvent->type() == QEvent::KeyPress)
             pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nCommand), 1), 0);
+        return true;
+    }
+
+    // An edit box's own menu, as Qt makes it, without the keys that the frame's table takes
+    // away from the box (Qt writes an item's key after a tab in its text); its items work on.
+    static bool openEditMenu(QObject *pObject, QContextMenuEvent *pEvent)
+    {
+        auto *pWidget = qobject_cast<QWidget *>(pObject);
+        auto *pLine = qobject_cast<QLineEdit *>(pWidget);
+        auto *pPlain = pWidget ? qobject_cast<QPlainTextEdit *>(pWidget->parentWidget()) : nullptr;
+        if (pPlain && pPlain->viewport() != pWidget)
+            pPlain = nullptr;
+        CFrameWnd *pFrame = pLine || pPlain ? frameOf(pWidget) : nullptr;
+        if (!pFrame)
+            return false;
+        QMenu *pMenu = pLine ? pLine->createStandardContextMenu()
+                             : pPlain->createStandardContextMenu(pEvent->pos());
+        for (QAction *pAction : pMenu->actions()) {
+            const QString strText = pAction->text();
+            const qsizetype nTab = strText.indexOf(QLatin1Char('\t'));
+            const QKeySequence key(nTab < 0 ? QString() : strText.mid(nTab + 1),
+                                   QKeySequence::NativeText);
+            if (!key.isEmpty()
+                && commandOf(pFrame->GetAccelTable(), key[0].key(), key[0].keyboardModifiers()) != 0)
+                pAction->setText(strText.left(nTab));
+        }
+        pMenu->setAttribute(Qt::WA_DeleteOnClose);
+        pMenu->popup(pEvent->globalPos());
+        pEvent->accept();
         return true;
     }
 

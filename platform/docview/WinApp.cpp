@@ -1,10 +1,13 @@
 #include "platform/docview/WinApp.h"
 
+#include "platform/docview/AppStyle.h"
 #include "platform/docview/CommandLineInfo.h"
 #include "platform/docview/Document.h"
 #include "platform/core/FrameworkIds.h"
+#include "platform/window/FirstFrame.h"
 #include "platform/window/ModalOwner.h"
 #include "platform/docview/Printer.h"
+#include "platform/docview/QtOptions.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "platform/core/TerminalText.h"
@@ -19,12 +22,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QStyleFactory>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -32,6 +36,8 @@
 namespace {
 
 CWinApp *g_pApp = nullptr;
+
+constexpr int kLatestRegistrationMs = 3000;
 
 // Display faults end the editor with one line and status 1 instead of Qt's abort (a core
 // dump) or its exit() from inside the event loop, which runs destructors against a dead
@@ -265,11 +271,29 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
     if (!m_pDocTemplate)
         return;
+    // Nobody sees these files, and writing them took a tenth of the start: they are written
+    // once the first frame is on the screen, or as the start ends when none came. Where they
+    // go is taken now, from the environment the start was given.
     const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE),
                                           m_pDocTemplate->GetDocString(),
                                           QCoreApplication::applicationFilePath().toStdString(),
                                           bCompat);
-    registration.Register(CShellRegistration::UserDataHome(), CShellRegistration::SystemDataDirs());
+    m_pPendingRegistration = std::make_shared<std::function<void()>>(
+            [registration, strDataHome = CShellRegistration::UserDataHome(),
+             dataDirs = CShellRegistration::SystemDataDirs()] {
+                registration.Register(strDataHome, dataDirs);
+            });
+    AfxAfterFirstFrame([pPending = std::weak_ptr<std::function<void()>>(m_pPendingRegistration)] {
+        if (const std::shared_ptr<std::function<void()>> pRegister = pPending.lock())
+            std::exchange(*pRegister, nullptr)();
+    });
+}
+
+void CWinApp::FinishShellRegistration()
+{
+    if (m_pPendingRegistration && *m_pPendingRegistration)
+        std::exchange(*m_pPendingRegistration, nullptr)();
+    m_pPendingRegistration.reset();
 }
 
 CWinApp *AfxGetApp()
@@ -279,34 +303,45 @@ CWinApp *AfxGetApp()
 
 int AfxWinMain(int argc, char **argv)
 {
-    // Qt aborts when it finds no window system; say so in one line instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    CQtOptions options(argc, argv);
+    // Qt aborts when it finds no window system; say so in one line instead. A platform or
+    // display named on the command line asks for what it needs itself.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")
+        && !options.ChoosesPlatform() && !options.Display()) {
         AfxPrintErrorLine("no display to show the editor on (DISPLAY is not set)");
         return 1;
     }
+    // What the editor starts, and the name of its hand-over socket, follow the display it is on.
+    if (options.Display())
+        setenv("DISPLAY", options.Display(), 1);
     // A request written to a display that has just gone must fail with an error, which ends
     // the editor with its line on the lost display, instead of killing it by a signal.
     std::signal(SIGPIPE, SIG_IGN);
     g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
     g_bStarting = true;
-    QApplication application(argc, argv);
+    // Only Qt's options reach Qt: it would take them anywhere, also after "--".
+    int nQtArgc = options.QtArgc();
+    QApplication application(nQtArgc, options.QtArgv());
     releaseHeldMessages();
-    // Fusion's horizontal bars have the arrows and page areas that the line and page
-    // actions need.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AfxAppStyle);
     QApplication::setApplicationName(QString::fromUtf8(AfxLoadString(AFX_IDS_APP_TITLE)));
 
     CWinApp *pApp = AfxGetApp();
     if (!pApp)
         return 1;
-    pApp->SetCommandLine(argc, argv);
+    pApp->SetCommandLine(options.OwnArgc(), options.OwnArgv());
     // Without the message loop this start's work is done: the running editor took the file
     // (status 0), the file was printed or the start failed (ExitCode()).
     int nResult = 0;
-    if (pApp->InitInstance())
+    if (pApp->InitInstance()) {
+        // A preview that never shows a frame must not keep the registration from the desktop.
+        QTimer::singleShot(kLatestRegistrationMs, QCoreApplication::instance(),
+                           [pApp] { pApp->FinishShellRegistration(); });
         nResult = QApplication::exec();
-    else if (!pApp->ShellOpenHandedOver())
+    } else if (!pApp->ShellOpenHandedOver()) {
         nResult = pApp->ExitCode();
+    }
+    pApp->FinishShellRegistration();
     if (pApp->m_pMainWnd)
         pApp->m_pMainWnd->DestroyWindow();
     return nResult;

@@ -8,6 +8,8 @@
 
 #include "platform/core/CmdTarget.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,10 @@ public:
     void EnableShellOpen();
     // Registers the document type with the desktop under the user's data directory; in
     // compatibility mode with the print action and the document icon. Never fails the start.
+    // The files are written once the first frame is on the screen (FinishShellRegistration
+    // writes them at once if they are still due).
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void FinishShellRegistration();
     // For the command line's file: when shell open is enabled and another editor of this
     // user serves this display, hands lpszFileName over and returns TRUE; InitInstance then returns
     // FALSE and the process ends with status 0 (ShellOpenHandedOver()).
@@ -68,11 +73,13 @@ private:
     std::vector<std::string> m_arguments;
     int m_nExitCode = 1;
     CShellOpenServer *m_pShellOpenServer = nullptr;
+    std::shared_ptr<std::function<void()>> m_pPendingRegistration;
     BOOL m_bShellOpenHandedOver = FALSE;
 };
 
 CWinApp *AfxGetApp();
 
-// Connects to the window system, runs InitInstance and the message loop of the application
-// object; returns the process's exit code.
+// Connects to the window system with Qt's options of argv (CQtOptions), runs InitInstance
+// with the rest and the message loop of the application object; returns the process's exit
+// code.
 int AfxWinMain(int argc, char **argv);

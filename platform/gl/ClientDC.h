@@ -1,8 +1,8 @@
 #pragma once
 
 // CClientDC: the client-area device context of a window, held as long as the object lives.
-// A native child window has one device context for its whole life, so every CClientDC of it
-// carries the same handle; a window without one (no native child) gives a null m_hDC.
+// A child window has one device context for its whole life, so every CClientDC of it carries
+// the same handle; a window that is no child window of CWnd::Create gives a null m_hDC.
 // Leaves out: GDI drawing, whole-window (non-client) contexts.
 
 #include "platform/core/DC.h"

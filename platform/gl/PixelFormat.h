@@ -1,15 +1,14 @@
 #pragma once
 
-// Pixel formats of a native child window's device context, and showing its back buffer.
+// Pixel formats of a child window's device context (SwapBuffers is in Wgl.h, beside the
+// framebuffers it shows).
 //
-// Offers:
-// - one pixel format, index 1: RGBA, 8 bits per colour channel, double-buffered, a depth
-//   buffer of at least 24 bits, drawing to a window with OpenGL. ChoosePixelFormat gives it for every
-//   request; SetPixelFormat fixes it on the window (once, as a window's format cannot change);
-//   DescribePixelFormat reports the format the window really got, with PFD_NEED_PALETTE when
-//   the window's X visual is neither TrueColor nor DirectColor.
-// - SwapBuffers: shows the back buffer of the context current on (or last made current on)
-//   the device context; nothing while the window is not on the screen.
+// Offers: one pixel format, index 1: RGBA, 8 bits per colour channel, double-buffered (the
+// frame is drawn off screen and shown whole by the swap), a depth buffer of 24 bits, drawing
+// to a window with OpenGL. ChoosePixelFormat gives it for every request; SetPixelFormat fixes
+// it on the window (once, as a window's format cannot change); DescribePixelFormat reports it,
+// with PFD_NEED_PALETTE when the X screen's default visual is neither TrueColor nor
+// DirectColor.
 // Leaves out: colour-index formats, bitmaps, layers, the colour shifts, accumulation buffers
 // and the masks (described as 0).
 
@@ -43,10 +42,9 @@ constexpr std::uint8_t PFD_MAIN_PLANE = 0;
 
 // The format index that best matches *ppfd, or 0 when hDC is no window's device context.
 int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR *ppfd);
-// Sets format iPixelFormat on the window of hDC; FALSE when the index is unknown, the window
-// already has another format or the window system cannot make the window.
+// Sets format iPixelFormat on the window of hDC; FALSE when the index is unknown or the
+// window already has another format.
 BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR *ppfd);
 // Writes the description of iPixelFormat on hDC into *ppfd when nBytes covers the structure;
 // returns the highest format index, or 0 when hDC or the index is unknown.
 int DescribePixelFormat(HDC hDC, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR *ppfd);
-BOOL SwapBuffers(HDC hDC);

@@ -1,40 +1,183 @@
 #include "platform/gl/Wgl.h"
 
+#include "platform/core/TerminalText.h"
 #include "platform/window/ChildWindow.h"
 
+// The framebuffer calls are past GL 1.1; GLVND's libOpenGL exports them for any context.
+// Before Qt's headers, which bring gl.h without them.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 
-#include <unordered_set>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
-std::unordered_set<HGLRC> &liveContexts()
+struct Context
 {
-    static std::unordered_set<HGLRC> set;
-    return set;
+    // Never shown or drawn into: it only lets the context be current. It outlives the
+    // context, which goes first.
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+};
+
+// A window's frame in one context: framebuffer objects are not shared between contexts.
+struct Framebuffer
+{
+    const QOpenGLContext *pContext = nullptr;
+    GLuint nFramebuffer = 0;
+    GLuint nColour = 0;
+    GLuint nDepth = 0;
+    QSize size;
+    bool bFailed = false;
+};
+
+std::unordered_map<HGLRC, std::unique_ptr<Context>> &liveContexts()
+{
+    // Never destroyed: a context still alive at exit must not go after the application.
+    static auto *s_pMap = new std::unordered_map<HGLRC, std::unique_ptr<Context>>;
+    return *s_pMap;
 }
 
-// The device context last made current; which context is current, Qt knows.
+std::unordered_map<const AfxChildWindow *, Framebuffer> &framebuffers()
+{
+    static std::unordered_map<const AfxChildWindow *, Framebuffer> map;
+    return map;
+}
+
+// What the program last made current; whether it still is, Qt knows.
+HGLRC g_hCurrentRC = nullptr;
 HDC g_hCurrentDC = nullptr;
 
-QOpenGLContext *contextOf(HGLRC hRC)
+Context *contextOf(HGLRC hRC)
 {
-    return hRC && liveContexts().count(hRC) ? reinterpret_cast<QOpenGLContext *>(hRC) : nullptr;
+    const auto it = liveContexts().find(hRC);
+    return it == liveContexts().end() ? nullptr : it->second.get();
 }
 
-// The thread's current context when it is ours and still on the window it was made current
-// on: Qt releases a context whose window goes.
-QOpenGLContext *currentContext()
+// What Qt said last while a context was made: its reason for failing, where it gives one.
+QString g_strQtReason;
+
+void keepQtReason(QtMsgType type, [[maybe_unused]] const QMessageLogContext &context, const QString &strText)
 {
-    QOpenGLContext *pContext = contextOf(reinterpret_cast<HGLRC>(QOpenGLContext::currentContext()));
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_strQtReason = strText;
+}
+
+void cannotDraw(AfxChildWindow *pWindow, const char *pszReason)
+{
+    AfxPrintErrorLine(std::string("the preview cannot draw: ") + pszReason);
+    pWindow->SetCannotDraw(QStringLiteral("The preview cannot be drawn:\n")
+                           + QString::fromUtf8(pszReason));
+}
+
+// Gives the bound framebuffer the window's device size; false while it has no frame to show.
+bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
+{
+    const QSize size = pWindow->DeviceSize();
+    if (size == framebuffer.size)
+        return !framebuffer.bFailed && !size.isEmpty();
+    framebuffer.size = size;
+    // A window of no size has nothing to show, and a buffer of no size is incomplete.
+    if (size.isEmpty())
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, size.width(), size.height());
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
+    const GLenum eError = glGetError();
+    const GLenum eStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const bool bComplete = eError == GL_NO_ERROR && eStatus == GL_FRAMEBUFFER_COMPLETE;
+    if (!bComplete && !framebuffer.bFailed) {
+        char szReason[96];
+        std::snprintf(szReason, sizeof(szReason), "no framebuffer of %dx%d pixels",
+                      size.width(), size.height());
+        cannotDraw(pWindow, szReason);
+    } else if (bComplete && framebuffer.bFailed) {
+        pWindow->SetCannotDraw(QString());
+    }
+    framebuffer.bFailed = !bComplete;
+    return bComplete;
+}
+
+// Binds the window's framebuffer in the current context, made on first use.
+void bindFramebuffer(AfxChildWindow *pWindow, const QOpenGLContext *pContext)
+{
+    auto &map = framebuffers();
+    auto it = map.find(pWindow);
+    if (it == map.end()) {
+        it = map.emplace(pWindow, Framebuffer()).first;
+        QObject::connect(pWindow, &QObject::destroyed, [pWindow]() {
+            const auto found = framebuffers().find(pWindow);
+            if (found == framebuffers().end())
+                return;
+            const Framebuffer &framebuffer = found->second;
+            // Elsewhere the names go with their context.
+            if (QOpenGLContext::currentContext() == framebuffer.pContext) {
+                glDeleteFramebuffers(1, &framebuffer.nFramebuffer);
+                glDeleteRenderbuffers(1, &framebuffer.nColour);
+                glDeleteRenderbuffers(1, &framebuffer.nDepth);
+            }
+            framebuffers().erase(found);
+        });
+    }
+    Framebuffer &framebuffer = it->second;
+    if (framebuffer.pContext != pContext) {
+        framebuffer = Framebuffer();
+        framebuffer.pContext = pContext;
+        glGenFramebuffers(1, &framebuffer.nFramebuffer);
+        glGenRenderbuffers(1, &framebuffer.nColour);
+        glGenRenderbuffers(1, &framebuffer.nDepth);
+        // A name becomes a buffer when it is first bound; only a buffer can be attached.
+        glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.nFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  framebuffer.nColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  framebuffer.nDepth);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.nFramebuffer);
+    }
+    fitFramebuffer(pWindow, framebuffer);
+}
+
+// The program's context when it is current on a window that is still there; made current
+// again first when something else took the thread since.
+Context *currentContext()
+{
+    Context *pContext = contextOf(g_hCurrentRC);
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(g_hCurrentDC);
-    return pContext && pWindow && pContext->surface() == pWindow ? pContext : nullptr;
+    if (!pContext || !pWindow)
+        return nullptr;
+    if (QOpenGLContext::currentContext() != &pContext->context) {
+        if (!pContext->context.makeCurrent(&pContext->surface))
+            return nullptr;
+        bindFramebuffer(pWindow, &pContext->context);
+        return pContext;
+    }
+    const auto it = framebuffers().find(pWindow);
+    if (it == framebuffers().end() || it->second.pContext != &pContext->context)
+        bindFramebuffer(pWindow, &pContext->context);
+    else
+        fitFramebuffer(pWindow, it->second);
+    return pContext;
 }
 
 void releaseCurrent()
 {
-    if (QOpenGLContext *pContext = currentContext())
-        pContext->doneCurrent();
+    if (Context *pContext = contextOf(g_hCurrentRC);
+        pContext && QOpenGLContext::currentContext() == &pContext->context)
+        pContext->context.doneCurrent();
+    g_hCurrentRC = nullptr;
     g_hCurrentDC = nullptr;
 }
 
@@ -45,14 +188,22 @@ HGLRC wglCreateContext(HDC hDC)
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
     if (!pWindow || pWindow->m_nPixelFormat == 0)
         return nullptr;
-    auto *pContext = new QOpenGLContext;
-    pContext->setFormat(pWindow->format());
-    if (!pContext->create()) {
-        delete pContext;
+    auto pContext = std::make_unique<Context>();
+    // Qt's own words on a failure go into the one line that says it.
+    g_strQtReason.clear();
+    const QtMessageHandler pOuterHandler = qInstallMessageHandler(keepQtReason);
+    pContext->surface.create();
+    const bool bCreated = pContext->context.create() && pContext->surface.isValid();
+    qInstallMessageHandler(pOuterHandler);
+    if (!bCreated) {
+        const QString strReason = QStringLiteral("no OpenGL context on the %1 platform%2")
+                .arg(QGuiApplication::platformName(),
+                     g_strQtReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(g_strQtReason));
+        cannotDraw(pWindow, strReason.toUtf8().constData());
         return nullptr;
     }
-    const HGLRC hRC = reinterpret_cast<HGLRC>(pContext);
-    liveContexts().insert(hRC);
+    const HGLRC hRC = reinterpret_cast<HGLRC>(pContext.get());
+    liveContexts()[hRC] = std::move(pContext);
     return hRC;
 }
 
@@ -62,34 +213,64 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hRC)
         releaseCurrent();
         return TRUE;
     }
-    QOpenGLContext *pContext = contextOf(hRC);
+    Context *pContext = contextOf(hRC);
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
-    if (!pContext || !pWindow || pWindow->m_nPixelFormat == 0 || !pContext->makeCurrent(pWindow)) {
+    if (!pContext || !pWindow || pWindow->m_nPixelFormat == 0) {
         releaseCurrent();
         return FALSE;
     }
+    if (!pContext->context.makeCurrent(&pContext->surface)) {
+        releaseCurrent();
+        cannotDraw(pWindow, "the OpenGL context cannot be made current");
+        return FALSE;
+    }
+    g_hCurrentRC = hRC;
     g_hCurrentDC = hDC;
+    bindFramebuffer(pWindow, &pContext->context);
     return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hRC)
 {
-    QOpenGLContext *pContext = contextOf(hRC);
+    Context *pContext = contextOf(hRC);
     if (!pContext)
         return FALSE;
-    if (currentContext() == pContext)
+    if (hRC == g_hCurrentRC)
         releaseCurrent();
+    auto &map = framebuffers();
+    for (auto it = map.begin(); it != map.end();)
+        it = it->second.pContext == &pContext->context ? map.erase(it) : std::next(it);
     liveContexts().erase(hRC);
-    delete pContext;
     return TRUE;
 }
 
 HGLRC wglGetCurrentContext()
 {
-    return reinterpret_cast<HGLRC>(currentContext());
+    return currentContext() ? g_hCurrentRC : nullptr;
 }
 
 HDC wglGetCurrentDC()
 {
     return currentContext() ? g_hCurrentDC : nullptr;
+}
+
+BOOL SwapBuffers(HDC hDC)
+{
+    AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
+    if (!pWindow || hDC != g_hCurrentDC || !currentContext())
+        return FALSE;
+    // The current context has bound the window's framebuffer, so it is there.
+    const auto it = framebuffers().find(pWindow);
+    if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
+        return FALSE;
+    const Framebuffer &framebuffer = it->second;
+    // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB; the alpha of a buffer
+    // without one reads as opaque. GL's rows run bottom up: Qt turns them in place, which
+    // costs less than a flipped draw.
+    QImage &picture = pWindow->PictureOfSize(framebuffer.size);
+    glReadPixels(0, 0, framebuffer.size.width(), framebuffer.size.height(), GL_BGRA,
+                 GL_UNSIGNED_BYTE, picture.bits());
+    picture.mirror();
+    pWindow->ShowPicture();
+    return TRUE;
 }

@@ -1,13 +1,22 @@
 #pragma once
 
-// OpenGL rendering contexts on the device contexts of native child windows, and which one is
-// current on the thread.
+// OpenGL rendering contexts on the device contexts of child windows, which one is current on
+// the thread, and showing a window's frame.
 //
 // Offers: wglCreateContext (a context of the device context's pixel format, which must be set
 // first), wglMakeCurrent (null, null makes none current), wglDeleteContext (a current context
 // stops being current first), wglGetCurrentContext and wglGetCurrentDC (null when none is
-// current, also after the window under the current context has gone).
-// Leaves out: sharing display lists, layers, contexts of other threads.
+// current, also after the window under the current context has gone), SwapBuffers.
+// A context draws off screen: into a framebuffer object of its window's device size (RGB, 8
+// bits a channel, 24-bit depth), resized with the window, bound while the context is current
+// on it. SwapBuffers reads that frame back into the window's picture and shows it before it
+// returns. The context is Qt's, on an off-screen surface of its own, made current by
+// wglMakeCurrent once; when something else made another context current meanwhile, the next
+// wglGetCurrentContext, wglGetCurrentDC or SwapBuffers makes it current again.
+// A context or framebuffer that cannot be had is said in one line on stderr, and the window
+// shows in words that it cannot draw.
+// Leaves out: sharing display lists, layers, contexts of other threads, and contexts made
+// current behind Qt's back (a bare EGL or GLX call), which it cannot see.
 
 #include "platform/core/WinTypes.h"
 
@@ -16,3 +25,5 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hRC);
 BOOL wglDeleteContext(HGLRC hRC);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
+// Shows the frame drawn into hDC's framebuffer; FALSE when no context is current on hDC.
+BOOL SwapBuffers(HDC hDC);

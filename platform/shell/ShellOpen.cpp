@@ -8,25 +8,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kAckTimeoutMs = 5000;
-constexpr qint64 kReadChunk = 4096;
+constexpr std::size_t kReadChunk = 4096;
+constexpr int kChunksPerTurn = 4;
+constexpr int kBacklog = 50;
 constexpr int kWaitTickMs = 50;
 constexpr int kWatchTickMs = 1000;
 
@@ -39,9 +43,8 @@ bool isPrivateFolder(const std::string &strPath)
 }
 
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
-bool peerIsSameUser(qintptr nDescriptor)
+bool peerIsSameUser(int nSocket)
 {
-    const int nSocket = static_cast<int>(nDescriptor);
     struct ucred credentials {};
     socklen_t nLength = sizeof(credentials);
     return nSocket >= 0 && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
@@ -95,10 +98,47 @@ CShellOpenServer::OpenHandler &openHandler()
     return handler;
 }
 
-void drop(QLocalSocket *pSocket)
+// Whether an editor listens at address: a connection is taken, or waits for room in a
+// backlog that is full.
+bool probeListener(const sockaddr_un &address)
 {
-    pSocket->abort();
-    pSocket->deleteLater();
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return false;
+    const bool bAnswered = ::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
+                           || errno == EAGAIN || errno == EINPROGRESS;
+    ::close(nSocket);
+    return bAnswered;
+}
+
+// Waits for events on nSocket until deadline; false when it ran out or the socket failed.
+bool waitFor(int nSocket, short nEvents, const QDeadlineTimer &deadline)
+{
+    pollfd entry { nSocket, nEvents, 0 };
+    for (;;) {
+        const int nReady = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        return nReady == 1 && (entry.revents & nEvents) != 0;
+    }
+}
+
+// A connection to the listener at address within the deadline; -1 when none is had. A full
+// backlog is waited out, as a busy editor takes its connections soon.
+int connectWithin(const sockaddr_un &address, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (nSocket < 0)
+            return -1;
+        if (::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+            return nSocket;
+        const int nError = errno;
+        ::close(nSocket);
+        if ((nError != EAGAIN && nError != EINTR) || deadline.hasExpired())
+            return -1;
+        QThread::msleep(10);
+    }
 }
 
 // "[host]:N[.screen]" as "x11-N[-host]": the screens of one display are one server's.
@@ -139,12 +179,30 @@ std::string displayKey()
 
 } // namespace
 
+// One peer's connection: its descriptor, its watcher, its reader and its idle clock.
+struct CShellOpenConnection
+{
+    explicit CShellOpenConnection(int nSocket) : nDescriptor(nSocket), notifier(nSocket, QSocketNotifier::Read) { }
+    ~CShellOpenConnection() { ::close(nDescriptor); }
+    CShellOpenConnection(const CShellOpenConnection &) = delete;
+    CShellOpenConnection &operator=(const CShellOpenConnection &) = delete;
+
+    int nDescriptor;
+    QSocketNotifier notifier;
+    QTimer idle;
+    COpenRequestReader reader;
+};
+
 struct CShellOpenServer::Impl
 {
     Impl();
+    ~Impl() { StopListening(); }
 
-    QPointer<QLocalServer> pServer;
-    std::deque<QPointer<QLocalSocket>> connections; // oldest first
+    int nListener = -1;
+    std::string strListenPath;
+    std::unique_ptr<QSocketNotifier> pListenNotifier;
+    bool bServing = false; // Open() succeeded and Close() has not come since
+    std::deque<std::unique_ptr<CShellOpenConnection>> connections; // oldest first
     std::deque<std::string> pendingPaths;
     bool bOpening = false;
     QTimer wait;             // ticks while openings wait for a modal loop to end
@@ -153,19 +211,21 @@ struct CShellOpenServer::Impl
     QTimer watch;            // finds a server that the system closed
 
     bool Open();
+    void StopListening();
     void Accept();
-    void Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader);
+    void Serve(CShellOpenConnection *pConnection);
+    void Drop(CShellOpenConnection *pConnection);
     void OpenPending();
     void WaitTick();
 };
 
 CShellOpenServer::Impl::Impl()
 {
-    QObject::connect(&wait, &QTimer::timeout, [this] { WaitTick(); });
-    // QLocalServer closes itself, socket file and all, when accept fails (no descriptor
-    // left): until it listens again later starts would open editors of their own.
-    QObject::connect(&watch, &QTimer::timeout, [this] {
-        if (pServer && !pServer->isListening())
+    wait.callOnTimeout([this] { WaitTick(); });
+    // A server whose accept failed (no descriptor left) has closed, socket file and all:
+    // until it listens again later starts would open editors of their own.
+    watch.callOnTimeout([this] {
+        if (bServing && nListener < 0)
             Open();
     });
 }
@@ -173,77 +233,128 @@ CShellOpenServer::Impl::Impl()
 bool CShellOpenServer::Impl::Open()
 {
     const std::string strSocketPath = SocketPath(true);
-    if (strSocketPath.empty())
+    sockaddr_un address {};
+    if (strSocketPath.empty() || strSocketPath.size() >= sizeof(address.sun_path))
         return false;
-    const QString strSocket = QFile::decodeName(strSocketPath.c_str());
-    QLocalSocket probe;
-    probe.connectToServer(strSocket);
-    if (probe.waitForConnected(kConnectTimeoutMs))
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, strSocketPath.c_str(), strSocketPath.size() + 1);
+    if (probeListener(address))
         return false; // another editor of ours serves
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
-    QLocalServer::removeServer(strSocket);
+    ::unlink(strSocketPath.c_str());
 
-    auto pNew = std::make_unique<QLocalServer>(QCoreApplication::instance());
-    pNew->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!pNew->listen(strSocket))
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
         return false;
-    ::chmod(strSocketPath.c_str(), 0600);
-    delete pServer.data();
-    pServer = pNew.release();
-    QObject::connect(pServer, &QLocalServer::newConnection, pServer, [this] { Accept(); });
+    if (::bind(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::chmod(strSocketPath.c_str(), 0600) != 0 || ::listen(nSocket, kBacklog) != 0) {
+        ::close(nSocket);
+        return false;
+    }
+    StopListening();
+    nListener = nSocket;
+    strListenPath = strSocketPath;
+    pListenNotifier = std::make_unique<QSocketNotifier>(nSocket, QSocketNotifier::Read);
+    QObject::connect(pListenNotifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
+    bServing = true;
     watch.start(kWatchTickMs);
     return true;
 }
 
+void CShellOpenServer::Impl::StopListening()
+{
+    pListenNotifier.reset();
+    if (nListener >= 0) {
+        ::close(nListener);
+        ::unlink(strListenPath.c_str());
+    }
+    nListener = -1;
+    strListenPath.clear();
+}
+
 void CShellOpenServer::Impl::Accept()
 {
-    while (QLocalSocket *pSocket = pServer ? pServer->nextPendingConnection() : nullptr) {
-        if (!peerIsSameUser(pSocket->socketDescriptor())) {
-            drop(pSocket);
+    while (nListener >= 0) {
+        const int nSocket = ::accept4(nListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (nSocket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Out of descriptors or memory the listener would wake us for ever: it closes,
+            // and the watch opens it again.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                StopListening();
+            return;
+        }
+        if (!peerIsSameUser(nSocket)) {
+            ::close(nSocket);
             continue;
         }
         // Idle connections must not use up the descriptors: the oldest gives way. A start
         // sends its request at once, so the one that waits longest is the least likely one.
-        connections.erase(std::remove(connections.begin(), connections.end(), nullptr), connections.end());
-        while (connections.size() >= static_cast<std::size_t>(kMaxConnections)) {
-            drop(connections.front());
+        while (connections.size() >= static_cast<std::size_t>(kMaxConnections))
             connections.pop_front();
-        }
-        connections.emplace_back(pSocket);
-        auto *pIdle = new QTimer(pSocket);
-        pIdle->setSingleShot(true);
-        QObject::connect(pIdle, &QTimer::timeout, pSocket, [pSocket] { drop(pSocket); });
-        pIdle->start(kIdleMs);
-        pSocket->setReadBufferSize(kReadChunk * 4);
-        auto pReader = std::make_shared<COpenRequestReader>();
-        QObject::connect(pSocket, &QLocalSocket::readyRead, pSocket, [this, pSocket, pReader, pIdle] {
-            pIdle->start();
-            Serve(pSocket, pReader);
+        connections.push_back(std::make_unique<CShellOpenConnection>(nSocket));
+        CShellOpenConnection *pConnection = connections.back().get();
+        pConnection->idle.setSingleShot(true);
+        pConnection->idle.callOnTimeout([this, pConnection] { Drop(pConnection); });
+        pConnection->idle.start(kIdleMs);
+        QObject::connect(&pConnection->notifier, &QSocketNotifier::activated, [this, pConnection] {
+            pConnection->idle.start();
+            Serve(pConnection);
         });
-        QObject::connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-        Serve(pSocket, pReader);
+        Serve(pConnection);
     }
 }
 
-void CShellOpenServer::Impl::Serve(QLocalSocket *pSocket, const std::shared_ptr<COpenRequestReader> &pReader)
+void CShellOpenServer::Impl::Drop(CShellOpenConnection *pConnection)
 {
+    const auto it = std::find_if(connections.begin(), connections.end(),
+                                 [pConnection](const auto &pEach) { return pEach.get() == pConnection; });
+    if (it == connections.end())
+        return;
+    // Not inside its own notifier's or timer's signal: the object goes once that returns.
+    pConnection->notifier.setEnabled(false);
+    pConnection->idle.stop();
+    QTimer::singleShot(0, [pOwned = std::shared_ptr<CShellOpenConnection>(std::move(*it))] { });
+    connections.erase(it);
+}
+
+void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
+{
+    // A few chunks a turn, so that one peer that never stops sending does not hold the
+    // editor: the notifier comes again for the rest.
     char buffer[kReadChunk];
-    qint64 nRead = 0;
-    while ((nRead = pSocket->read(buffer, sizeof(buffer))) > 0) {
-        pReader->Feed(buffer, static_cast<std::size_t>(nRead));
+    bool bEnded = false;
+    for (int nChunk = 0; nChunk < kChunksPerTurn; ++nChunk) {
+        const ssize_t nRead = ::recv(pConnection->nDescriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0) {
+            bEnded = nRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        pConnection->reader.Feed(buffer, static_cast<std::size_t>(nRead));
         std::string strRequested;
         // Acknowledged is what will be opened: a start whose request finds the queue full,
         // or names no file that can be read, hears nothing and opens the file itself.
-        while (pReader->TakeRequest(strRequested)) {
+        while (pConnection->reader.TakeRequest(strRequested)) {
             if (pendingPaths.size() < kMaxPendingRequests && isReadableFile(strRequested)) {
                 pendingPaths.push_back(strRequested);
-                pSocket->write(kOpenRequestAck, sizeof(kOpenRequestAck));
+                // Two bytes into an empty socket buffer: a peer that reads nothing back
+                // fills it only after thousands of requests, which the queue never takes.
+                if (::send(pConnection->nDescriptor, kOpenRequestAck, sizeof(kOpenRequestAck),
+                           MSG_DONTWAIT | MSG_NOSIGNAL)
+                    != static_cast<ssize_t>(sizeof(kOpenRequestAck)))
+                    bEnded = true;
             }
         }
+        if (bEnded)
+            break;
     }
-    pSocket->flush();
+    if (bEnded)
+        Drop(pConnection);
     if (!pendingPaths.empty() && !bOpening)
-        QTimer::singleShot(0, pServer, [this] { OpenPending(); });
+        QTimer::singleShot(0, &watch, [this] { OpenPending(); });
 }
 
 void CShellOpenServer::Impl::OpenPending()
@@ -333,14 +444,16 @@ BOOL CShellOpenServer::Listen()
 
 BOOL CShellOpenServer::IsListening() const
 {
-    return m_pImpl->pServer && m_pImpl->pServer->isListening();
+    return m_pImpl->nListener >= 0;
 }
 
 void CShellOpenServer::Close()
 {
     m_pImpl->watch.stop();
     m_pImpl->wait.stop();
-    delete m_pImpl->pServer.data(); // its connections, its children, and the socket file go too
+    m_pImpl->bServing = false;
+    m_pImpl->connections.clear();
+    m_pImpl->StopListening(); // the socket file goes too
     m_pImpl->pendingPaths.clear();
 }
 
@@ -351,20 +464,38 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     const QString strAbsolute = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
     const std::string strMessage = FormatOpenRequest(QFile::encodeName(strAbsolute).toStdString());
     const std::string strPath = SocketPath(false);
-    if (strMessage.empty() || strPath.empty())
+    sockaddr_un address {};
+    if (strMessage.empty() || strPath.empty() || strPath.size() >= sizeof(address.sun_path))
         return FALSE;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
 
-    QLocalSocket socket;
-    socket.connectToServer(QFile::decodeName(strPath.c_str()));
-    if (!socket.waitForConnected(kConnectTimeoutMs) || !peerIsSameUser(socket.socketDescriptor()))
+    const int nSocket = connectWithin(address, QDeadlineTimer(kConnectTimeoutMs));
+    if (nSocket < 0)
         return FALSE;
-    socket.write(strMessage.data(), static_cast<qint64>(strMessage.size()));
-    // Waiting to read also sends what is still to be written.
-    const qint64 nAck = sizeof(kOpenRequestAck);
-    QByteArray reply;
+    if (!peerIsSameUser(nSocket)) {
+        ::close(nSocket);
+        return FALSE;
+    }
     const QDeadlineTimer deadline(kAckTimeoutMs);
-    while (reply.size() < nAck
-           && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-        reply += socket.read(nAck - reply.size());
-    return reply == QByteArray(kOpenRequestAck, nAck) ? TRUE : FALSE;
+    std::size_t nSent = 0;
+    while (nSent < strMessage.size()) {
+        const ssize_t n = ::send(nSocket, strMessage.data() + nSent, strMessage.size() - nSent, MSG_NOSIGNAL);
+        if (n > 0)
+            nSent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLOUT, deadline)))
+            break;
+    }
+    char reply[sizeof(kOpenRequestAck)];
+    std::size_t nReceived = 0;
+    while (nSent == strMessage.size() && nReceived < sizeof(reply)) {
+        const ssize_t n = ::recv(nSocket, reply + nReceived, sizeof(reply) - nReceived, 0);
+        if (n > 0)
+            nReceived += static_cast<std::size_t>(n);
+        else if (n == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLIN, deadline))))
+            break;
+    }
+    ::close(nSocket);
+    return nReceived == sizeof(reply) && std::memcmp(reply, kOpenRequestAck, sizeof(reply)) == 0 ? TRUE
+                                                                                                : FALSE;
 }

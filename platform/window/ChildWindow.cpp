@@ -3,21 +3,18 @@
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
-#include <QOpenGLContext>
-#include <QPlatformSurfaceEvent>
-#include <QWidget>
+#include <QPainter>
 
-#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-// Live native windows by their container; a device context is valid while its window is here.
-std::unordered_map<const QWidget *, AfxChildWindow *> &liveWindows()
+// Live child windows; a device context is valid while its window is here.
+std::unordered_set<AfxChildWindow *> &liveWindows()
 {
-    static std::unordered_map<const QWidget *, AfxChildWindow *> map;
-    return map;
+    static std::unordered_set<AfxChildWindow *> set;
+    return set;
 }
 
 UINT mouseFlags(const QMouseEvent *pEvent)
@@ -39,70 +36,80 @@ UINT mouseFlags(const QMouseEvent *pEvent)
 
 } // namespace
 
+AfxChildWindow::AfxChildWindow(QWidget *pParent)
+    : QWidget(pParent)
+{
+    // Every pixel is the picture's: nothing of the parent needs painting beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    // A window of the window system hears of every move, the button held or not.
+    setMouseTracking(true);
+}
+
 QWidget *AfxChildWindow::Create(QWidget *pParent, const char *pszText, const QRect &rect)
 {
-    // A native child makes its ancestors native; its siblings, the form's controls, need not be.
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    auto *pWindow = new AfxChildWindow;
-    pWindow->setSurfaceType(QSurface::OpenGLSurface);
-    pWindow->setTitle(QString::fromUtf8(pszText ? pszText : ""));
-    QWidget *pContainer = QWidget::createWindowContainer(pWindow, pParent);
-    pContainer->setFocusPolicy(Qt::NoFocus);
-    pContainer->setGeometry(rect);
-    pContainer->hide();
-    pWindow->m_pContainer = pContainer;
-    liveWindows()[pContainer] = pWindow;
-    // Another screen may have another factor: the same logical size is then a new device size.
-    QObject::connect(pWindow, &QWindow::screenChanged, pWindow,
-                     [pWindow]() { pWindow->ReportSize(); });
-    return pContainer;
+    auto *pWindow = new AfxChildWindow(pParent);
+    pWindow->setWindowTitle(QString::fromUtf8(pszText ? pszText : ""));
+    pWindow->setGeometry(rect);
+    pWindow->hide();
+    liveWindows().insert(pWindow);
+    return pWindow;
 }
 
 AfxChildWindow::~AfxChildWindow()
 {
-    // The container deletes its window first thing in its destructor: the window object
-    // still has its window here, as WM_DESTROY promises.
+    // Still in the window map here: the window object gets WM_DESTROY while it has its window.
     if (CWnd *pWnd = Owner())
         pWnd->SendMessage(WM_DESTROY);
-    liveWindows().erase(m_pContainer.data());
+    liveWindows().erase(this);
 }
 
 AfxChildWindow *AfxChildWindow::FromWnd(const CWnd *pWnd)
 {
-    const auto it = liveWindows().find(AfxWidget(pWnd));
-    return it == liveWindows().end() ? nullptr : it->second;
+    return FromDC(reinterpret_cast<HDC>(AfxWidget(pWnd)));
 }
 
 AfxChildWindow *AfxChildWindow::FromDC(HDC hDC)
 {
-    for (const auto &entry : liveWindows()) {
-        if (entry.second->GetDC() == hDC)
-            return entry.second;
-    }
-    return nullptr;
+    auto *pWindow = reinterpret_cast<AfxChildWindow *>(hDC);
+    return hDC && liveWindows().count(pWindow) ? pWindow : nullptr;
 }
 
-QList<QWidget *> AfxChildWindow::ContainersInside(const QWidget *pWidget)
+QList<AfxChildWindow *> AfxChildWindow::ChildrenInside(const QWidget *pWidget)
 {
-    QList<QWidget *> containers;
-    for (const auto &entry : liveWindows()) {
-        QWidget *pContainer = entry.second->m_pContainer.data();
-        if (pContainer && pContainer != pWidget && pWidget->isAncestorOf(pContainer))
-            containers << pContainer;
+    QList<AfxChildWindow *> children;
+    for (AfxChildWindow *pWindow : liveWindows()) {
+        if (pWindow != pWidget && pWidget->isAncestorOf(pWindow))
+            children << pWindow;
     }
-    return containers;
+    return children;
 }
 
 CWnd *AfxChildWindow::Owner() const
 {
-    return m_pContainer ? CWnd::FromHandle(AfxHandleOf(m_pContainer.data())) : nullptr;
+    return CWnd::FromHandle(AfxHandleOf(const_cast<AfxChildWindow *>(this)));
+}
+
+QRect AfxChildWindow::DeviceRect() const
+{
+    // Each edge to its nearest device pixel, as the painter clips the window: the picture
+    // then covers exactly the pixels that show of it.
+    const qreal dRatio = devicePixelRatioF();
+    const QPointF topLeft = QPointF(mapTo(window(), QPoint(0, 0))) * dRatio;
+    const QPointF bottomRight = QPointF(mapTo(window(), QPoint(width(), height()))) * dRatio;
+    return QRect(QPoint(qRound(topLeft.x()), qRound(topLeft.y())),
+                 QPoint(qRound(bottomRight.x()) - 1, qRound(bottomRight.y()) - 1));
+}
+
+QSize AfxChildWindow::DeviceSize() const
+{
+    return DeviceRect().size();
 }
 
 void AfxChildWindow::ReportSize()
 {
-    // Rounded as Qt rounds the native window's own size, so the viewport covers it exactly.
-    const QSize logical = m_pContainer ? m_pContainer->size() : QWindow::size();
-    const QSize size = logical * devicePixelRatio();
+    const QSize size = DeviceSize();
     if (size == m_sizeReported)
         return;
     m_sizeReported = size;
@@ -110,32 +117,73 @@ void AfxChildWindow::ReportSize()
         pWnd->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
 }
 
-bool AfxChildWindow::event(QEvent *pEvent)
+QImage &AfxChildWindow::PictureOfSize(const QSize &size)
 {
-    if (pEvent->type() == QEvent::PlatformSurface
-        && static_cast<QPlatformSurfaceEvent *>(pEvent)->surfaceEventType()
-                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
-        // A context left current on a vanished drawable would draw into nothing, or worse.
-        if (QOpenGLContext *pContext = QOpenGLContext::currentContext();
-            pContext && pContext->surface() == this)
-            pContext->doneCurrent();
-    }
-    return QWindow::event(pEvent);
+    if (m_picture.size() != size)
+        m_picture = QImage(size, QImage::Format_RGB32);
+    return m_picture;
 }
 
-void AfxChildWindow::exposeEvent([[maybe_unused]] QExposeEvent *pEvent)
+void AfxChildWindow::ShowPicture()
 {
-    if (!isExposed())
+    // Inside Qt's own paint of this window the picture is painted as that paint ends.
+    if (m_bInPaintEvent)
         return;
-    // What the window system uncovers it erases and repaints.
-    m_bNeedsPaint = true;
-    m_bNeedsErase = true;
-    if (CWnd *pWnd = Owner())
-        pWnd->SendMessage(WM_PAINT);
+    m_bShowing = true;
+    repaint();
+    m_bShowing = false;
+}
+
+void AfxChildWindow::SetCannotDraw(const QString &strReason)
+{
+    m_strCannotDraw = strReason;
+    update();
+}
+
+void AfxChildWindow::paintEvent([[maybe_unused]] QPaintEvent *pEvent)
+{
+    // A new screen can bring a new ratio with the same logical size.
+    ReportSize();
+    if (!m_bShowing && !m_bInPaintEvent && m_strCannotDraw.isEmpty()
+        && (m_bNeedsPaint || m_picture.size() != DeviceSize())) {
+        // What the window system shows afresh it erases and has painted.
+        m_bNeedsPaint = true;
+        m_bNeedsErase = true;
+        m_bInPaintEvent = true;
+        if (CWnd *pWnd = Owner())
+            pWnd->SendMessage(WM_PAINT);
+        m_bInPaintEvent = false;
+    }
+
+    QPainter painter(this);
+    if (!m_strCannotDraw.isEmpty()) {
+        painter.fillRect(rect(), palette().window());
+        painter.setPen(palette().windowText().color());
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_strCannotDraw);
+        return;
+    }
+    if (m_picture.size() != DeviceSize()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // In device pixels from the one nearest the corner: a pure translation, which the
+    // painter copies pixel for pixel.
+    const QTransform device = painter.deviceTransform();
+    const QPointF corner = device.map(QPointF(0.0, 0.0));
+    painter.setWorldTransform(QTransform::fromTranslate(qRound(corner.x()), qRound(corner.y()))
+                              * device.inverted());
+    painter.drawImage(QPoint(0, 0), m_picture);
 }
 
 void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent)
 {
+    ReportSize();
+}
+
+void AfxChildWindow::moveEvent([[maybe_unused]] QMoveEvent *pEvent)
+{
+    // At a fractional ratio the same logical size can cover one device pixel more elsewhere.
     ReportSize();
 }
 

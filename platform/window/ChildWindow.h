@@ -1,46 +1,54 @@
 #pragma once
 
-// The native window behind every child that CWnd::Create makes, for the seam's own files:
-// a QWindow with an OpenGL surface inside a widget container, as the window system's own
-// child windows are, so that a pixel format can be set on it and a context drawn into it.
+// The window behind every child that CWnd::Create makes, for the seam's own files: a plain
+// widget that shows the picture last swapped onto its device context. A context draws off
+// screen into a framebuffer of the window's device size (platform/gl) and a swap reads the
+// frame back into the picture, so the window shows alike on X11 and on Wayland, where a
+// native GL child inside the form is never shown.
 //
 // Offers:
-// - its user input and window-system events as messages to its window object: left press,
-//   left release, right press and moves as WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN and
-//   WM_MOUSEMOVE (MK_ flags, client point); exposure as WM_PAINT; a new client size as one
-//   WM_SIZE; its end as WM_DESTROY, sent while the object still has its window.
-// - at any scale factor: WM_SIZE gives the client size in the surface's device pixels, the
-//   units glViewport takes, and comes again when the window reaches a screen of another
-//   factor; the mouse points, GetClientRect and the window rectangles stay in logical
-//   pixels, what the user sees, so a drag and a dead zone mean the same at every scale.
+// - its user input as messages to its window object: left press, left release, right press
+//   and moves as WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN and WM_MOUSEMOVE (MK_ flags,
+//   client point); its end as WM_DESTROY, sent while the object still has its window.
+// - a paint that Qt asks for while no picture of the window's size is there (the first show,
+//   a new size or scale) or the window is invalidated, as WM_PAINT; any other repaint shows
+//   the last picture again.
+// - at any scale factor: WM_SIZE gives the client size in device pixels, the units
+//   glViewport takes: the window's edges in the top-level window times the ratio, each
+//   rounded to the nearest device pixel (as the painter clips the window), so that at a
+//   fractional ratio a move can change it by a pixel; it comes again when the window reaches
+//   a screen of another factor. The picture covers those pixels one to one and is never
+//   resampled. Mouse points, GetClientRect and window
+//   rectangles stay logical, what the user sees, so a drag and a dead zone mean the same at
+//   every scale.
 // - the paint state that RedrawWindow sets and BeginPaint clears.
-// - its own device context (one per window, for the window's life, as a class with its own
-//   DC has), which carries the pixel format once one is set.
+// - its own device context (one per window, for the window's life), which carries the pixel
+//   format once one is set.
+// - words in place of the picture when no context or framebuffer can be had.
 // Leaves out: keys, the wheel, double clicks, middle-button and right-button releases.
 
 #include "platform/core/WinTypes.h"
 
-#include <QPointer>
+#include <QImage>
+#include <QString>
 #include <QWidget>
-#include <QWindow>
 
 class CWnd;
 
-class AfxChildWindow : public QWindow
+class AfxChildWindow : public QWidget
 {
 public:
-    // The container widget that stands for the window in its parent.
     static QWidget *Create(QWidget *pParent, const char *pszText, const QRect &rect);
 
     ~AfxChildWindow() override;
 
-    // The native window of a window object, or null when it has none.
+    // The child window of a window object, or null when it has none.
     static AfxChildWindow *FromWnd(const CWnd *pWnd);
     // The window whose device context hDC is, or null when hDC is none (any more).
     static AfxChildWindow *FromDC(HDC hDC);
     HDC GetDC() { return reinterpret_cast<HDC>(this); }
-    // The containers of the native windows anywhere inside pWidget.
-    static QList<QWidget *> ContainersInside(const QWidget *pWidget);
+    // The child windows anywhere inside pWidget.
+    static QList<AfxChildWindow *> ChildrenInside(const QWidget *pWidget);
 
     CWnd *Owner() const;
 
@@ -50,23 +58,37 @@ public:
 
     // Sends WM_SIZE when the client size in device pixels differs from the one last reported.
     void ReportSize();
+    // Where the picture shows, in the top-level window's device pixels.
+    QRect DeviceRect() const;
+    QSize DeviceSize() const;
+
+    // The picture to fill with a frame of size, top row first; then ShowPicture puts it on
+    // the screen before it returns.
+    QImage &PictureOfSize(const QSize &size);
+    void ShowPicture();
+    // Why nothing can be drawn here, shown in the window's place; empty to draw again.
+    void SetCannotDraw(const QString &strReason);
+    QString CannotDraw() const { return m_strCannotDraw; }
 
     bool m_bNeedsPaint = false;
     bool m_bNeedsErase = false;
     int m_nPixelFormat = 0;
 
 protected:
-    bool event(QEvent *pEvent) override;
-    void exposeEvent(QExposeEvent *pEvent) override;
+    void paintEvent(QPaintEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
+    void moveEvent(QMoveEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void mouseMoveEvent(QMouseEvent *pEvent) override;
 
 private:
-    AfxChildWindow() = default;
+    explicit AfxChildWindow(QWidget *pParent);
     void SendMouse(UINT nMessage, QMouseEvent *pEvent);
 
-    QPointer<QWidget> m_pContainer;
+    QImage m_picture;
+    QString m_strCannotDraw;
     QSize m_sizeReported;
+    bool m_bInPaintEvent = false;
+    bool m_bShowing = false;
 };

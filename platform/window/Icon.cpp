@@ -3,8 +3,23 @@
 #include "platform/window/QtHandle.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <map>
+
+QIcon AfxIconFromPngs(const QStringList &paths)
+{
+    QIcon icon;
+    for (const QString &strPath : paths) {
+        QImageReader reader(strPath, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
@@ -21,8 +36,11 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     static std::map<UINT, QIcon> s_icons;
     const auto [it, bNew] = s_icons.try_emplace(nID);
     if (bNew) {
-        it->second.addFile(QString::fromUtf8(pResource->pszSmallImage), QSize(16, 16));
-        it->second.addFile(QString::fromUtf8(pResource->pszLargeImage), QSize(32, 32));
+        const QString strImages = QString::fromUtf8(pResource->pszImages);
+        QStringList paths;
+        for (const int nSize : g_iconSizes)
+            paths.append(strImages.arg(nSize));
+        it->second = AfxIconFromPngs(paths);
     }
     return reinterpret_cast<HICON>(&it->second);
 }

@@ -7,6 +7,6 @@
 
 #include "platform/core/Resource.h"
 
-// The icon with both its images, or null when hInstance is not the program's module or its
+// The icon with its images of every size, or null when hInstance is not the program's module or its
 // resources hold no such icon.
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);

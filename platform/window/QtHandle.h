@@ -70,6 +70,10 @@ QWidget *AfxCreateComboBoxControl(QWidget *pParent, DWORD dwStyle);
 // of texts to fit nRoom pixels (to half its width at most), or font itself where they fit.
 QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom);
 
+// An icon of the PNG files at paths, each read as PNG only: a reader left to find the format
+// asks every image plugin (gif, ico, jpeg, ...) first, loading each. Unreadable ones are left out.
+QIcon AfxIconFromPngs(const QStringList &paths);
+
 // The Qt menu of hMenu, or null when the handle is no menu (any more).
 QMenu *AfxMenu(HMENU hMenu);
 HMENU AfxMenuHandle(QMenu *pMenu);

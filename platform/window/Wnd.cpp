@@ -3,6 +3,7 @@
 #include "platform/window/ChildWindow.h"
 #include "platform/window/CmdUI.h"
 #include "platform/window/DataExchange.h"
+#include "platform/window/FirstFrame.h"
 #include "platform/window/QtHandle.h"
 
 #include <QCoreApplication>
@@ -288,8 +289,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const HandlerScope scope;
         lResult = pEntry->pfn(this, wParam, lParam);
     }
-    if (hWnd && FromHandle(hWnd) == this)
+    if (hWnd && FromHandle(hWnd) == this) {
         std::tie(m_nMsg, m_wParam, m_lParam) = previous;
+        if (message == WM_PAINT)
+            AfxNoteFramePainted(this);
+    }
     return lResult;
 }
 
@@ -540,12 +544,16 @@ BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
         // A window that is not shown gets no paint, as on the screen nothing of it shows.
         if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
             SendMessage(WM_PAINT);
+        else if (pWindow->m_bNeedsPaint)
+            pWindow->update();
     } else if (nFlags & RDW_INVALIDATE) {
         // A repaint of a widget alone leaves the widgets inside it out; marked first, they
-        // come along in the same synchronous paint.
+        // come along in the same synchronous paint. Child windows paint their own frames below.
         if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-            for (QWidget *pChild : pWidget->findChildren<QWidget *>())
-                pChild->update();
+            for (QWidget *pChild : pWidget->findChildren<QWidget *>()) {
+                if (!AfxChildWindow::FromDC(reinterpret_cast<HDC>(pChild)))
+                    pChild->update();
+            }
         }
         if (nFlags & RDW_UPDATENOW)
             pWidget->repaint();
@@ -553,14 +561,13 @@ BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
             pWidget->update();
     }
     if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-        // The native children paint themselves.
         const QPointer<QWidget> pGuard(pWidget);
-        for (QWidget *pContainer : AfxChildWindow::ContainersInside(pWidget)) {
+        for (AfxChildWindow *pChild : AfxChildWindow::ChildrenInside(pWidget)) {
             if (!pGuard)
                 break;
-            // Looked up by address alone: a container that an earlier one's paint destroyed
-            // has left the map.
-            if (CWnd *pChildWnd = CWnd::FromHandle(AfxHandleOf(pContainer)))
+            // Looked up by address alone: a child that an earlier one's paint destroyed has
+            // left the map.
+            if (CWnd *pChildWnd = CWnd::FromHandle(AfxHandleOf(pChild)))
                 pChildWnd->RedrawWindow(nullptr, nullptr, nFlags);
         }
     }
@@ -600,10 +607,7 @@ CWnd *CWnd::SetCapture()
     if (g_pCaptureWidget && g_pCaptureWidget != pWidget)
         ReleaseCapture();
     g_pCaptureWidget = pWidget;
-    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
-        pWindow->setMouseGrabEnabled(true);
-    else
-        pWidget->grabMouse();
+    pWidget->grabMouse();
     return pPrevious;
 }
 
@@ -613,9 +617,6 @@ BOOL ReleaseCapture()
     g_pCaptureWidget.clear();
     if (!pWidget)
         return TRUE;
-    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(CWnd::FromHandle(AfxHandleOf(pWidget))))
-        pWindow->setMouseGrabEnabled(false);
-    else
-        pWidget->releaseMouse();
+    pWidget->releaseMouse();
     return TRUE;
 }

@@ -4,11 +4,11 @@
 // data exchange; child windows of the default class, their geometry, painting, timers and
 // the mouse capture.
 //
-// Child windows: Create makes a native child window (what a pixel format and an OpenGL
-// context need) that reports its mouse, exposure, size and end as messages; a test can send
-// any of them itself with SendMessage. RedrawWindow with RDW_UPDATENOW paints before it
-// returns, and on a window without WS_CLIPCHILDREN repaints the native child windows inside
-// it too. SetTimer takes no timer procedure: WM_TIMER comes to the window.
+// Child windows: Create makes a child window (what a pixel format and an OpenGL context
+// need, platform/window/ChildWindow) that reports its mouse, paints, size and end as
+// messages; a test can send any of them itself with SendMessage. RedrawWindow with
+// RDW_UPDATENOW paints before it returns, and on a window without WS_CLIPCHILDREN repaints
+// the child windows inside it too. SetTimer takes no timer procedure: WM_TIMER comes to the window.
 // Leaves out: window classes, creation contexts, update rectangles and regions (the whole
 // window is always meant), SetWindowPos flags (every call moves, sizes and orders).
 

@@ -191,11 +191,16 @@ void AboutBoxTest::iconsLoadAndSetTheCaptionIcon()
     QCOMPARE(form.frame()->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)),
              reinterpret_cast<LRESULT>(hDocument));
 
+    // Sharp in task switchers on scaled screens too: an image of each size, none scaled.
     const QIcon caption = pMain->windowIcon();
-    QVERIFY(caption.availableSizes().contains(QSize(16, 16)));
-    QVERIFY(caption.availableSizes().contains(QSize(32, 32)));
-    const QImage small = caption.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(small.pixel(8, 8), iconImage(16).pixel(8, 8));
+    QCOMPARE(caption.availableSizes(), (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48),
+                                                       QSize(64, 64), QSize(128, 128),
+                                                       QSize(256, 256) }));
+    for (const int nSize : { 16, 48, 256 }) {
+        const QImage image = caption.pixmap(nSize, nSize).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image, iconImage(nSize).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
     // A control is no top-level window: it keeps no caption icon.
     CWnd *pBox = form.view()->GetDlgItem(IDC_AMB_R);
     QCOMPARE(pBox->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)), LRESULT(0));

@@ -1,11 +1,19 @@
 #include "tests/edits/EditInput.h"
+#include "platform/window/QtHandle.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestMain.h"
 
 #include "res/resource.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -20,6 +28,8 @@ class TestContextMenu : public QObject
 private slots:
     void menuItemChangesBox_data();
     void menuItemChangesBox();
+    void menuShowsNoKeyTheFormTakes_data();
+    void menuShowsNoKeyTheFormTakes();
 };
 
 void TestContextMenu::menuItemChangesBox_data()
@@ -117,6 +127,53 @@ void TestContextMenu::menuItemChangesBox()
     QScrollBar *pBar = form.bar(valueBox.nBar);
     QCOMPARE(pBar->value(), qBound(pBar->minimum(), position, pBar->maximum()));
     QVERIFY2(form.codeText().contains(code + "\r\n"), qPrintable(form.codeText()));
+}
+
+void TestContextMenu::menuShowsNoKeyTheFormTakes_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::newRow("edit box") << IDC_AMB_R;
+    QTest::newRow("code box") << IDC_CODE;
+}
+
+void TestContextMenu::menuShowsNoKeyTheFormTakes()
+{
+    QFETCH(int, box);
+    // The editor's own frame, with its accelerator table.
+    AppFixture app;
+    QVERIFY(app.started());
+    QWidget *pBox = AfxWidget(app.view()->GetDlgItem(box));
+    QVERIFY(pBox);
+    // Both boxes pop their menu up and return.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pBox->mapToGlobal(QPoint(5, 5)));
+    auto *pScroll = qobject_cast<QAbstractScrollArea *>(pBox);
+    QApplication::sendEvent(pScroll ? pScroll->viewport() : pBox, &event);
+    auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(pMenu);
+    // Qt shows an item's key after a tab in its text.
+    QHash<QString, QString> shortcuts;
+    for (const QAction *pAction : pMenu->actions()) {
+        if (!pAction->isSeparator())
+            shortcuts.insert(pAction->text().section(QLatin1Char('\t'), 0, 0),
+                             pAction->text().section(QLatin1Char('\t'), 1));
+    }
+    pMenu->close();
+    // Ctrl+Z, Ctrl+X, Ctrl+C and Ctrl+V are the frame's, and do nothing in the form.
+    for (const char *pszItem : { "&Undo", "Cu&t", "&Copy", "&Paste" }) {
+        QVERIFY2(shortcuts.contains(QString::fromLatin1(pszItem)), pszItem);
+        QVERIFY2(shortcuts.value(QString::fromLatin1(pszItem)).isEmpty(), pszItem);
+    }
+    // A key the frame leaves to the box is still shown.
+    QCOMPARE(shortcuts.value(QStringLiteral("Select All")),
+             QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
+
+    // The items themselves still work.
+    QGuiApplication::clipboard()->clear();
+    auto *pArea = qobject_cast<QAbstractScrollArea *>(pBox);
+    QWidget *pTarget = pArea ? pArea->viewport() : pBox;
+    QVERIFY(chooseFromContextMenu(pTarget, QPoint(5, 5), QStringLiteral("Select All")));
+    QVERIFY(chooseFromContextMenu(pTarget, QPoint(5, 5), QStringLiteral("&Copy")));
+    QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
 }
 
 VELTO_TEST_MAIN(TestContextMenu)

@@ -234,7 +234,7 @@ void TestDisplayMenu::rightClickOpensTheMenuAtTheClickPoint()
     const float fAngleX = pPreview->m_fAngleX;
     const float fAngleY = pPreview->m_fAngleY;
 
-    QWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
+    QWidget *pWindow = AfxChildWindow::FromWnd(pPreview);
     QVERIFY(pWindow);
     // Away from the screen's corner, and not on its diagonal: a menu placed with the preview's
     // left for its top, or the other way round, lands elsewhere.

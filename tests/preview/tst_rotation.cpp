@@ -165,7 +165,7 @@ void RotationTest::dragWithTheRealMouse()
     const PreviewSized sized(200, 200);
     QVERIFY(sized.ready());
     CPreviewWnd *pPreview = sized.preview();
-    QWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
+    QWidget *pWindow = AfxChildWindow::FromWnd(pPreview);
     const QImage before = PreviewFrame(pPreview);
 
     QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));

@@ -1,3 +1,5 @@
+#include "LiveChecks.h"
+
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Rect.h"
@@ -22,18 +24,22 @@
 namespace {
 
 constexpr char kChildOption[] = "--scaled-preview";
+constexpr char kNoPreviewOption[] = "--no-preview";
 constexpr QRgb kGray = qRgb(204, 204, 204);
 
-// Real pointer input through the X server, in its own (device) pixels relative to window.
-bool xdotool(const QWindow *pWindow, const QStringList &actions)
+// Real pointer input through the X server, in its own (device) pixels relative to the
+// preview's corner in its top-level window.
+bool xdotool(const AfxChildWindow *pWindow, const QStringList &actions)
 {
     QStringList arguments;
-    const QString strWindow = QString::number(pWindow->winId());
+    const QString strWindow = QString::number(pWindow->window()->winId());
+    const QPoint offset = pWindow->DeviceRect().topLeft();
     for (const QString &strAction : actions) {
         const QStringList words = strAction.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("move"))
             arguments << QStringLiteral("mousemove") << QStringLiteral("--window") << strWindow
-                      << words.mid(1);
+                      << QString::number(words.at(1).toInt() + offset.x())
+                      << QString::number(words.at(2).toInt() + offset.y());
         else
             arguments << QStringLiteral("mouse") + words.first() << QStringLiteral("1");
     }
@@ -89,7 +95,10 @@ void ScaledPreview::cleanup()
 
 void ScaledPreview::sphereFillsTwoThirdsOfTheDevicePixels()
 {
-    const QSize device = m_logical * m_dScale;
+    const QSize device = m_pWindow->DeviceSize();
+    // Each edge rounded to its nearest device pixel: within one of the logical size scaled.
+    QVERIFY(qAbs(device.width() - m_logical.width() * m_dScale) <= 1.0);
+    QVERIFY(qAbs(device.height() - m_logical.height() * m_dScale) <= 1.0);
     QImage frame;
     // The window system takes the form's layout in its own time; the frame must be of it.
     QVERIFY(QTest::qWaitFor([&]() {
@@ -110,6 +119,10 @@ void ScaledPreview::sphereFillsTwoThirdsOfTheDevicePixels()
 
 void ScaledPreview::dragAcrossTheWidthTurns60Degrees()
 {
+    // The pointer moves in device pixels: at a ratio that is no whole number of halves a
+    // logical pixel's edges fall between them (the live checks drag through Qt's events).
+    if (std::fmod(m_dScale * 2.0, 1.0) != 0.0)
+        QSKIP("no device pixel on each logical one's edge");
     const int nWidth = qRound(m_logical.width() * m_dScale);
     const QString strY = QString::number(qRound(100 * m_dScale));
     QVERIFY(xdotool(m_pWindow, { QStringLiteral("move 0 ") + strY, QStringLiteral("down"),
@@ -128,6 +141,10 @@ void ScaledPreview::dragAcrossTheWidthTurns60Degrees()
 
 void ScaledPreview::deadZoneIsOneLogicalPixel()
 {
+    // The pointer moves in device pixels: at a ratio that is no whole number of halves a
+    // logical pixel's edges fall between them (the live checks drag through Qt's events).
+    if (std::fmod(m_dScale * 2.0, 1.0) != 0.0)
+        QSKIP("no device pixel on each logical one's edge");
     // Starts on a device pixel that is a whole logical one at 1, 1.5 and 2.
     const int x = 60;
     const QString strY = QString::number(qRound(100 * m_dScale));
@@ -155,6 +172,7 @@ private slots:
     void initTestCase();
     void previewAtScale_data();
     void previewAtScale();
+    void noPreviewSaysSoAndTheFormAnswers();
     void picturesWithoutADisplayIgnoreTheScale_data();
     void picturesWithoutADisplayIgnoreTheScale();
 
@@ -173,29 +191,64 @@ void ScaleTest::previewAtScale_data()
 {
     QTest::addColumn<QString>("scale");
     QTest::newRow("scale 1") << QStringLiteral("1");
+    QTest::newRow("scale 1.25") << QStringLiteral("1.25");
     QTest::newRow("scale 1.5") << QStringLiteral("1.5");
     QTest::newRow("scale 2") << QStringLiteral("2");
 }
 
+namespace {
+
+QProcessEnvironment serverEnvironment(const XServer &server)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *pszName : { "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "WAYLAND_DISPLAY",
+                                 "QT_QPA_PLATFORM", "QT_SCALE_FACTOR" })
+        environment.remove(QString::fromLatin1(pszName));
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    return environment;
+}
+
+struct ChildRun
+{
+    bool bPassed = false;
+    QByteArray err;
+    QString strOutput;
+};
+
+ChildRun runChild(const char *pszOption, const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(pszOption) });
+    ChildRun run;
+    if (!child.waitForFinished(100000))
+        child.kill();
+    run.err = child.readAllStandardError();
+    run.strOutput = QString::fromLocal8Bit(child.readAllStandardOutput() + run.err);
+    run.bPassed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return run;
+}
+
+} // namespace
+
 void ScaleTest::previewAtScale()
 {
     QFETCH(QString, scale);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *pszName : { "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(pszName));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), m_pServer->display());
+    QProcessEnvironment environment = serverEnvironment(*m_pServer);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    const ChildRun run = runChild(kChildOption, environment);
+    QVERIFY2(run.bPassed, qPrintable(run.strOutput));
+}
 
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) });
-    QVERIFY(child.waitForFinished(90000));
-    const QString strOutput = QString::fromLocal8Bit(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(strOutput));
+void ScaleTest::noPreviewSaysSoAndTheFormAnswers()
+{
+    // Mesa finds no driver: no context of any API can be made.
+    QProcessEnvironment environment = serverEnvironment(*m_pServer);
+    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral("/nonexistent"));
+    const ChildRun run = runChild(kNoPreviewOption, environment);
+    QVERIFY2(run.bPassed, qPrintable(run.strOutput));
+    QCOMPARE(run.err.count("velto: the preview cannot draw: "), 1);
 }
 
 void ScaleTest::picturesWithoutADisplayIgnoreTheScale_data()
@@ -233,6 +286,16 @@ int main(int argc, char **argv)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ScaledPreview test;
         // Qt Test would not know the child's own option.
+        const QStringList arguments { QCoreApplication::applicationFilePath() };
+        LiveChecks live([](FormFixture &form, const QImage &) {
+            return RedrawnPreviewFrame(form.view()->m_pPreview);
+        });
+        return QTest::qExec(&test, arguments) | QTest::qExec(&live, arguments);
+    }
+    if (argc > 1 && qstrcmp(argv[1], kNoPreviewOption) == 0) {
+        QApplication application(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        NoPreviewChecks test;
         return QTest::qExec(&test, QStringList { QCoreApplication::applicationFilePath() });
     }
     QCoreApplication application(argc, argv);

@@ -1,118 +1,55 @@
-#include "tests/support/HeadlessRun.h"
+#include "LiveChecks.h"
 
-#include <QDeadlineTimer>
+#include "tests/support/HeadlessRun.h"
+#include "tests/support/Weston.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
-
-// The built editor in a Wayland session as a desktop starts it: a compositor of the test's
-// own (weston, headless, drawing with GL, with XWayland), no platform chosen, and the
-// compositor's own screenshot of what it shows.
+// The editor in a Wayland session with no X server at all: a compositor of the test's own
+// (weston, headless, drawing with GL), no platform chosen, and the compositor's own
+// screenshots of what it shows. The checks of the live form run in this executable again,
+// started as the compositor's client with kChildOption.
 
 namespace {
 
-constexpr QRgb kGray = qRgb(204, 204, 204);
+constexpr char kLiveOption[] = "--wayland-live";
+constexpr char kNoPreviewOption[] = "--wayland-no-preview";
 
-bool near(QRgb a, QRgb b, int nTolerance)
+// A start with nothing but the compositor: no X display, the desktop's session type.
+QProcessEnvironment sessionEnvironment(const Weston &weston)
 {
-    return std::abs(qRed(a) - qRed(b)) <= nTolerance
-            && std::abs(qGreen(a) - qGreen(b)) <= nTolerance
-            && std::abs(qBlue(a) - qBlue(b)) <= nTolerance;
+    QProcessEnvironment environment = weston.ClientEnvironment();
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    return environment;
 }
 
-// Where the preview's picture shows in shot: its top row is the background's gray, as wide as
-// the picture, and every eighth pixel in both axes matches it.
-bool findPicture(const QImage &shot, const QImage &picture, QPoint &rOrigin)
+struct ChildRun
 {
-    for (int y = 0; y + picture.height() <= shot.height(); ++y) {
-        int nRun = 0;
-        for (int x = 0; x < shot.width(); ++x) {
-            nRun = shot.pixel(x, y) == kGray ? nRun + 1 : 0;
-            if (nRun < picture.width())
-                continue;
-            const QPoint origin(x + 1 - picture.width(), y);
-            bool bSame = true;
-            for (int py = 0; py < picture.height() && bSame; py += 8) {
-                for (int px = 0; px < picture.width() && bSame; px += 8)
-                    bSame = near(shot.pixel(origin + QPoint(px, py)), picture.pixel(px, py), 3);
-            }
-            if (bSame) {
-                rOrigin = origin;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-class Weston
-{
-public:
-    explicit Weston(const QString &strFolder)
-        : m_strRuntime(strFolder + QStringLiteral("/runtime"))
-        , m_strLog(strFolder + QStringLiteral("/weston.log"))
-        , m_strSocket(QStringLiteral("velto-test-%1").arg(QCoreApplication::applicationPid()))
-    {
-        QDir().mkpath(m_strRuntime);
-        QFile::setPermissions(m_strRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_strRuntime);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("weston"),
-                        { QStringLiteral("--backend=headless-backend.so"),
-                          QStringLiteral("--use-gl"), QStringLiteral("--debug"),
-                          QStringLiteral("--xwayland"), QStringLiteral("--idle-time=0"),
-                          QStringLiteral("--width=1024"), QStringLiteral("--height=768"),
-                          QStringLiteral("--socket=") + m_strSocket,
-                          QStringLiteral("--log=") + m_strLog });
-        m_process.waitForStarted(10000);
-    }
-    ~Weston()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    // What it wrote to its log and, where it stopped before it had one, to its output.
-    QString log()
-    {
-        QFile file(m_strLog);
-        const QString strLog =
-                file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-        return strLog + QString::fromLocal8Bit(m_process.readAll()) + m_process.errorString();
-    }
-    // The X display XWayland serves, once the compositor has said it listens; else empty.
-    QString xDisplay()
-    {
-        const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
-        return listening.match(log()).captured(1);
-    }
-    // The compositor's clients: its socket and runtime folder.
-    void addClientEnvironment(QProcessEnvironment &environment) const
-    {
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_strRuntime);
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_strSocket);
-    }
-
-private:
-    QString m_strRuntime;
-    QString m_strLog;
-    QString m_strSocket;
-    QProcess m_process;
+    int nExitCode = -1;
+    QString strOutput;
+    QByteArray err;
 };
+
+ChildRun runChild(const char *pszOption, const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(pszOption) });
+    ChildRun run;
+    if (!child.waitForFinished(100000))
+        child.kill();
+    run.err = child.readAllStandardError();
+    run.strOutput = QString::fromLocal8Bit(child.readAllStandardOutput() + run.err);
+    run.nExitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return run;
+}
 
 } // namespace
 
@@ -121,83 +58,139 @@ class WaylandTest : public QObject
     Q_OBJECT
 
 private slots:
-    void previewShowsTheSphere();
+    void initTestCase();
+    void liveForm_data();
+    void liveForm();
+    void noPreviewSaysSoAndTheFormAnswers();
+    void editorShowsTheSphereAndASecondStartHandsOver();
+
+private:
+    QTemporaryDir m_dir;
 };
 
-void WaylandTest::previewShowsTheSphere()
+void WaylandTest::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
         QSKIP("weston is not installed");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-
-    // What the preview shows at start-up, drawn without a display.
-    const QString strExpected = dir.filePath(QStringLiteral("expected.png"));
-    const QStringList render = { QStringLiteral("--render"), QStringLiteral("emerald"),
-                                 QStringLiteral("-o"), strExpected };
-    QCOMPARE(runHeadless(render).nExitCode, 0);
-    const QImage expected = QImage(strExpected).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!expected.isNull());
-
-    Weston weston(dir.path());
-    const bool bSettled = QTest::qWaitFor(
-            [&]() { return !weston.running() || !weston.xDisplay().isEmpty(); }, 20000);
-    Q_UNUSED(bSettled);
-    if (!weston.running())
-        QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.log().right(600)));
-    const QString strDisplay = weston.xDisplay();
-    QVERIFY2(!strDisplay.isEmpty(), qPrintable(weston.log().right(2000)));
-
-    // The session as a Wayland desktop gives it; the user chooses no platform.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    weston.addClientEnvironment(environment);
-    environment.insert(QStringLiteral("DISPLAY"), strDisplay);
-    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    QProcess velto;
-    velto.setProcessEnvironment(environment);
-    velto.setProcessChannelMode(QProcess::MergedChannels);
-    velto.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
-    QVERIFY(velto.waitForStarted());
-
-    const QString strShots = dir.filePath(QStringLiteral("shots"));
-    QDir().mkpath(strShots);
-    QImage shot;
-    QPoint origin;
-    const auto shown = [&]() {
-        QProcess screenshooter;
-        screenshooter.setProcessEnvironment(environment);
-        screenshooter.setWorkingDirectory(strShots);
-        screenshooter.start(QStringLiteral("weston-screenshooter"), QStringList());
-        if (!screenshooter.waitForFinished(10000) || screenshooter.exitCode() != 0)
-            return false;
-        QDir shots(strShots);
-        const QStringList files = shots.entryList({ QStringLiteral("*.png") }, QDir::Files);
-        if (files.isEmpty())
-            return false;
-        shot = QImage(shots.filePath(files.first())).convertToFormat(QImage::Format_RGB32);
-        for (const QString &strFile : files)
-            shots.remove(strFile);
-        return findPicture(shot, expected, origin);
-    };
-    const bool bShown = QTest::qWaitFor(shown, 30000);
-    if (!bShown && !shot.isNull())
-        shot.save(QDir::temp().filePath(QStringLiteral("velto-wayland-shot.png")));
-    QVERIFY2(bShown, qPrintable(QStringLiteral("no preview in the compositor's screenshot "
-                                               "(kept as velto-wayland-shot.png in the temporary "
-                                               "folder); velto said: ")
-                                + QString::fromLocal8Bit(velto.readAll())));
-    // The sphere's lit colour, in the middle of the preview.
-    const QPoint centre(expected.width() / 2, expected.height() / 2);
-    QVERIFY(qGreen(expected.pixel(centre)) > 2 * qRed(expected.pixel(centre)));
-    QVERIFY(near(shot.pixel(origin + centre), expected.pixel(centre), 3));
-
-    velto.terminate();
-    QVERIFY(velto.waitForFinished(10000));
+    QVERIFY(m_dir.isValid());
 }
 
-QTEST_GUILESS_MAIN(WaylandTest)
+void WaylandTest::liveForm_data()
+{
+    QTest::addColumn<int>("outputScale");
+    QTest::addColumn<QString>("qtScale");
+    QTest::newRow("output scale 1") << 1 << "";
+    QTest::newRow("output scale 2") << 2 << "";
+    QTest::newRow("Qt scale 1.5 on output scale 1") << 1 << "1.5";
+}
+
+void WaylandTest::liveForm()
+{
+    QFETCH(int, outputScale);
+    QFETCH(QString, qtScale);
+    Weston weston(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
+                  outputScale, false);
+    if (!weston.Start())
+        QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.Log().right(600)));
+    QProcessEnvironment environment = sessionEnvironment(weston);
+    if (!qtScale.isEmpty())
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), qtScale);
+    const ChildRun run = runChild(kLiveOption, environment);
+    QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
+}
+
+void WaylandTest::noPreviewSaysSoAndTheFormAnswers()
+{
+    Weston weston(m_dir.filePath(QStringLiteral("no-gl")), 1, false);
+    if (!weston.Start())
+        QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.Log().right(600)));
+    // Mesa finds no driver: no context of any API can be made.
+    QProcessEnvironment environment = sessionEnvironment(weston);
+    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral("/nonexistent"));
+    const ChildRun run = runChild(kNoPreviewOption, environment);
+    QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
+    QCOMPARE(run.err.count("velto: the preview cannot draw: "), 1);
+}
+
+void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
+{
+    Weston weston(m_dir.filePath(QStringLiteral("hand-over")), 1, false);
+    if (!weston.Start())
+        QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.Log().right(600)));
+    QProcessEnvironment environment = sessionEnvironment(weston);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    const QString strFile = m_dir.filePath(QStringLiteral("handed.mat"));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    QVERIFY(first.waitForStarted());
+    // The socket is named after the compositor's, the platform the editor runs on.
+    const QString strSocket = weston.RuntimeFolder() + QStringLiteral("/velto/shell-open-wayland-")
+            + weston.Socket();
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(strSocket),
+                              qPrintable(QDir(weston.RuntimeFolder() + "/velto").entryList().join(' ')
+                                         + QString::fromLocal8Bit(first.readAll())),
+                              20000);
+
+    // What the preview shows at start-up, drawn without a display, is in the compositor's shot.
+    const QString strExpected = m_dir.filePath(QStringLiteral("expected.png"));
+    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"),
+                           strExpected }).nExitCode, 0);
+    const QImage expected = readPicture(strExpected).convertToFormat(QImage::Format_RGB32);
+    QPoint origin;
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(FindPicture(shot = weston.Shot(), expected, origin), 20000);
+    QCOMPARE(PixelsApart(shot.copy(QRect(origin, expected.size())), expected, 2), 0);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(VELTO_EXECUTABLE), { strFile });
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAll(), QByteArray());
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+}
+
+int main(int argc, char **argv)
+{
+    const bool bLive = argc > 1 && qstrcmp(argv[1], kLiveOption) == 0;
+    const bool bNoPreview = argc > 1 && qstrcmp(argv[1], kNoPreviewOption) == 0;
+    if (bLive || bNoPreview) {
+        QApplication application(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+            std::fprintf(stderr, "on %s, not on wayland\n", qPrintable(QGuiApplication::platformName()));
+            return 1;
+        }
+        const QStringList arguments { QCoreApplication::applicationFilePath() };
+        if (bNoPreview) {
+            NoPreviewChecks checks;
+            return QTest::qExec(&checks, arguments);
+        }
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir shots;
+        LiveChecks checks([&](FormFixture &, const QImage &expected) {
+            // The compositor has the frame once it has answered what came before.
+            QGuiApplication::sync();
+            const QImage shot = WestonShot(environment, shots.path());
+            QPoint origin;
+            if (!FindPicture(shot, expected, origin))
+                return QImage();
+            return shot.copy(QRect(origin, expected.size()));
+        });
+        return QTest::qExec(&checks, arguments);
+    }
+    QCoreApplication application(argc, argv);
+    WaylandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_wayland.moc"

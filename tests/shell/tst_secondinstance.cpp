@@ -33,6 +33,7 @@ private slots:
     void handsOverOnlyOnTheSameDisplay();
     void idleConnectionsDoNotShutTheServer();
     void startsWithUnwritableDataDir();
+    void everyStartRegisters();
 
 private:
     struct Start
@@ -219,6 +220,26 @@ void TestSecondInstance::startsWithUnwritableDataDir()
     QCOMPARE(editor.state(), QProcess::Running);
     // The shell-open socket does not depend on the data folder.
     QVERIFY(QFileInfo(socketPath(strA)).exists());
+}
+
+void TestSecondInstance::everyStartRegisters()
+{
+    const QString strA = m_pDisplayA->display();
+    const QString strFirstHome = m_pFiles->filePath(QStringLiteral("first"));
+    const QString strSecondHome = m_pFiles->filePath(QStringLiteral("second"));
+    const QString strEntry = QStringLiteral("/applications/velto.desktop");
+    // The files are written once the window is up, while the editor runs.
+    QProcess &editor = startVelto({ {}, strA, {} }, strFirstHome);
+    QVERIFY(editor.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strFirstHome + strEntry), 10000);
+    QCOMPARE(editor.state(), QProcess::Running);
+    // A start that hands its file over shows no window of its own, and registers all the same.
+    const QString strFile = makeFile(QStringLiteral("handed over.mat"));
+    QProcess &second = startVelto({ { strFile }, strA, {} }, strSecondHome);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(strSecondHome + strEntry));
 }
 
 QTEST_GUILESS_MAIN(TestSecondInstance)

@@ -537,7 +537,7 @@ bool perform(const Action &action, Session &form)
         return run.bShown && bShown && !run.bLeftOpen;
     }
     case ActionKind::DisplayMenu: {
-        QWindow *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
+        QWidget *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
         if (!pWindow)
             return false;
         const QPoint point(qMin(pWindow->width() * action.nFrom / 1000, pWindow->width() - 1),
@@ -561,7 +561,7 @@ bool perform(const Action &action, Session &form)
                            strItem).bChosen;
     }
     case ActionKind::PreviewDrag: {
-        QWindow *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
+        QWidget *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
         if (!pWindow)
             return false;
         // Qt Test delivers no mouse events outside the window; the edge stands for beyond it.

@@ -32,40 +32,49 @@ protected:
 QImage PreviewFrame(const CWnd *pPreview)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
-    if (!pWindow || !pWindow->isExposed())
+    QWindow *pTopLevel = pWindow ? pWindow->window()->windowHandle() : nullptr;
+    if (!pTopLevel || !pTopLevel->isExposed() || !pWindow->isVisible())
         return QImage();
-    QScreen *pScreen = pWindow->screen() ? pWindow->screen() : QGuiApplication::primaryScreen();
+    QScreen *pScreen = pTopLevel->screen() ? pTopLevel->screen() : QGuiApplication::primaryScreen();
     if (!pScreen)
         return QImage();
-    // The native window's own pixels on the server: the last swapped frame, also where Qt's
-    // idea of the window's place is behind.
-    return pScreen->grabWindow(pWindow->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    // The top-level window's own pixels on the server, what the last frame put there, cut
+    // where the preview draws.
+    const QImage window = pScreen->grabWindow(pTopLevel->winId()).toImage();
+    const QRect area = pWindow->DeviceRect();
+    if (!window.rect().contains(area))
+        return QImage();
+    QImage frame = window.copy(area).convertToFormat(QImage::Format_RGB32);
+    frame.setDevicePixelRatio(1.0);
+    return frame;
 }
 
 bool WaitForPreviewExposed(const CWnd *pPreview)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
-    return pWindow && QTest::qWaitForWindowExposed(pWindow);
+    return pWindow && QTest::qWaitForWindowExposed(pWindow->window())
+           && QTest::qWaitFor([pWindow]() { return pWindow->isVisible(); });
 }
 
 QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
-    if (!pWindow)
+    QWindow *pTopLevel = pWindow ? pWindow->window()->windowHandle() : nullptr;
+    if (!pTopLevel)
         return QImage();
-    const ShowEvents events(pWindow);
+    const ShowEvents events(pTopLevel);
     const QDeadlineTimer deadline(nTimeoutMs);
     do {
         // What the server has sent so far is handled now, its repaints included.
         QGuiApplication::sync();
         const int nEventsBefore = events.m_nCount;
         pPreview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        // The round trip returns once the server has taken the swapped frame.
+        // The round trip returns once the server has taken the frame.
         QGuiApplication::sync();
         const QImage frame = PreviewFrame(pPreview);
         QGuiApplication::sync();
-        const QSize size = (QSizeF(pWindow->size()) * pWindow->devicePixelRatio()).toSize();
-        if (!frame.isNull() && frame.size() == size && events.m_nCount == nEventsBefore)
+        if (!frame.isNull() && frame.size() == pWindow->DeviceSize()
+            && events.m_nCount == nEventsBefore)
             return frame;
         QTest::qWait(10);
     } while (!deadline.hasExpired());

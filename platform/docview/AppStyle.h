@@ -1,0 +1,20 @@
+#pragma once
+
+// AfxAppStyle: the editor's look, Fusion, whose horizontal scroll bars have the arrow buttons
+// and page areas that the sliders' line and page actions need.
+// Offers: Fusion as it is, but for the menu bar's extension arrow (shown when the menus do not
+// fit the bar), read from the same PNGs as PNG: Qt would ask every image plugin first, loading
+// each before the first frame.
+// Leaves out: Fusion's other standard icons, which Qt reads as it does, when they are first
+// asked for.
+
+#include <QProxyStyle>
+
+class AfxAppStyle : public QProxyStyle
+{
+public:
+    AfxAppStyle();
+
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *pOption = nullptr,
+                       const QWidget *pWidget = nullptr) const override;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+// Checks of the live preview that run the same on X11 and on Wayland, in a process of their
+// own that the platform's test starts with its environment (a scale factor, no GL): what it
+// shows against the picture drawn without a display, the drag through Qt's own input events,
+// the display menu's place, and the words that stand in for a preview that cannot draw.
+//
+// ShotSource: what the platform's screen shows of the preview, which should look like
+// expected (for a platform that cannot say where its windows are); a null image when nothing.
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class FormFixture;
+
+class LiveChecks : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ShotSource = std::function<QImage(FormFixture &form, const QImage &expected)>;
+    explicit LiveChecks(ShotSource shot);
+    ~LiveChecks() override;
+
+private slots:
+    void init();
+    void cleanup();
+    void previewEqualsTheRender_data();
+    void previewEqualsTheRender();
+    void dragAcrossTheWidthTurns60Degrees();
+    void rightClickOpensTheMenuAtTheClickPoint();
+
+private:
+    ShotSource m_shot;
+    std::unique_ptr<FormFixture> m_pForm;
+};
+
+// Without GL: the preview says so in words, and the rest of the form works.
+class NoPreviewChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wordsInThePreviewsPlaceAndTheFormAnswers();
+};
