@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupMaterial.h"
 #include "app/VeltoApp.h"
-#include "platform/core/TerminalText.h"
+#include "platform/core/Printf.h"
 #include "platform/docview/QtOptions.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "codegen/ReadRules.h"
 
 #include "platform/core/NumberText.h"
-#include "platform/core/TerminalText.h"
+#include "platform/core/Printf.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ std::string ShownText(const std::string &strText)
 {
     constexpr std::size_t kShown = 40;
     // A JSON key can hold a line feed, and a message is one line.
-    const std::string strShown = AfxPrintableText(std::string_view(strText).substr(0, kShown));
+    const std::string strShown = AfxPrintableText(strText.substr(0, kShown));
     return strText.size() > kShown ? strShown + "..." : strShown;
 }
 

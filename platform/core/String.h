@@ -5,7 +5,6 @@
 // operations.
 
 #include <string>
-#include <utility>
 
 class CString
 {
@@ -15,7 +14,7 @@ public:
         : m_str(pszText ? pszText : "")
     {
     }
-    explicit CString(std::string str) : m_str(std::move(str)) {}
+    explicit CString(const std::string &str) : m_str(str) {}
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }

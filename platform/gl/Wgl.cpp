@@ -1,6 +1,6 @@
 #include "platform/gl/Wgl.h"
 
-#include "platform/core/TerminalText.h"
+#include "platform/core/Printf.h"
 #include "platform/window/ChildWindow.h"
 
 // The framebuffer calls are past GL 1.1; GLVND's libOpenGL exports them for any context.
