@@ -5,6 +5,7 @@
 // against the bare fixed-function frame of the same size: "shader/fixed ratio R".
 
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 #include "render/PresetSheet.h"
 
 #include <algorithm>
