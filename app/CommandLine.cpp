@@ -7,6 +7,8 @@
 #include "codegen/MaterialReader.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
+#include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 #include "platform/offscreen/Picture.h"
 #include "render/MaterialRenderer.h"
@@ -78,29 +80,11 @@ constexpr int kRunError = 1;
 // A text can hold thousands of notes; past these the rest are counted in one line.
 constexpr std::size_t kMostNotes = 20;
 
-// One line on stderr. It quotes the user's arguments and a file's names: a line end or a
-// terminal control in one is shown as \xNN, so that the message stays one line and cannot
-// drive the terminal.
-void say(const std::string &strMessage)
-{
-    std::string strLine;
-    for (const char ch : strMessage) {
-        const auto nByte = static_cast<unsigned char>(ch);
-        if (nByte < 0x20 || nByte == 0x7f) {
-            char szEscape[8];
-            std::snprintf(szEscape, sizeof(szEscape), "\\x%02x", nByte);
-            strLine += szEscape;
-        } else {
-            strLine += ch;
-        }
-    }
-    std::fprintf(stderr, "velto: %s\n", strLine.c_str());
-}
-
-// Prints the one line of a failed request and gives its exit code.
+// Prints the one line of a failed request and gives its exit code. The line quotes the
+// user's arguments and a file's names, so it is printed with their control bytes escaped.
 bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
 {
-    say(strMessage);
+    AfxPrintErrorLine(strMessage);
     nExitCode = nCode;
     return true;
 }
@@ -133,12 +117,6 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-struct ChosenMaterial
-{
-    MaterialValues values = {};
-    std::string strName;
-};
-
 std::string quoted(const std::string &strText)
 {
     return "'" + strText + "'";
@@ -163,7 +141,7 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
         if (nCount > 1) {
-            say(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
+            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
                 + quoted(library.materials.front().strName) + " (--material NAME picks one of "
                 + namesBut(library, 0) + ")");
         }
@@ -181,13 +159,13 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
 void sayNotes(const std::string &strFile, const ReadMaterial &material)
 {
     for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
-        say(FormatReadNote(strFile.c_str(), material.notes[i]));
+        AfxPrintErrorLine(FormatReadNote(strFile.c_str(), material.notes[i]));
     if (material.notes.size() > kMostNotes)
-        say(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
+        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
-bool materialFromFile(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
+bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
     const std::string &strFrom = *request.strFrom;
     MaterialLibrary library;
@@ -201,13 +179,12 @@ bool materialFromFile(const CommandRequest &request, ChosenMaterial &chosen, int
     if (!pMaterial)
         return false;
     sayNotes(strFile, *pMaterial);
-    chosen.values = pMaterial->values;
-    chosen.strName = pMaterial->strName;
+    chosen = *pMaterial;
     return true;
 }
 
 // The request's material: its preset or --from's; false after refusing.
-bool requestedMaterial(const CommandRequest &request, ChosenMaterial &chosen, int &nExitCode)
+bool requestedMaterial(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
     if (request.strFrom)
         return materialFromFile(request, chosen, nExitCode);
@@ -216,8 +193,7 @@ bool requestedMaterial(const CommandRequest &request, ChosenMaterial &chosen, in
         refuse(nExitCode, "unknown material " + quoted(*request.strPreset) + " (velto --list shows the names)");
         return false;
     }
-    chosen.values = GetPresetValues(nIndex);
-    chosen.strName = static_cast<const char *>(g_materialNames[nIndex]);
+    chosen = GetPresetMaterial(nIndex);
     return true;
 }
 
@@ -231,13 +207,13 @@ std::string materialCode(const MaterialCodeInput &input, [[maybe_unused]] const 
 template <CString (*pfnMake)(const MaterialCodeInput &, const char *)>
 std::string made(const MaterialCodeInput &input, const char *pszName, [[maybe_unused]] GlslVersion eVersion)
 {
-    return static_cast<const char *>(pfnMake(input, pszName));
+    return pfnMake(input, pszName).GetStdString();
 }
 
 template <ShaderStage eStage>
 std::string shader(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion)
 {
-    return static_cast<const char *>(MakePreviewShader(eStage, eVersion, input, pszName));
+    return MakePreviewShader(eStage, eVersion, input, pszName).GetStdString();
 }
 
 struct Exporter
@@ -258,10 +234,10 @@ const Exporter kExporters[] = {
 
 bool runExport(const CommandRequest &request, int &nExitCode)
 {
-    ChosenMaterial chosen;
+    Material chosen;
     if (!requestedMaterial(request, chosen, nExitCode))
         return true;
-    const MaterialCodeInput input = MakeCodeInput(chosen.values);
+    const MaterialCodeInput input = MakeCodeInput(chosen);
     const ExportFormat eFormat = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
     for (const Exporter &exporter : kExporters) {
         if (exporter.eFormat == eFormat)
@@ -273,16 +249,16 @@ bool runExport(const CommandRequest &request, int &nExitCode)
 bool runPicture(const CommandRequest &request, int &nExitCode)
 {
     const bool bSheet = request.eKind == RequestKind::Sheet;
-    ChosenMaterial chosen;
+    Material chosen;
     if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
 
     CPicture picture;
     CString strError;
     const bool bDrawn = bSheet ? RenderPresetSheet(request.picture, picture, strError)
-                               : RenderMaterial(chosen.values, request.picture, picture, strError);
+                               : RenderMaterial(chosen, request.picture, picture, strError);
     if (!bDrawn)
-        return refuse(nExitCode, static_cast<const char *>(strError), kRunError);
+        return refuse(nExitCode, strError.GetStdString(), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
     // removed, where the signal would end the process and leave it behind.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -313,8 +289,8 @@ std::string versionText()
 {
     const WORD *pVersion = AfxVersionInfo().fileVersion;
     char szVersion[64];
-    std::snprintf(szVersion, sizeof(szVersion), "velto %u.%u.%u.%u\n", pVersion[0], pVersion[1],
-                  pVersion[2], pVersion[3]);
+    std::snprintf(szVersion, sizeof(szVersion), "%s %u.%u.%u.%u\n", AfxLoadString(AFX_IDS_APP_TITLE),
+                  pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
     return szVersion;
 }
 
@@ -322,7 +298,7 @@ std::string namesText()
 {
     std::string strNames;
     for (const CString &strName : g_materialNames)
-        strNames += std::string(strName) + '\n';
+        strNames += strName.GetStdString() + '\n';
     return strNames;
 }
 
@@ -342,11 +318,9 @@ bool prepareEditor(const CommandRequest &request, EditorStart &start, int &nExit
         start.arguments.push_back(documentArgument(*request.strDocument));
     if (!request.strFrom)
         return false;
-    ChosenMaterial chosen;
-    if (!materialFromFile(request, chosen, nExitCode))
+    if (!materialFromFile(request, start.material, nExitCode))
         return true;
     start.bMaterial = true;
-    start.values = chosen.values;
     return false;
 }
 

@@ -11,7 +11,7 @@
 // closes the pipe ends a text request by SIGPIPE, silently, as any filter ends; where the
 // caller ignores SIGPIPE the failed write is status 1 with its line.
 
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct EditorStart
 {
     std::vector<std::string> arguments;
     bool bMaterial = false;
-    MaterialValues values = {};
+    Material material;
 };
 
 // Runs argv's request when it is one that ends here and sets nExitCode; returns false when

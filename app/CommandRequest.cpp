@@ -74,9 +74,14 @@ const Choice<ExportFormat> kFormats[] = {
 const Choice<GlslVersion> kGlslVersions[] = {
     { "120", GlslVersion::Glsl120 }, { "330", GlslVersion::Glsl330 }, { "300es", GlslVersion::Glsl300es },
 };
-const Choice<int> kShapes[] = { { "sphere", 0 }, { "box", 1 }, { "surface", 2 } };
-const Choice<int> kShadings[] = { { "smooth", 1 }, { "flat", 0 } };
-const Choice<int> kBackgrounds[] = { { "black", 0 }, { "gray", 1 }, { "white", 2 } };
+const Choice<PreviewShape> kShapes[] = { { "sphere", PreviewShape::Sphere },
+                                          { "box", PreviewShape::Box },
+                                          { "surface", PreviewShape::Surface } };
+const Choice<PreviewShading> kShadings[] = { { "smooth", PreviewShading::Smooth },
+                                             { "flat", PreviewShading::Flat } };
+const Choice<PreviewBackground> kBackgrounds[] = { { "black", PreviewBackground::Black },
+                                                   { "gray", PreviewBackground::Gray },
+                                                   { "white", PreviewBackground::White } };
 const Choice<RenderPipeline> kPipelines[] = { { "fixed", RenderPipeline::Fixed },
                                               { "shader", RenderPipeline::Shader } };
 
@@ -326,11 +331,11 @@ bool CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
     RenderOptions &picture = m_request.picture;
     switch (eId) {
     case OptionId::Shape:
-        return choose(strValue, kShapes, "shape", picture.settings.nShape, m_strRefusal);
+        return choose(strValue, kShapes, "shape", picture.settings.eShape, m_strRefusal);
     case OptionId::Shading:
-        return choose(strValue, kShadings, "shading", picture.settings.bSmooth, m_strRefusal);
+        return choose(strValue, kShadings, "shading", picture.settings.eShading, m_strRefusal);
     case OptionId::Background:
-        return choose(strValue, kBackgrounds, "background", picture.settings.nBackground, m_strRefusal);
+        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground, m_strRefusal);
     case OptionId::Pipeline:
         return choose(strValue, kPipelines, "pipeline", picture.ePipeline, m_strRefusal);
     case OptionId::Size:

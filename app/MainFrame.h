@@ -22,7 +22,7 @@ public:
 
     PreviewSettings GetDisplaySettings() const override
     {
-        return PreviewSettings{ m_nShape, m_bSmooth, m_nBackground };
+        return PreviewSettingsFromFrame(m_nShape, m_bSmooth, m_nBackground);
     }
 
 protected:

@@ -6,13 +6,13 @@
 namespace {
 
 bool g_bStartupMaterial = false;
-MaterialValues g_startupMaterial = {};
+Material g_startupMaterial;
 
 } // namespace
 
-void SetStartupMaterial(const MaterialValues &values)
+void SetStartupMaterial(const Material &material)
 {
-    g_startupMaterial = values;
+    g_startupMaterial = material;
     g_bStartupMaterial = true;
 }
 

@@ -5,12 +5,12 @@
 // chosen in the preset dialog is, before the main window is first shown, so no frame of
 // EMERALD reaches the screen. File New afterwards returns to EMERALD, as ever.
 
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 
 class CWnd;
 
-// Keeps values for the start of the application.
-void SetStartupMaterial(const MaterialValues &values);
+// Keeps material for the start of the application.
+void SetStartupMaterial(const Material &material);
 
 // Puts the kept material, if there is one, into the main frame's form: values, controls,
 // preview and code text. Once: the material is then forgotten.

@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/StartupMaterial.h"
 #include "app/VeltoApp.h"
+#include "platform/core/Printf.h"
 #include "platform/docview/QtOptions.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     // Qt's options are Qt's, for the requests without a display as for the editor.
     CQtOptions options(argc, argv);
     if (!options.Error().empty()) {
-        std::fprintf(stderr, "%s\n", options.Error().c_str());
+        AfxPrintErrorLine(options.Error());
         return 2;
     }
     // The listing and code requests must work without a display, so they come before any
@@ -24,9 +24,9 @@ int main(int argc, char **argv)
     if (HandleCommandLine(options.OwnArgc(), options.OwnArgv(), nExitCode, start))
         return nExitCode;
     if (start.bMaterial)
-        SetStartupMaterial(start.values);
+        SetStartupMaterial(start.material);
     for (const std::string &strNote : options.Notes())
-        std::fprintf(stderr, "%s\n", strNote.c_str());
+        AfxPrintErrorLine(strNote);
     // The editor is given Qt's options and the request as read, not the words it came in:
     // "--", "=" and --from are the command line's and mean nothing to the application's own
     // reading, and a document that looks like an option comes as ./NAME.

@@ -215,7 +215,7 @@ int main(int argc, char **argv)
     };
     // The frame a step draws, the ambient red between the same two positions, natively.
     const auto bare = [&]() {
-        PreviewMaterial material = pView->GetPreviewMaterial();
+        Material material = pView->GetPreviewMaterial();
         material.ambient[0] = CVeltoView::ColourValueFromPos(bBareRight ? 3 : 2);
         bBareRight = !bBareRight;
         DrawPreviewScene(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,

@@ -5,6 +5,7 @@
 // against the bare fixed-function frame of the same size: "shader/fixed ratio R".
 
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 #include "render/PresetSheet.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ int main()
     for (int nRound = 0; nRound < kRounds; ++nRound) {
         const Clock::time_point bareStart = Clock::now();
         for (int i = 0; i < kMaterialCount; ++i) {
-            renderer.DrawFrame(GetPresetValues(i), options);
+            renderer.DrawFrame(GetPresetMaterial(i), options);
             renderer.Finish();
         }
         dBare = std::min(dBare, millisecondsSince(bareStart) / kMaterialCount);
@@ -63,7 +64,7 @@ int main()
 
         const Clock::time_point shaderStart = Clock::now();
         for (int i = 0; i < kMaterialCount; ++i) {
-            shaderRenderer.DrawFrame(GetPresetValues(i), options);
+            shaderRenderer.DrawFrame(GetPresetMaterial(i), options);
             shaderRenderer.Finish();
         }
         dShader = std::min(dShader, millisecondsSince(shaderStart) / kMaterialCount);

@@ -393,9 +393,9 @@ bool CCodeMaterialParser::resolveProperty(int nProperty, ReadMaterial &material)
                                                     + " only; the exports write GL_FRONT_AND_BACK" });
     }
     if (nProperty == kShininess)
-        material.values.shininess = pValues[0];
+        material.shininess = pValues[0];
     else
-        std::copy(pValues, pValues + 3, MaterialColour(material.values, nProperty));
+        std::copy(pValues, pValues + 3, MaterialColour(material, nProperty));
     return true;
 }
 

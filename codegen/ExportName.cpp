@@ -1,5 +1,7 @@
 #include "codegen/ExportName.h"
 
+#include "materials/AsciiCase.h"
+
 #include <cstring>
 
 namespace {
@@ -94,8 +96,7 @@ std::string identifierCharacters(const char *pszName)
 
 bool startsWithGl(const std::string &strName)
 {
-    return strName.size() >= 3 && (strName[0] == 'g' || strName[0] == 'G')
-           && (strName[1] == 'l' || strName[1] == 'L') && strName[2] == '_';
+    return SameTextNoCase(std::string_view(strName).substr(0, 3), "gl_");
 }
 
 std::string commentText(const char *pszName, bool bBlock)

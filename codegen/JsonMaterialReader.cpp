@@ -40,7 +40,7 @@ bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
     if (value.kind != JsonValue::Array || value.elements.size() < 3 || value.elements.size() > 4)
         return RefuseRead(m_error, nLine, PropertyField(nColour),
                           "a list of 3 or 4 numbers expected (red, green, blue, alpha)");
-    float *pColour = MaterialColour(material.values, nColour);
+    float *pColour = MaterialColour(material, nColour);
     for (std::size_t c = 0; c < value.elements.size(); ++c) {
         const JsonValue &element = value.elements[c];
         const std::string strField = ColourField(nColour, static_cast<int>(c));
@@ -89,7 +89,7 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
     if (value.kind != JsonValue::Number)
         return RefuseRead(m_error, nLine, "shininess", "not a number");
     m_found[kShininess] = true;
-    return ReadBoxNumber(value.strText, nLine, "shininess", kMaxShininess, material.values.shininess, m_error);
+    return ReadBoxNumber(value.strText, nLine, "shininess", kMaxShininess, material.shininess, m_error);
 }
 
 bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)

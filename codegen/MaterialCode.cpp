@@ -36,15 +36,15 @@ CString colourLine(const CString &strName, const CString (&strTexts)[3])
 
 } // namespace
 
-MaterialCodeInput MakeCodeInput(const MaterialValues &values)
+MaterialCodeInput MakeCodeInput(const Material &material)
 {
     MaterialCodeInput input;
     for (int i = 0; i < 3; ++i) {
-        input.strAmbient[i] = AfxFloatToText(values.ambient[i]);
-        input.strDiffuse[i] = AfxFloatToText(values.diffuse[i]);
-        input.strSpecular[i] = AfxFloatToText(values.specular[i]);
+        input.strAmbient[i] = AfxFloatToText(material.ambient[i]);
+        input.strDiffuse[i] = AfxFloatToText(material.diffuse[i]);
+        input.strSpecular[i] = AfxFloatToText(material.specular[i]);
     }
-    input.strShininess = AfxFloatToText(values.shininess);
+    input.strShininess = AfxFloatToText(material.shininess);
     input.strAmbName = kAmbName;
     input.strDiffName = kDiffName;
     input.strSpecName = kSpecName;

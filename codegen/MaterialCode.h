@@ -3,7 +3,7 @@
 // The C fragment that declares a material and applies it with glMaterialfv and glMaterialf,
 // built from the texts that the form's boxes show.
 
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 #include "platform/core/String.h"
 
 // The names the form starts with for the four declarations.
@@ -25,7 +25,7 @@ struct MaterialCodeInput
 };
 
 // The boxes' texts as the exchange writes values into them, with the names the form starts with.
-MaterialCodeInput MakeCodeInput(const MaterialValues &values);
+MaterialCodeInput MakeCodeInput(const Material &material);
 
 // Nine lines joined by CR LF, the last without a line end.
 CString MakeMaterialCode(const MaterialCodeInput &input);

@@ -59,14 +59,14 @@ CString jsonEscaped(const char *pszText)
             p += nLength;
         }
     }
-    return CString(strEscaped.c_str());
+    return CString(strEscaped);
 }
 
 } // namespace
 
 CString MakeMaterialGlsl(const MaterialCodeInput &input, const char *pszName)
 {
-    CString strCode = CString("// ") + LineCommentText(pszName).c_str() + "\n";
+    CString strCode = CString("// " + LineCommentText(pszName) + "\n");
     strCode += "#ifndef VELTO_MATERIAL\n"
                "#define VELTO_MATERIAL\n"
                "#if defined(GL_ES) && defined(GL_FRAGMENT_PRECISION_HIGH)\n"
@@ -85,7 +85,7 @@ CString MakeMaterialGlsl(const MaterialCodeInput &input, const char *pszName)
                "    VELTO_PRECISION float shininess;\n"
                "};\n"
                "#endif\n";
-    strCode += CString("const VeltoMaterial ") + MakeGlslName(pszName).c_str() + " = VeltoMaterial(\n";
+    strCode += CString("const VeltoMaterial " + MakeGlslName(pszName) + " = VeltoMaterial(\n");
     strCode += "    " + glslColour(input.strAmbient) + ",\n";
     strCode += "    " + glslColour(input.strDiffuse) + ",\n";
     strCode += "    " + glslColour(input.strSpecular) + ",\n";
@@ -95,7 +95,7 @@ CString MakeMaterialGlsl(const MaterialCodeInput &input, const char *pszName)
 
 CString MakeMaterialMtl(const MaterialCodeInput &input, const char *pszName)
 {
-    CString strMaterial = CString("newmtl ") + MakeMtlName(pszName).c_str() + "\n";
+    CString strMaterial = CString("newmtl " + MakeMtlName(pszName) + "\n");
     strMaterial += "Ka " + joined(input.strAmbient, " ", false) + "\n";
     strMaterial += "Kd " + joined(input.strDiffuse, " ", false) + "\n";
     strMaterial += "Ks " + joined(input.strSpecular, " ", false) + "\n";
@@ -121,7 +121,7 @@ CString MakeMaterialCFunction(const MaterialCodeInput &input, const char *pszNam
     // The code box's own lines, so that the function applies exactly what the box shows; its
     // declarations become static const locals, so functions of several materials sit side
     // by side in one file, beside the user's own amb or shine.
-    const std::string strCode = static_cast<const char *>(MakeMaterialCode(input));
+    const std::string strCode = MakeMaterialCode(input).GetStdString();
     std::string strBody;
     std::size_t nStart = strCode.find("\r\n"); // past the code box's comment line
     while (nStart != std::string::npos) {
@@ -135,5 +135,5 @@ CString MakeMaterialCFunction(const MaterialCodeInput &input, const char *pszNam
     const std::string strFunction = "/* " + BlockCommentText(pszName) + " */\n"
                                     + "void " + MakeCFunctionName(pszName) + "(void)\n{\n" + strBody
                                     + "}\n";
-    return CString(strFunction.c_str());
+    return CString(strFunction);
 }

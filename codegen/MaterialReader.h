@@ -6,7 +6,7 @@
 // numbers are read as the form's boxes read them and held to the boxes' ranges. A value is the
 // one its box text shows (six significant digits), and a negative zero is zero.
 
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 
 #include <cstddef>
 #include <string>
@@ -23,12 +23,10 @@ struct ReadNote
     std::string strWhat;
 };
 
-struct ReadMaterial
+// A material as its text gave it; its name is never empty after ReadMaterialFile, which fills
+// in the file's base name or "stdin".
+struct ReadMaterial : Material
 {
-    MaterialValues values = {};
-    // As written (case, spaces, dots, UTF-8); never empty after ReadMaterialFile, which fills
-    // in the file's base name or "stdin".
-    std::string strName;
     std::vector<ReadNote> notes; // in the order of the text's lines
     int nLine = 0;               // where its text starts (a library's newmtl); 0: the whole text
 };

@@ -94,7 +94,7 @@ bool CMtlReader::colour(int nColour, const std::vector<std::string> &args, int n
         return RefuseRead(m_error, nLine, PropertyField(nColour),
                           args[0] + " takes red, green and blue, not " + std::to_string(args.size() - 1) + " values");
     }
-    float *pColour = MaterialColour(m_material.values, nColour);
+    float *pColour = MaterialColour(m_material, nColour);
     for (int c = 0; c < 3; ++c) {
         const std::string &strText = args[args.size() == 2 ? 1 : 1 + c];
         if (!ReadBoxNumber(strText, nLine, ColourField(nColour, c), kMaxColour, pColour[c], m_error))
@@ -115,7 +115,7 @@ bool CMtlReader::exponent(const std::vector<std::string> &args, int nLine)
         m_material.notes.push_back({ nLine, "Ns " + ShownText(args[1]) + " held at 128, OpenGL 1.1's limit" });
         fExponent = kMaxShininess;
     }
-    m_material.values.shininess = fExponent;
+    m_material.shininess = fExponent;
     return true;
 }
 

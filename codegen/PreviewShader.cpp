@@ -14,12 +14,12 @@ constexpr float kGlobalAmbient[4] = { 0.2f, 0.2f, 0.2f, 1.0f };
 
 std::string digits(float fValue)
 {
-    return static_cast<const char *>(AsFloatDigits(AfxFloatToText(fValue)));
+    return AsFloatDigits(AfxFloatToText(fValue)).GetStdString();
 }
 
 std::string digits(const CString &strBoxText)
 {
-    return static_cast<const char *>(AsFloatDigits(strBoxText));
+    return AsFloatDigits(strBoxText).GetStdString();
 }
 
 std::string vec4Of(const float (&values)[4])
@@ -207,5 +207,5 @@ CString MakePreviewShader(ShaderStage eStage, GlslVersion eVersion, const Materi
 {
     const std::string strCode = eStage == ShaderStage::Vertex ? vertexShader(eVersion, input, pszName)
                                                               : fragmentShader(eVersion, pszName);
-    return CString(strCode.c_str());
+    return CString(strCode);
 }

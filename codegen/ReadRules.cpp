@@ -1,6 +1,7 @@
 #include "codegen/ReadRules.h"
 
 #include "platform/core/NumberText.h"
+#include "platform/core/Printf.h"
 
 #include <algorithm>
 
@@ -21,11 +22,11 @@ std::string ColourField(int nColour, int nComponent)
     return std::string(kFields[nColour]) + " " + kComponents[nComponent];
 }
 
-float *MaterialColour(MaterialValues &values, int nColour)
+float *MaterialColour(Material &material, int nColour)
 {
     if (nColour == kAmbient)
-        return values.ambient;
-    return nColour == kDiffuse ? values.diffuse : values.specular;
+        return material.ambient;
+    return nColour == kDiffuse ? material.diffuse : material.specular;
 }
 
 bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem)
@@ -39,17 +40,8 @@ bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const 
 std::string ShownText(const std::string &strText)
 {
     constexpr std::size_t kShown = 40;
-    std::string strShown;
     // A JSON key can hold a line feed, and a message is one line.
-    for (std::size_t i = 0; i < strText.size() && i < kShown; ++i) {
-        const auto nByte = static_cast<unsigned char>(strText[i]);
-        if (nByte < 0x20 || nByte == 0x7f) {
-            static const char kHex[] = "0123456789abcdef";
-            strShown += std::string("\\x") + kHex[nByte >> 4] + kHex[nByte & 15];
-        } else {
-            strShown += strText[i];
-        }
-    }
+    const std::string strShown = AfxPrintableText(strText.substr(0, kShown));
     return strText.size() > kShown ? strShown + "..." : strShown;
 }
 
@@ -102,9 +94,9 @@ void TakeDefault(int nProperty, int nLine, const std::string &strWhy, ReadMateri
     static const float kDefaults[3] = { 0.2f, 0.8f, 0.0f };
     static const char *const kDefaultTexts[kPropertyCount] = { "0.2 0.2 0.2", "0.8 0.8 0.8", "0 0 0", "0" };
     if (nProperty == kShininess) {
-        material.values.shininess = 0.0f;
+        material.shininess = 0.0f;
     } else {
-        float *pColour = MaterialColour(material.values, nProperty);
+        float *pColour = MaterialColour(material, nProperty);
         std::fill(pColour, pColour + 3, kDefaults[nProperty]);
     }
     material.notes.push_back({ nLine, strWhy + ": " + kFields[nProperty] + " takes OpenGL's default "
@@ -119,5 +111,5 @@ void SortNotes(std::vector<ReadNote> &notes)
 
 std::string BoxText(float fValue)
 {
-    return static_cast<const char *>(AfxFloatToText(fValue));
+    return AfxFloatToText(fValue).GetStdString();
 }

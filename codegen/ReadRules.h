@@ -20,7 +20,7 @@ enum MaterialProperty { kAmbient, kDiffuse, kSpecular, kShininess, kPropertyCoun
 const char *PropertyField(int nProperty);
 // "diffuse green" and the like; nComponent 3 is the alpha.
 std::string ColourField(int nColour, int nComponent);
-float *MaterialColour(MaterialValues &values, int nColour);
+float *MaterialColour(Material &material, int nColour);
 
 // Fills error and returns false, so that a reader can return the call.
 bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem);

@@ -161,21 +161,21 @@ void CVeltoView::OnInitialUpdate()
 
 void CVeltoView::ApplyPreset(int nIndex)
 {
-    ApplyMaterial(GetPresetValues(nIndex));
+    ApplyMaterial(GetPresetMaterial(nIndex));
 }
 
-void CVeltoView::ApplyMaterial(const MaterialValues &values)
+void CVeltoView::ApplyMaterial(const Material &material)
 {
-    m_fAmbR = values.ambient[0];
-    m_fAmbG = values.ambient[1];
-    m_fAmbB = values.ambient[2];
-    m_fDiffR = values.diffuse[0];
-    m_fDiffG = values.diffuse[1];
-    m_fDiffB = values.diffuse[2];
-    m_fSpecR = values.specular[0];
-    m_fSpecG = values.specular[1];
-    m_fSpecB = values.specular[2];
-    m_fShine = values.shininess;
+    m_fAmbR = material.ambient[0];
+    m_fAmbG = material.ambient[1];
+    m_fAmbB = material.ambient[2];
+    m_fDiffR = material.diffuse[0];
+    m_fDiffG = material.diffuse[1];
+    m_fDiffB = material.diffuse[2];
+    m_fSpecR = material.specular[0];
+    m_fSpecG = material.specular[1];
+    m_fSpecB = material.specular[2];
+    m_fShine = material.shininess;
 
     m_nAmbRPos = ColourPosFromValue(m_fAmbR);
     m_nAmbGPos = ColourPosFromValue(m_fAmbG);
@@ -293,12 +293,12 @@ void CVeltoView::OnChangeShine()
     Refresh();
 }
 
-PreviewMaterial CVeltoView::GetPreviewMaterial() const
+Material CVeltoView::GetPreviewMaterial() const
 {
-    return PreviewMaterial{ { m_fAmbR, m_fAmbG, m_fAmbB },
-                            { m_fDiffR, m_fDiffG, m_fDiffB },
-                            { m_fSpecR, m_fSpecG, m_fSpecB },
-                            m_fShine };
+    return Material{ { m_fAmbR, m_fAmbG, m_fAmbB },
+                     { m_fDiffR, m_fDiffG, m_fDiffB },
+                     { m_fSpecR, m_fSpecG, m_fSpecB },
+                     m_fShine, "" };
 }
 
 void CVeltoView::OnSelectPredefined()
@@ -349,20 +349,14 @@ BOOL CVeltoView::OnPreparePrinting(CPrintInfo *pInfo)
     return DoPreparePrinting(pInfo);
 }
 
-void CVeltoView::OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnBeginPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }
 
-void CVeltoView::OnPrint(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnPrint([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }
 
-void CVeltoView::OnEndPrinting(CDC *pDC, CPrintInfo *pInfo)
+void CVeltoView::OnEndPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
 {
-    static_cast<void>(pDC);
-    static_cast<void>(pInfo);
 }

@@ -3,8 +3,8 @@
 // CVeltoView: the form in which the user edits a material: ten values bound to their edit
 // boxes, ten slider positions bound to their sliders, and the code text built from the boxes.
 
+#include "materials/Material.h"
 #include "materials/MaterialPicker.h"
-#include "materials/PresetValues.h"
 #include "platform/docview/FormView.h"
 #include "platform/core/String.h"
 #include "preview/MaterialSource.h"
@@ -51,12 +51,12 @@ public:
     int m_nShinePos = 0;
 
     void OnInitialUpdate() override;
-    PreviewMaterial GetPreviewMaterial() const override;
+    Material GetPreviewMaterial() const override;
 
     // Copies preset nIndex (clamped to 0..27) into the values and positions; touches no control.
     void ApplyPreset(int nIndex);
     // Copies any material into the values and positions as ApplyPreset does a preset's.
-    void ApplyMaterial(const MaterialValues &values);
+    void ApplyMaterial(const Material &material);
     // Repaints the preview now, then rebuilds the code text from the boxes.
     void Refresh();
     void UpdateCodeText();

@@ -1,18 +1,20 @@
 #include "materials/PresetValues.h"
 
+#include "materials/AsciiCase.h"
 #include "materials/MaterialTable.h"
 
 #include <cstring>
 
-MaterialValues GetPresetValues(int nIndex)
+Material GetPresetMaterial(int nIndex)
 {
-    MaterialValues values;
-    GetPresetAmbient(nIndex, values.ambient[0], values.ambient[1], values.ambient[2]);
-    GetPresetDiffuse(nIndex, values.diffuse[0], values.diffuse[1], values.diffuse[2]);
-    GetPresetSpecular(nIndex, values.specular[0], values.specular[1], values.specular[2]);
-    GetPresetShininess(nIndex, values.shininess);
-    values.shininess *= 128.0f;
-    return values;
+    Material material;
+    GetPresetAmbient(nIndex, material.ambient[0], material.ambient[1], material.ambient[2]);
+    GetPresetDiffuse(nIndex, material.diffuse[0], material.diffuse[1], material.diffuse[2]);
+    GetPresetSpecular(nIndex, material.specular[0], material.specular[1], material.specular[2]);
+    GetPresetShininess(nIndex, material.shininess);
+    material.shininess *= 128.0f;
+    material.strName = g_materialNames[nIndex].GetStdString();
+    return material;
 }
 
 int FindPreset(const char *pszName)
@@ -27,19 +29,7 @@ int FindPreset(const char *pszName)
         return nIndex < kMaterialCount ? nIndex : -1;
     }
     for (int i = 0; i < kMaterialCount; ++i) {
-        const char *pszPreset = g_materialNames[i];
-        if (std::strlen(pszPreset) != nLength)
-            continue;
-        size_t c = 0;
-        while (c < nLength) {
-            char ch = pszName[c];
-            if (ch >= 'a' && ch <= 'z')
-                ch = static_cast<char>(ch - 'a' + 'A');
-            if (ch != pszPreset[c])
-                break;
-            ++c;
-        }
-        if (c == nLength)
+        if (SameTextNoCase(pszName, g_materialNames[i].GetStdString()))
             return i;
     }
     return -1;

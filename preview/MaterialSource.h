@@ -9,5 +9,5 @@ class CMaterialSource
 {
 public:
     virtual ~CMaterialSource() = default;
-    virtual PreviewMaterial GetPreviewMaterial() const = 0;
+    virtual Material GetPreviewMaterial() const = 0;
 };

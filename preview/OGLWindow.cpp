@@ -88,16 +88,14 @@ void COGLWindow::OnPaint()
     SwapBuffers(wglGetCurrentDC());
 }
 
-BOOL COGLWindow::OnEraseBkgnd(CDC *pDC)
+BOOL COGLWindow::OnEraseBkgnd([[maybe_unused]] CDC *pDC)
 {
-    static_cast<void>(pDC);
     // Every frame clears its own buffers; erasing would only flicker.
     return TRUE;
 }
 
-void COGLWindow::OnSize(UINT nType, int cx, int cy)
+void COGLWindow::OnSize([[maybe_unused]] UINT nType, int cx, int cy)
 {
-    static_cast<void>(nType);
     Default();
     // Sent while the window is made, before any context exists: nothing to set then.
     if (!wglGetCurrentContext())

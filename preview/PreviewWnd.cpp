@@ -33,8 +33,9 @@ END_MESSAGE_MAP()
 CPreviewWnd::CPreviewWnd(CWnd *pParent)
     : COGLWindow(pParent)
 {
-    SetupPixelFormat();
-    InitGL();
+    // Named, not dispatched: a class derived from this one is not built yet.
+    COGLWindow::SetupPixelFormat();
+    CPreviewWnd::InitGL();
 }
 
 void CPreviewWnd::InitGL()
@@ -60,17 +61,15 @@ void CPreviewWnd::DrawScene()
                      m_fAngleY);
 }
 
-void CPreviewWnd::OnSize(UINT nType, int cx, int cy)
+void CPreviewWnd::OnSize([[maybe_unused]] UINT nType, int cx, int cy)
 {
-    static_cast<void>(nType);
     if (wglGetCurrentContext())
         glViewport(0, 0, cx, cy);
     Default();
 }
 
-void CPreviewWnd::OnLButtonDown(UINT nFlags, CPoint point)
+void CPreviewWnd::OnLButtonDown([[maybe_unused]] UINT nFlags, CPoint point)
 {
-    static_cast<void>(nFlags);
     m_ptLast = point;
     SetCapture();
     m_fSpinX = 0.0f;
@@ -102,10 +101,8 @@ void CPreviewWnd::OnMouseMove(UINT nFlags, CPoint point)
     m_bMoved = TRUE;
 }
 
-void CPreviewWnd::OnLButtonUp(UINT nFlags, CPoint point)
+void CPreviewWnd::OnLButtonUp([[maybe_unused]] UINT nFlags, [[maybe_unused]] CPoint point)
 {
-    static_cast<void>(nFlags);
-    static_cast<void>(point);
     ReleaseCapture();
     if (m_bMoved) {
         SetTimer(kSpinTimer, kSpinInterval, nullptr);
@@ -117,9 +114,8 @@ void CPreviewWnd::OnLButtonUp(UINT nFlags, CPoint point)
     Default();
 }
 
-void CPreviewWnd::OnRButtonDown(UINT nFlags, CPoint point)
+void CPreviewWnd::OnRButtonDown([[maybe_unused]] UINT nFlags, CPoint point)
 {
-    static_cast<void>(nFlags);
     CMenu menu;
     // Without its menu a right click has nothing to offer.
     if (!menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
@@ -143,9 +139,8 @@ void CPreviewWnd::OnRButtonDown(UINT nFlags, CPoint point)
     menu.DestroyMenu();
 }
 
-void CPreviewWnd::OnTimer(UINT_PTR nIDEvent)
+void CPreviewWnd::OnTimer([[maybe_unused]] UINT_PTR nIDEvent)
 {
-    static_cast<void>(nIDEvent);
     m_fAngleY += m_fSpinY;
     m_fAngleX += m_fSpinX;
     RepaintNow();

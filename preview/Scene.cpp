@@ -30,9 +30,20 @@ void DrawBox()
     }
 }
 
-void GetPreviewBackground(int nBackground, float (&rgba)[4])
+PreviewSettings PreviewSettingsFromFrame(int nShape, int bSmooth, int nBackground)
 {
-    const float fLevel = nBackground == 1 ? 0.8f : nBackground == 2 ? 1.0f : 0.0f;
+    return { nShape == 1 ? PreviewShape::Box : nShape == 2 ? PreviewShape::Surface : PreviewShape::Sphere,
+             bSmooth ? PreviewShading::Smooth : PreviewShading::Flat,
+             nBackground == 1   ? PreviewBackground::Gray
+             : nBackground == 2 ? PreviewBackground::White
+                                : PreviewBackground::Black };
+}
+
+void GetPreviewBackground(PreviewBackground eBackground, float (&rgba)[4])
+{
+    const float fLevel = eBackground == PreviewBackground::Gray    ? 0.8f
+                         : eBackground == PreviewBackground::White ? 1.0f
+                                                                   : 0.0f;
     rgba[0] = rgba[1] = rgba[2] = fLevel;
     rgba[3] = 0.0f;
 }
@@ -60,7 +71,7 @@ void InitPreviewGL()
     glClearColor(0.8f, 0.8f, 0.8f, 0.0f);
 }
 
-void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &settings,
+void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
                       float fAngleX, float fAngleY)
 {
     // A square volume whatever the window's shape: a wide window shows the scene stretched.
@@ -69,9 +80,9 @@ void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &se
     glOrtho(-1.5, 1.5, -1.5, 1.5, 0.0, 100.0);
     glMatrixMode(GL_MODELVIEW);
 
-    glShadeModel(settings.bSmooth ? GL_SMOOTH : GL_FLAT);
+    glShadeModel(settings.eShading == PreviewShading::Smooth ? GL_SMOOTH : GL_FLAT);
     float background[4];
-    GetPreviewBackground(settings.nBackground, background);
+    GetPreviewBackground(settings.eBackground, background);
     glClearColor(background[0], background[1], background[2], background[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -89,14 +100,14 @@ void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &se
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.shininess);
 
-    switch (settings.nShape) {
-    case 1:
+    switch (settings.eShape) {
+    case PreviewShape::Box:
         DrawBox();
         break;
-    case 2:
+    case PreviewShape::Surface:
         glEvalMesh2(GL_FILL, 0, 20, 0, 20);
         break;
-    default:
+    case PreviewShape::Sphere:
         // Without a quadric there is no sphere to draw; the frame keeps its background.
         if (GLUquadric *pQuadric = gluNewQuadric()) {
             gluSphere(pQuadric, 1.0, 20, 20);

@@ -4,22 +4,24 @@
 // drawn from exactly what is passed in. The preview window draws through it, and so does
 // anything that renders the scene without a window, so both show the same picture.
 
-// The material as the form holds it: colours in 0..1 (red, green, blue), shininess 0..128.
-struct PreviewMaterial
-{
-    float ambient[3];
-    float diffuse[3];
-    float specular[3];
-    float shininess;
-};
+#include "materials/Material.h"
 
-// The display settings as the main frame holds them.
+enum class PreviewShape { Sphere, Box, Surface };
+enum class PreviewShading { Flat, Smooth };
+enum class PreviewBackground { Black, Gray, White };
+
+// What the preview shows the material on.
 struct PreviewSettings
 {
-    int nShape;      // 0 sphere, 1 box, 2 Bezier surface; any other value draws the sphere
-    int bSmooth;     // nonzero: smooth shading, else flat
-    int nBackground; // 0 black, 1 gray, 2 white; any other value clears to black
+    PreviewShape eShape;
+    PreviewShading eShading;
+    PreviewBackground eBackground;
 };
+
+// The main frame's three settings as the preview draws them: a shape other than 1 box and 2
+// surface is the sphere, a nonzero bSmooth smooth, a background other than 1 gray and 2 white
+// black.
+PreviewSettings PreviewSettingsFromFrame(int nShape, int bSmooth, int nBackground);
 
 // Light 0 as InitPreviewGL sets it: directional, its position given under the identity
 // modelview, so (x, y, z) is the direction towards the light in eye space.
@@ -43,8 +45,8 @@ extern const PreviewBoxFace g_boxFaces[6];
 // The six faces of g_boxFaces, one polygon each.
 void DrawBox();
 
-// The clear colour of a background setting (0 black, 1 gray, 2 white, any other black).
-void GetPreviewBackground(int nBackground, float (&rgba)[4]);
+// The clear colour of a background setting.
+void GetPreviewBackground(PreviewBackground eBackground, float (&rgba)[4]);
 
 // The state that lasts for the context's life: depth test, light 0, lighting, the surface's
 // evaluator and grid. Call once, with the context current and the modelview the identity.
@@ -52,5 +54,5 @@ void InitPreviewGL();
 
 // Draws one frame into the current context's back buffer, without swapping. The viewport is
 // the caller's: the window sets it when it is sized.
-void DrawPreviewScene(const PreviewMaterial &material, const PreviewSettings &settings,
+void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
                       float fAngleX, float fAngleY);

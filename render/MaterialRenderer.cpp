@@ -1,5 +1,6 @@
 #include "render/MaterialRenderer.h"
 
+#include "materials/PresetValues.h"
 #include "platform/core/Resource.h"
 #include "res/resource.h"
 
@@ -50,18 +51,11 @@ bool CMaterialRenderer::Create(int cx, int cy, CString &strError, RenderPipeline
     return true;
 }
 
-void CMaterialRenderer::DrawFrame(const MaterialValues &values, const RenderOptions &options)
+void CMaterialRenderer::DrawFrame(const Material &material, const RenderOptions &options)
 {
-    PreviewMaterial material;
-    for (int i = 0; i < 3; ++i) {
-        material.ambient[i] = values.ambient[i];
-        material.diffuse[i] = values.diffuse[i];
-        material.specular[i] = values.specular[i];
-    }
-    material.shininess = values.shininess;
     m_gl.MakeCurrent();
     if (m_pShaderScene) {
-        m_pShaderScene->Draw(values, options.settings, options.fAngleX, options.fAngleY);
+        m_pShaderScene->Draw(material, options.settings, options.fAngleX, options.fAngleY);
         return;
     }
     DrawPreviewScene(material, options.settings, options.fAngleX, options.fAngleY);
@@ -89,10 +83,10 @@ void CMaterialRenderer::CopyFrameTo(CPicture &picture, int x, int y)
 
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError)
 {
-    return RenderMaterial(GetPresetValues(nIndex), options, picture, strError);
+    return RenderMaterial(GetPresetMaterial(nIndex), options, picture, strError);
 }
 
-bool RenderMaterial(const MaterialValues &values, const RenderOptions &options, CPicture &picture,
+bool RenderMaterial(const Material &material, const RenderOptions &options, CPicture &picture,
                     CString &strError)
 {
     CMaterialRenderer renderer;
@@ -102,7 +96,7 @@ bool RenderMaterial(const MaterialValues &values, const RenderOptions &options, 
         strError = "not enough memory for the picture";
         return false;
     }
-    renderer.DrawFrame(values, options);
+    renderer.DrawFrame(material, options);
     renderer.CopyFrameTo(picture, 0, 0);
     return true;
 }

@@ -4,7 +4,7 @@
 // editor's preview draws through, one frame at a time into an off-screen framebuffer, and
 // copied from there into pictures.
 
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 #include "platform/offscreen/OffscreenGL.h"
 #include "platform/offscreen/Picture.h"
 #include "platform/core/String.h"
@@ -27,7 +27,8 @@ enum class RenderPipeline
 // What a picture shows besides the material: the editor's display settings and angles.
 struct RenderOptions
 {
-    PreviewSettings settings = { 0, 1, 1 }; // the editor's start: smooth sphere on gray
+    // The editor's start.
+    PreviewSettings settings = { PreviewShape::Sphere, PreviewShading::Smooth, PreviewBackground::Gray };
     RenderPipeline ePipeline = RenderPipeline::Fixed;
     int cx = 0;                             // the scene's picture, in pixels
     int cy = 0;
@@ -54,7 +55,7 @@ public:
     int GetHeight() const { return m_gl.GetHeight(); }
 
     // Draws with the pipeline given to Create, whatever options.ePipeline says.
-    void DrawFrame(const MaterialValues &values, const RenderOptions &options);
+    void DrawFrame(const Material &material, const RenderOptions &options);
     // Waits until the frame is drawn, for timing it alone.
     void Finish();
     // The last frame's pixels as COffscreenGL::ReadPixels gives them.
@@ -72,5 +73,5 @@ private:
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError);
 
 // Any material as one picture of options.cx x options.cy pixels.
-bool RenderMaterial(const MaterialValues &values, const RenderOptions &options, CPicture &picture,
+bool RenderMaterial(const Material &material, const RenderOptions &options, CPicture &picture,
                     CString &strError);

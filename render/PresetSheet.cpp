@@ -1,6 +1,7 @@
 #include "render/PresetSheet.h"
 
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ bool CPresetSheet::Draw(CMaterialRenderer &renderer, const RenderOptions &option
     for (int i = 0; i < kMaterialCount; ++i) {
         const int x = GetPictureX(i);
         const int y = GetPictureY(i);
-        renderer.DrawFrame(GetPresetValues(i), options);
+        renderer.DrawFrame(GetPresetMaterial(i), options);
         renderer.CopyFrameTo(picture, x, y);
         // The frame lies around the picture, so that a white scene still has an edge.
         picture.FrameRect(x - 1, y - 1, m_cxPicture + 2, m_cyPicture + 2, kFrame);

@@ -165,17 +165,17 @@ void addSurface(std::vector<MeshVertex> &mesh)
 
 } // namespace
 
-std::vector<MeshVertex> MakePreviewMesh(int nShape)
+std::vector<MeshVertex> MakePreviewMesh(PreviewShape eShape)
 {
     std::vector<MeshVertex> mesh;
-    switch (nShape) {
-    case 1:
+    switch (eShape) {
+    case PreviewShape::Box:
         addBox(mesh);
         break;
-    case 2:
+    case PreviewShape::Surface:
         addSurface(mesh);
         break;
-    default:
+    case PreviewShape::Sphere:
         addSphere(mesh);
         break;
     }

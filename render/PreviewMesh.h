@@ -7,6 +7,8 @@
 // colour the fixed pipeline's flat shading gives it, so that a flat output with OpenGL's
 // default provoking vertex (the last) shows the same colour.
 
+#include "preview/Scene.h"
+
 #include <vector>
 
 struct MeshVertex
@@ -15,5 +17,4 @@ struct MeshVertex
     float normal[3];
 };
 
-// nShape as PreviewSettings has it: 1 box, 2 surface, anything else the sphere.
-std::vector<MeshVertex> MakePreviewMesh(int nShape);
+std::vector<MeshVertex> MakePreviewMesh(PreviewShape eShape);

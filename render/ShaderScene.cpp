@@ -1,6 +1,7 @@
 #include "render/ShaderScene.h"
 
 #include "codegen/PreviewShader.h"
+#include "materials/PresetValues.h"
 #include "preview/Scene.h"
 #include "render/PreviewMesh.h"
 
@@ -168,7 +169,7 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
     Release();
     m_eVersion = eVersion;
     // The pair as --export prints it; the material's uniforms are set for every frame.
-    const MaterialCodeInput input = MakeCodeInput(GetPresetValues(0));
+    const MaterialCodeInput input = MakeCodeInput(GetPresetMaterial(0));
     const GLuint nVertex = compiledShader(
         GL_VERTEX_SHADER, MakePreviewShader(ShaderStage::Vertex, eVersion, input, "shader pipeline"),
         strError, "vertex");
@@ -203,9 +204,9 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
         m_nUniforms[i] = glGetUniformLocation(m_nProgram, kUniformNames[i]);
 
     std::vector<MeshVertex> vertices;
-    for (int nShape = 0; nShape < 3; ++nShape) {
-        const std::vector<MeshVertex> mesh = MakePreviewMesh(nShape);
-        m_meshes[nShape] = { static_cast<int>(vertices.size()), static_cast<int>(mesh.size()) };
+    for (PreviewShape eShape : { PreviewShape::Sphere, PreviewShape::Box, PreviewShape::Surface }) {
+        const std::vector<MeshVertex> mesh = MakePreviewMesh(eShape);
+        m_meshes[static_cast<int>(eShape)] = { static_cast<int>(vertices.size()), static_cast<int>(mesh.size()) };
         vertices.insert(vertices.end(), mesh.begin(), mesh.end());
     }
     glGenVertexArrays(1, &m_nVertexArray);
@@ -230,11 +231,11 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
     return true;
 }
 
-void CShaderScene::Draw(const MaterialValues &values, const PreviewSettings &settings,
+void CShaderScene::Draw(const Material &material, const PreviewSettings &settings,
                         float fAngleX, float fAngleY)
 {
     float background[4];
-    GetPreviewBackground(settings.nBackground, background);
+    GetPreviewBackground(settings.eBackground, background);
     glClearColor(background[0], background[1], background[2], background[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -249,23 +250,23 @@ void CShaderScene::Draw(const MaterialValues &values, const PreviewSettings &set
     glUniformMatrix4fv(m_nUniforms[kModelView], 1, GL_FALSE, modelView.m);
     glUniformMatrix4fv(m_nUniforms[kProjection], 1, GL_FALSE, projection.m);
     glUniformMatrix3fv(m_nUniforms[kNormalMatrix], 1, GL_FALSE, normal);
-    glUniform4f(m_nUniforms[kMaterialAmbient], values.ambient[0], values.ambient[1], values.ambient[2], 1.0f);
-    glUniform4f(m_nUniforms[kMaterialDiffuse], values.diffuse[0], values.diffuse[1], values.diffuse[2], 1.0f);
-    glUniform4f(m_nUniforms[kMaterialSpecular], values.specular[0], values.specular[1],
-                values.specular[2], 1.0f);
-    glUniform1f(m_nUniforms[kMaterialShininess], values.shininess);
+    glUniform4f(m_nUniforms[kMaterialAmbient], material.ambient[0], material.ambient[1], material.ambient[2], 1.0f);
+    glUniform4f(m_nUniforms[kMaterialDiffuse], material.diffuse[0], material.diffuse[1], material.diffuse[2], 1.0f);
+    glUniform4f(m_nUniforms[kMaterialSpecular], material.specular[0], material.specular[1],
+                material.specular[2], 1.0f);
+    glUniform1f(m_nUniforms[kMaterialShininess], material.shininess);
     glUniform4fv(m_nUniforms[kLightAmbient], 1, kPreviewLightAmbient);
     glUniform4fv(m_nUniforms[kLightDiffuse], 1, kPreviewLightDiffuse);
     glUniform4fv(m_nUniforms[kLightSpecular], 1, kPreviewLightSpecular);
     glUniform3fv(m_nUniforms[kLightDirection], 1, kPreviewLightPosition);
     // 1.20's pair has no uFlat (its location is -1, which glUniform ignores): its colour is
     // a built-in one, which the shade model shades.
-    glUniform1i(m_nUniforms[kFlat], settings.bSmooth ? 0 : 1);
+    const bool bSmooth = settings.eShading == PreviewShading::Smooth;
+    glUniform1i(m_nUniforms[kFlat], bSmooth ? 0 : 1);
     if (m_eVersion == GlslVersion::Glsl120)
-        glShadeModel(settings.bSmooth ? GL_SMOOTH : GL_FLAT);
+        glShadeModel(bSmooth ? GL_SMOOTH : GL_FLAT);
 
-    const int nShape = (settings.nShape == 1 || settings.nShape == 2) ? settings.nShape : 0;
-    const MeshRange &range = m_meshes[nShape];
+    const MeshRange &range = m_meshes[static_cast<int>(settings.eShape)];
     glBindVertexArray(m_nVertexArray);
     glDrawArrays(GL_TRIANGLES, range.nFirst, range.nCount);
     glFlush();

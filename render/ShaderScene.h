@@ -6,7 +6,7 @@
 // shading.
 
 #include "codegen/PreviewShader.h"
-#include "materials/PresetValues.h"
+#include "materials/Material.h"
 #include "platform/core/String.h"
 #include "preview/Scene.h"
 
@@ -25,7 +25,7 @@ public:
     bool Create(GlslVersion eVersion, CString &strError);
 
     // One frame into the current framebuffer, as DrawPreviewScene draws it.
-    void Draw(const MaterialValues &values, const PreviewSettings &settings, float fAngleX,
+    void Draw(const Material &material, const PreviewSettings &settings, float fAngleX,
               float fAngleY);
 
 private:
@@ -41,7 +41,7 @@ private:
     unsigned int m_nProgram = 0;
     unsigned int m_nVertexArray = 0;
     unsigned int m_nBuffer = 0;
-    MeshRange m_meshes[3] = {}; // sphere, box, surface
+    MeshRange m_meshes[3] = {}; // by PreviewShape
 
     int m_nUniforms[12] = {}; // the locations of the uniforms the renderer sets
 };

@@ -86,7 +86,8 @@ protected:
 
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \
     { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id),                          \
-      [](CCmdTarget *pTarget, WPARAM, LPARAM) -> LRESULT {                                        \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam,                                     \
+         [[maybe_unused]] LPARAM lParam) -> LRESULT {                                             \
           static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
           return 0;                                                                                \
       } },

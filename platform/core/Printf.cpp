@@ -1,6 +1,9 @@
 #include "platform/core/Printf.h"
 
+#include "platform/core/Resource.h"
+
 #include <cstdarg>
+#include <cstdio>
 
 int wsprintfA(LPSTR pszBuffer, std::size_t nBufferSize, LPCSTR pszFormat, ...)
 {
@@ -33,4 +36,21 @@ int wsprintfA(LPSTR pszBuffer, std::size_t nBufferSize, LPCSTR pszFormat, ...)
 
     pszBuffer[nWritten] = '\0';
     return static_cast<int>(nWritten);
+}
+
+std::string AfxPrintableText(const std::string &strText)
+{
+    std::string strLine;
+    for (const char ch : strText) {
+        char szByte[8] = { ch, 0 };
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+            std::snprintf(szByte, sizeof(szByte), "\\x%02x", static_cast<unsigned char>(ch));
+        strLine += szByte;
+    }
+    return strLine;
+}
+
+void AfxPrintErrorLine(const std::string &strMessage)
+{
+    std::fprintf(stderr, "%s: %s\n", AfxLoadString(AFX_IDS_APP_TITLE), AfxPrintableText(strMessage).c_str());
 }

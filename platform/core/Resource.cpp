@@ -22,10 +22,8 @@ HINSTANCE__ g_programModule;
 
 } // namespace
 
-HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType)
+HINSTANCE AfxFindResourceHandle([[maybe_unused]] LPCSTR lpszName, [[maybe_unused]] LPCSTR lpszType)
 {
-    (void)lpszName;
-    (void)lpszType;
     return &g_programModule;
 }
 

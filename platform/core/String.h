@@ -1,6 +1,6 @@
 #pragma once
 
-// CString: a narrow, UTF-8 text with value semantics, + and +=, as the program's strings.
+// CString: a narrow, UTF-8 text with value semantics, + and +=, to and from std::string.
 // Leaves out: wide and multi-byte texts, Format, Find, Mid and the framework's other text
 // operations.
 
@@ -14,12 +14,14 @@ public:
         : m_str(pszText ? pszText : "")
     {
     }
+    explicit CString(const std::string &str) : m_str(str) {}
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
 
     operator const char *() const { return m_str.c_str(); }
+    const std::string &GetStdString() const { return m_str; }
 
     // A plain text on either side converts, a null one to the empty text.
     CString &operator+=(const CString &strOther)

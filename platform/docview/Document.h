@@ -42,7 +42,7 @@ public:
     // An existing file is opened without truncation, so that the bytes a document does not
     // write stay as they are.
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
-    virtual void Serialize(CArchive &ar) { (void)ar; }
+    virtual void Serialize([[maybe_unused]] CArchive &ar) {}
 
     // Set as the template makes the document; no document is made otherwise.
     CSingleDocTemplate *m_pDocTemplate = nullptr;

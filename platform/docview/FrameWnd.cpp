@@ -306,9 +306,8 @@ BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
     return TRUE;
 }
 
-int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+int CFrameWnd::OnCreate([[maybe_unused]] LPCREATESTRUCT lpCreateStruct)
 {
-    Q_UNUSED(lpCreateStruct);
     if (!m_pCreateContext || !m_pCreateContext->m_pNewViewClass)
         return 0;
     CCmdTarget *pObject = m_pCreateContext->m_pNewViewClass->CreateObject();
@@ -358,9 +357,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }
 
-void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
+void CFrameWnd::OnInitMenuPopup(CMenu *pPopupMenu, [[maybe_unused]] UINT nIndex, BOOL bSysMenu)
 {
-    Q_UNUSED(nIndex);
     if (bSysMenu || !pPopupMenu)
         return;
     CCmdUI state;

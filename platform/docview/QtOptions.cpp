@@ -81,12 +81,12 @@ CQtOptions::CQtOptions(int argc, char **argv)
         const std::string strName(pszName, nNameLength);
         const bool bNextValue = bWithValue && !pszEquals;
         if (bNextValue && (i + 1 >= argc || !argv[i + 1])) {
-            m_strError = "velto: " + strName + " needs a value";
+            m_strError = strName + " needs a value";
             continue;
         }
         const char *pszValue = pszEquals ? pszEquals + 1 : bNextValue ? argv[i + 1] : nullptr;
         if (kind == Kind::KeptOwn || kind == Kind::KeptOwnWithValue) {
-            m_notes.push_back("velto: " + strName + " is not taken: the editor keeps its own "
+            m_notes.push_back(strName + " is not taken: the editor keeps its own "
                               + pOption->pszKept);
         } else {
             m_qt.push_back(pszArgument);

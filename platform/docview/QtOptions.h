@@ -36,7 +36,7 @@ public:
     bool ChoosesPlatform() const { return m_bChoosesPlatform; }
     const char *Display() const { return m_pszDisplay; }
 
-    // "velto: ..." lines, without their line ends.
+    // Lines for AfxPrintErrorLine, which puts the program's name before them.
     const std::vector<std::string> &Notes() const { return m_notes; }
     const std::string &Error() const { return m_strError; }
 

@@ -25,11 +25,7 @@ public:
     ~CView() override;
 
     // Creates the view's window as the client area of pParentWnd; FALSE when it cannot.
-    virtual BOOL Create(CWnd *pParentWnd)
-    {
-        (void)pParentWnd;
-        return FALSE;
-    }
+    virtual BOOL Create([[maybe_unused]] CWnd *pParentWnd) { return FALSE; }
 
     // Runs when the frame (re)initialises its document; a view fills itself here.
     virtual void OnInitialUpdate() {}
@@ -45,9 +41,9 @@ public:
 
     // The printing steps; printing ends when OnPreparePrinting returns FALSE.
     virtual BOOL OnPreparePrinting(CPrintInfo *pInfo) { return DoPreparePrinting(pInfo); }
-    virtual void OnBeginPrinting(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
-    virtual void OnPrint(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
-    virtual void OnEndPrinting(CDC *pDC, CPrintInfo *pInfo) { (void)pDC; (void)pInfo; }
+    virtual void OnBeginPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}
+    virtual void OnPrint([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}
+    virtual void OnEndPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}
 
 protected:
     // Shows the print dialog (not for direct printing or the preview); FALSE when cancelled.

@@ -9,6 +9,7 @@
 #include "platform/docview/Printer.h"
 #include "platform/docview/QtOptions.h"
 #include "platform/window/QtHandle.h"
+#include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 #include "platform/docview/SingleDocTemplate.h"
 #include "platform/shell/ShellOpen.h"
@@ -37,20 +38,6 @@ namespace {
 CWinApp *g_pApp = nullptr;
 
 constexpr int kLatestRegistrationMs = 3000;
-
-// A file name as a terminal can show it: control bytes escaped, so they steer nothing.
-std::string printable(const char *pszText)
-{
-    std::string strText;
-    for (const char *p = pszText; *p; ++p) {
-        const auto nByte = static_cast<unsigned char>(*p);
-        char szByte[8] = { *p, 0 };
-        if (nByte < 0x20 || nByte == 0x7F)
-            std::snprintf(szByte, sizeof(szByte), "\\x%02x", nByte);
-        strText += szByte;
-    }
-    return strText;
-}
 
 // Display faults end the editor with one line and status 1 instead of Qt's abort (a core
 // dump) or its exit() from inside the event loop, which runs destructors against a dead
@@ -85,9 +72,9 @@ void replayHeldMessages(QtMessageHandler pHandler)
     }
 }
 
-[[noreturn]] void endForDisplay(const char *pszLine, bool bWithHeld = false)
+[[noreturn]] void endForDisplay(const char *pszMessage, bool bWithHeld = false)
 {
-    std::fputs(pszLine, stderr);
+    AfxPrintErrorLine(pszMessage);
     // Qt's fatal text itself only says the start failed, and suggests reinstalling: left out.
     if (bWithHeld)
         replayHeldMessages(writeToStderr);
@@ -109,10 +96,10 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     if (strText.startsWith(QLatin1String("The X11 connection broke"))
         || (!g_bStarting && x11ConnectionBroken(context)))
-        endForDisplay("velto: the connection to the display was lost\n");
+        endForDisplay("the connection to the display was lost");
     if (g_bStarting) {
         if (type == QtFatalMsg)
-            endForDisplay("velto: cannot connect to the display (is DISPLAY right?)\n", true);
+            endForDisplay("cannot connect to the display (is DISPLAY right?)", true);
         g_heldMessages.append({ type, QByteArray(context.category ? context.category : ""),
                                 strText });
         return;
@@ -190,7 +177,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
             if (strArgument == "--print")
                 rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrint;
         } else if (rCmdInfo.m_strFileName.IsEmpty()) {
-            rCmdInfo.m_strFileName = strArgument.c_str();
+            rCmdInfo.m_strFileName = CString(strArgument);
             if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNew)
                 rCmdInfo.m_nShellCommand = CCommandLineInfo::FileOpen;
         }
@@ -210,18 +197,15 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
         if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
             return TRUE;
         // The message box said why; a terminal hears of it too.
-        std::fprintf(stderr, "velto: cannot open '%s'\n",
-                     printable(rCmdInfo.m_strFileName).c_str());
+        AfxPrintErrorLine("cannot open '" + rCmdInfo.m_strFileName.GetStdString() + "'");
         return FALSE;
     case CCommandLineInfo::FilePrint:
         if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
             m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
             m_nExitCode = AfxLastPrintSucceeded() ? 0 : 1;
         }
-        if (m_nExitCode != 0) {
-            std::fprintf(stderr, "velto: cannot print '%s'\n",
-                         printable(rCmdInfo.m_strFileName).c_str());
-        }
+        if (m_nExitCode != 0)
+            AfxPrintErrorLine("cannot print '" + rCmdInfo.m_strFileName.GetStdString() + "'");
         // Printed or not, the application's work is done.
         return FALSE;
     }
@@ -324,7 +308,7 @@ int AfxWinMain(int argc, char **argv)
     // display named on the command line asks for what it needs itself.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")
         && !options.ChoosesPlatform() && !options.Display()) {
-        std::fputs("velto: no display to show the editor on (DISPLAY is not set)\n", stderr);
+        AfxPrintErrorLine("no display to show the editor on (DISPLAY is not set)");
         return 1;
     }
     // What the editor starts, and the name of its hand-over socket, follow the display it is on.

@@ -31,9 +31,8 @@ int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR *ppfd)
     return AfxChildWindow::FromDC(hDC) && ppfd ? kOnlyFormat : 0;
 }
 
-BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR *ppfd)
+BOOL SetPixelFormat(HDC hDC, int iPixelFormat, [[maybe_unused]] const PIXELFORMATDESCRIPTOR *ppfd)
 {
-    Q_UNUSED(ppfd);
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
     if (!pWindow || iPixelFormat != kOnlyFormat)
         return FALSE;

@@ -1,5 +1,6 @@
 #include "platform/gl/Wgl.h"
 
+#include "platform/core/Printf.h"
 #include "platform/window/ChildWindow.h"
 
 // The framebuffer calls are past GL 1.1; GLVND's libOpenGL exports them for any context.
@@ -63,17 +64,15 @@ Context *contextOf(HGLRC hRC)
 // What Qt said last while a context was made: its reason for failing, where it gives one.
 QString g_strQtReason;
 
-void keepQtReason(QtMsgType type, const QMessageLogContext &context, const QString &strText)
+void keepQtReason(QtMsgType type, [[maybe_unused]] const QMessageLogContext &context, const QString &strText)
 {
-    Q_UNUSED(context);
     if (type != QtDebugMsg && type != QtInfoMsg)
         g_strQtReason = strText;
 }
 
 void cannotDraw(AfxChildWindow *pWindow, const char *pszReason)
 {
-    std::fprintf(stderr, "velto: the preview cannot draw: %s\n", pszReason);
-    std::fflush(stderr);
+    AfxPrintErrorLine(std::string("the preview cannot draw: ") + pszReason);
     pWindow->SetCannotDraw(QStringLiteral("The preview cannot be drawn:\n")
                            + QString::fromUtf8(pszReason));
 }

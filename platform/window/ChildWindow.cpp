@@ -140,9 +140,8 @@ void AfxChildWindow::SetCannotDraw(const QString &strReason)
     update();
 }
 
-void AfxChildWindow::paintEvent(QPaintEvent *pEvent)
+void AfxChildWindow::paintEvent([[maybe_unused]] QPaintEvent *pEvent)
 {
-    Q_UNUSED(pEvent);
     // A new screen can bring a new ratio with the same logical size.
     ReportSize();
     if (!m_bShowing && !m_bInPaintEvent && m_strCannotDraw.isEmpty()
@@ -177,15 +176,13 @@ void AfxChildWindow::paintEvent(QPaintEvent *pEvent)
     painter.drawImage(QPoint(0, 0), m_picture);
 }
 
-void AfxChildWindow::resizeEvent(QResizeEvent *pEvent)
+void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent)
 {
-    Q_UNUSED(pEvent);
     ReportSize();
 }
 
-void AfxChildWindow::moveEvent(QMoveEvent *pEvent)
+void AfxChildWindow::moveEvent([[maybe_unused]] QMoveEvent *pEvent)
 {
-    Q_UNUSED(pEvent);
     // At a fractional ratio the same logical size can cover one device pixel more elsewhere.
     ReportSize();
 }

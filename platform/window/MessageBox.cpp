@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-int AfxMessageBox(const char *pszText, UINT nType)
+int AfxMessageBox(const char *pszText, [[maybe_unused]] UINT nType)
 {
-    Q_UNUSED(nType); // MB_OK is the only style the program uses.
+    // MB_OK is the only style the program uses.
     QWidget *pActive = QApplication::activeWindow();
     // Made before the box, so that the owner takes the activation back once it has gone.
     const AfxModalOwner owner(pActive ? pActive : AfxWidget(AfxMainWnd()));

@@ -167,7 +167,7 @@ BOOL ReleaseCapture();
 
 #define ON_WM_ERASEBKGND()                                                                         \
     { WM_ERASEBKGND, 0, 0,                                                                         \
-      [](CCmdTarget *pTarget, WPARAM wParam, LPARAM) -> LRESULT {                                  \
+      [](CCmdTarget *pTarget, WPARAM wParam, [[maybe_unused]] LPARAM lParam) -> LRESULT {          \
           CDC dc(reinterpret_cast<HDC>(wParam));                                                   \
           return static_cast<ThisClass *>(pTarget)->OnEraseBkgnd(&dc);                             \
       } },

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupMaterial.h"
 #include "codegen/MaterialCode.h"
+#include "materials/PresetValues.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/QtHandle.h"
 #include "preview/PreviewWnd.h"
@@ -27,7 +28,7 @@ namespace {
 const QByteArray kTeal = "{\n  \"name\": \"Teal\",\n  \"ambient\": [0.05, 0.2, 0.25, 1],\n"
                          "  \"diffuse\": [0.1, 0.6, 0.55, 1],\n  \"specular\": [0.9, 0.85, 0.4, 1],\n"
                          "  \"shininess\": 12.5\n}\n";
-const MaterialValues kTealValues = { { 0.05f, 0.2f, 0.25f }, { 0.1f, 0.6f, 0.55f }, { 0.9f, 0.85f, 0.4f }, 12.5f };
+const Material kTealValues = { { 0.05f, 0.2f, 0.25f }, { 0.1f, 0.6f, 0.55f }, { 0.9f, 0.85f, 0.4f }, 12.5f, "Teal" };
 
 const int kColourBoxes[9] = { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B, IDC_DIFF_R, IDC_DIFF_G,
                               IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B };
@@ -46,7 +47,7 @@ bool startFromCommandLine(const QStringList &arguments, EditorStart &start)
     if (HandleCommandLine(static_cast<int>(storage.size()), argv.data(), nExitCode, start))
         return false;
     if (start.bMaterial)
-        SetStartupMaterial(start.values);
+        SetStartupMaterial(start.material);
     return true;
 }
 
@@ -68,7 +69,7 @@ QString boxesOf(const AppFixture &app)
     return texts.join(' ');
 }
 
-QString boxesOf(const MaterialValues &values)
+QString boxesOf(const Material &values)
 {
     return boxTexts(values.ambient) + ' ' + boxTexts(values.diffuse) + ' ' + boxTexts(values.specular) + ' '
            + boxText(values.shininess);
@@ -155,7 +156,7 @@ void TestFromMaterial::fileNewReturnsToEmerald()
 
     app.app().OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
 
-    QCOMPARE(boxesOf(app), boxesOf(GetPresetValues(0)));
+    QCOMPARE(boxesOf(app), boxesOf(GetPresetMaterial(0)));
 }
 
 // After -- a document may be called like an option; the editor's own reading, which takes

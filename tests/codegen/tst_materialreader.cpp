@@ -24,7 +24,7 @@ QByteArray colourText(const float *pColour)
 // one "LINE: what" line per note.
 QByteArray described(const ReadMaterial &material)
 {
-    const MaterialValues &values = material.values;
+    const Material &values = material;
     QByteArray text = QByteArray::fromStdString(material.strName) + " | " + colourText(values.ambient) + " | "
                       + colourText(values.diffuse) + " | " + colourText(values.specular) + " | "
                       + valueText(values.shininess);
@@ -44,7 +44,7 @@ QByteArray readResult(const QByteArray &input, QByteArrayList *pValueFaults = nu
     for (const ReadMaterial &material : library.materials) {
         materials.append(described(material));
         // Every value is the one its box shows: read back from its text, it is the same float.
-        const float *pValues = &material.values.ambient[0];
+        const float *pValues = &material.ambient[0];
         for (int i = 0; i < 10 && pValueFaults; ++i) {
             float fShown = 0.0f;
             AfxTextToFloat(AfxFloatToText(pValues[i]), fShown);

@@ -23,9 +23,18 @@ bool inRange(float fValue, float fMax)
     return fValue >= 0.0f && fValue <= fMax;
 }
 
+// Bit for bit, as the values were compared whole: a zero's sign counts.
+bool sameBits(const Material &left, const Material &right)
+{
+    const auto same = [](const float(&a)[3], const float(&b)[3]) { return std::memcmp(a, b, sizeof(a)) == 0; };
+    return same(left.ambient, right.ambient) && same(left.diffuse, right.diffuse)
+           && same(left.specular, right.specular)
+           && std::memcmp(&left.shininess, &right.shininess, sizeof(float)) == 0;
+}
+
 std::string exported(int nFormat, const ReadMaterial &reading)
 {
-    const MaterialCodeInput input = MakeCodeInput(reading.values);
+    const MaterialCodeInput input = MakeCodeInput(reading);
     const char *pszName = reading.strName.c_str();
     switch (nFormat) {
     case 0:
@@ -51,7 +60,7 @@ int lineCount(const char *pText, std::size_t nSize)
 
 void checkMaterial(const ReadMaterial &reading)
 {
-    const MaterialValues &values = reading.values;
+    const Material &values = reading;
     for (int c = 0; c < 3; ++c) {
         FUZZ_CHECK(inRange(values.ambient[c], 1.0f) && inRange(values.diffuse[c], 1.0f)
                        && inRange(values.specular[c], 1.0f),
@@ -67,7 +76,7 @@ void checkMaterial(const ReadMaterial &reading)
                        && libraryAgain.materials.size() == 1,
                    "an export of a material read is read again, as one material");
         ReadMaterial &again = libraryAgain.materials.front();
-        FUZZ_CHECK(std::memcmp(&again.values, &values, sizeof(values)) == 0,
+        FUZZ_CHECK(sameBits(again, values),
                    "an export reads back as the same values");
         FUZZ_CHECK(again.notes.empty(), "an export holds nothing the material cannot");
         if (nFormat == 0)

@@ -87,7 +87,7 @@ void TestCFunction::twoMaterialsInOneFile()
         const auto pApply = reinterpret_cast<Apply>(::dlsym(pLibrary, pszFunction));
         QVERIFY2(pApply, pszFunction);
         pApply();
-        const MaterialValues values = GetPresetValues(nIndex);
+        const Material values = GetPresetMaterial(nIndex);
         for (const GLenum eFace : { GL_FRONT, GL_BACK }) {
             QCOMPARE(glColour(eFace, GL_AMBIENT), boxTexts(values.ambient) + " 1");
             QCOMPARE(glColour(eFace, GL_DIFFUSE), boxTexts(values.diffuse) + " 1");

@@ -273,7 +273,7 @@ void TestExport::objFindsItsMaterial()
                                                   ? assimpMaterial(strObj)
                                                   : tinyobjloaderMaterial(strObj);
     QCOMPARE(properties.value(QStringLiteral("name")), names.at(used));
-    const MaterialValues values = GetPresetValues(used + 2);
+    const Material values = GetPresetMaterial(used + 2);
     QCOMPARE(dumpedTexts(properties.value(QStringLiteral("ambient"))), boxTexts(values.ambient));
     QCOMPARE(dumpedTexts(properties.value(QStringLiteral("diffuse"))), boxTexts(values.diffuse));
     QCOMPARE(dumpedTexts(properties.value(QStringLiteral("specular"))), boxTexts(values.specular));
@@ -364,7 +364,7 @@ void TestExport::jsonRoundTrips()
         const QJsonObject object = document.object();
         QCOMPARE(object.value(QLatin1String("name")).toString(), QString::fromLatin1(static_cast<const char *>(g_materialNames[i])));
 
-        const MaterialValues values = GetPresetValues(i);
+        const Material values = GetPresetMaterial(i);
         const struct
         {
             const char *pszKey;

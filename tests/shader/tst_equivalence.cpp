@@ -1,4 +1,5 @@
 #include "materials/MaterialTable.h"
+#include "materials/PresetValues.h"
 #include "render/MaterialRenderer.h"
 
 #include <QTest>
@@ -36,7 +37,7 @@ Difference compared(const std::vector<unsigned char> &fixed, const std::vector<u
 
 } // namespace
 
-Q_DECLARE_METATYPE(MaterialValues)
+Q_DECLARE_METATYPE(Material)
 
 class TestEquivalence : public QObject
 {
@@ -54,7 +55,7 @@ private slots:
 
 private:
     // Compares one frame of each pipeline, keeping the worst case's figures.
-    void compareFrames(const MaterialValues &values, const RenderOptions &options, const QByteArray &caseName,
+    void compareFrames(const Material &values, const RenderOptions &options, const QByteArray &caseName,
                        CMaterialRenderer &shader);
 
     RenderOptions m_options;
@@ -98,13 +99,12 @@ void TestEquivalence::drawsWhatTheFixedPipelineDraws()
     QFETCH(float, fAngleX);
     QFETCH(float, fAngleY);
     RenderOptions options = m_options;
-    options.settings.nShape = nShape;
-    options.settings.bSmooth = bSmooth;
+    options.settings = PreviewSettingsFromFrame(nShape, bSmooth, 1);
     options.fAngleX = fAngleX;
     options.fAngleY = fAngleY;
 
     for (int i = 0; i < kMaterialCount; ++i) {
-        compareFrames(GetPresetValues(i), options,
+        compareFrames(GetPresetMaterial(i), options,
                       QByteArray(QTest::currentDataTag()) + ", " + static_cast<const char *>(g_materialNames[i]),
                       m_shader);
         if (QTest::currentTestFailed())
@@ -115,25 +115,24 @@ void TestEquivalence::drawsWhatTheFixedPipelineDraws()
 // Values at the ends of the ranges, where the lighting's special cases show.
 void TestEquivalence::edgeMaterials_data()
 {
-    QTest::addColumn<MaterialValues>("values");
+    QTest::addColumn<Material>("values");
 
-    QTest::newRow("shininess 0") << MaterialValues { { 0, 0, 0 }, { 0.2f, 0.2f, 0.2f }, { 1, 1, 1 }, 0.0f };
-    QTest::newRow("shininess 128") << MaterialValues { { 0.1f, 0, 0 }, { 0.5f, 0, 0 }, { 1, 1, 1 }, 128.0f };
-    QTest::newRow("every colour 1, clamped") << MaterialValues { { 1, 1, 1 }, { 1, 1, 1 }, { 1, 1, 1 }, 5.0f };
-    QTest::newRow("black") << MaterialValues { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.0f };
+    QTest::newRow("shininess 0") << Material { { 0, 0, 0 }, { 0.2f, 0.2f, 0.2f }, { 1, 1, 1 }, 0.0f, "" };
+    QTest::newRow("shininess 128") << Material { { 0.1f, 0, 0 }, { 0.5f, 0, 0 }, { 1, 1, 1 }, 128.0f, "" };
+    QTest::newRow("every colour 1, clamped") << Material { { 1, 1, 1 }, { 1, 1, 1 }, { 1, 1, 1 }, 5.0f, "" };
+    QTest::newRow("black") << Material { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.0f, "" };
 }
 
 void TestEquivalence::edgeMaterials()
 {
-    QFETCH(MaterialValues, values);
+    QFETCH(Material, values);
     const char *const shapes[] = { "sphere", "box", "surface" };
     RenderOptions options = m_options;
     options.fAngleX = 35.0f;
     options.fAngleY = -50.0f;
     for (int nShape = 0; nShape < 3; ++nShape) {
         for (int bSmooth = 0; bSmooth < 2; ++bSmooth) {
-            options.settings.nShape = nShape;
-            options.settings.bSmooth = bSmooth;
+            options.settings = PreviewSettingsFromFrame(nShape, bSmooth, 1);
             compareFrames(values, options,
                           QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape] + (bSmooth ? " smooth" : " flat"),
                           m_shader);
@@ -157,13 +156,12 @@ void TestEquivalence::glsl120PairDrawsTheSame()
 {
     QFETCH(int, bSmooth);
     RenderOptions options = m_options;
-    options.settings.bSmooth = bSmooth;
     options.fAngleX = 35.0f;
     options.fAngleY = -50.0f;
     for (int nShape : { 0, 2 }) {
-        options.settings.nShape = nShape;
+        options.settings = PreviewSettingsFromFrame(nShape, bSmooth, 1);
         for (int i : { 0, 6, 25 }) {
-            compareFrames(GetPresetValues(i), options,
+            compareFrames(GetPresetMaterial(i), options,
                           QByteArray("1.20 pair, ") + QTest::currentDataTag() + (nShape ? " surface, " : " sphere, ")
                               + static_cast<const char *>(g_materialNames[i]),
                           m_shader120);
@@ -173,7 +171,7 @@ void TestEquivalence::glsl120PairDrawsTheSame()
     }
 }
 
-void TestEquivalence::compareFrames(const MaterialValues &values, const RenderOptions &options,
+void TestEquivalence::compareFrames(const Material &values, const RenderOptions &options,
                                     const QByteArray &caseName, CMaterialRenderer &shader)
 {
     m_fixed.DrawFrame(values, options);

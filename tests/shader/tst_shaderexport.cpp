@@ -16,7 +16,7 @@ namespace {
 
 QByteArray shaderText(ShaderStage eStage, GlslVersion eVersion, int nPreset, const char *pszName)
 {
-    const CString strText = MakePreviewShader(eStage, eVersion, MakeCodeInput(GetPresetValues(nPreset)),
+    const CString strText = MakePreviewShader(eStage, eVersion, MakeCodeInput(GetPresetMaterial(nPreset)),
                                               pszName);
     return QByteArray(static_cast<const char *>(strText));
 }
@@ -158,7 +158,7 @@ void TestShaderExport::materialIsTheDefault()
     QFETCH(GlslVersion, eVersion);
     QFETCH(bool, bInitialisers);
     const int nPreset = FindPreset("gold");
-    const MaterialValues values = GetPresetValues(nPreset);
+    const Material values = GetPresetMaterial(nPreset);
     const QString strText = QString::fromLatin1(shaderText(ShaderStage::Vertex, eVersion, nPreset, "GOLD"));
 
     const QString strPrefix = bInitialisers ? QStringLiteral("\nuniform \\w+ ") : QStringLiteral("\n//   ");

@@ -582,7 +582,7 @@ bool perform(const Action &action, Session &form)
         QWidget *pWindow = AfxWidget(form.frame());
         if (!reactivate(pWindow))
             return false;
-        const MaterialValues emerald = GetPresetValues(0);
+        const Material emerald = GetPresetMaterial(0);
         const float expected[kControlCount] = { emerald.ambient[0], emerald.ambient[1], emerald.ambient[2],
                                                 emerald.diffuse[0], emerald.diffuse[1], emerald.diffuse[2],
                                                 emerald.specular[0], emerald.specular[1], emerald.specular[2],
