@@ -83,7 +83,8 @@ const std::vector<unsigned char> &CMaterialRenderer::ReadFrame()
 void CMaterialRenderer::CopyFrameTo(CPicture &picture, int x, int y)
 {
     m_gl.MakeCurrent();
-    picture.ReadFromGL(m_gl, x, y, m_bits.data());
+    m_gl.ReadPixels(m_bits.data());
+    picture.SetPixelsFromGL(x, y, m_gl.GetWidth(), m_gl.GetHeight(), m_bits.data());
 }
 
 bool RenderPreset(int nIndex, const RenderOptions &options, CPicture &picture, CString &strError)

@@ -124,15 +124,8 @@ bool COffscreenGL::MakeCurrent() const
 
 void COffscreenGL::ReadPixels(unsigned char *pBits) const
 {
-    ReadPixels(pBits, m_cx);
-}
-
-void COffscreenGL::ReadPixels(unsigned char *pBits, int nRowPixels) const
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, nRowPixels == m_cx ? 0 : nRowPixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_cx, m_cy, GL_BGRA, GL_UNSIGNED_BYTE, pBits);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
 void COffscreenGL::Release()

@@ -37,9 +37,6 @@ public:
     // Waits for the drawing, then fills pBits with height rows of width BGRA pixels (the
     // renderer's own order, so no bytes are swapped), the bottom row first, as GL gives them.
     void ReadPixels(unsigned char *pBits) const;
-    // The same into rows nRowPixels pixels apart (at least the width), each row a multiple
-    // of four bytes long: straight into a larger picture's rows.
-    void ReadPixels(unsigned char *pBits, int nRowPixels) const;
 
 private:
     void Release();

@@ -1,7 +1,5 @@
 #include "platform/offscreen/Picture.h"
 
-#include "platform/offscreen/OffscreenGL.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -121,29 +119,6 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
         for (size_t i = 0; i < nPixels; ++i)
             pTarget[i] = qFromLittleEndian<quint32>(pSource + i * 4) | 0xFF000000u;
     }
-}
-
-void CPicture::ReadFromGL(const COffscreenGL &gl, int x, int y, unsigned char *pScratch)
-{
-    QImage &image = m_pData->image;
-    const int cx = gl.GetWidth();
-    const int cy = gl.GetHeight();
-    if (x < 0 || y < 0 || cx > image.width() - x || cy > image.height() - y
-        || image.bytesPerLine() % 4 != 0) {
-        gl.ReadPixels(pScratch);
-        SetPixelsFromGL(x, y, cx, cy, pScratch);
-        return;
-    }
-    // The raster painter draws at once and holds the image unshared: its rows are written
-    // under it as SetPixelsFromGL writes them.
-    const qsizetype nStride = image.bytesPerLine();
-    uchar *pTop = image.bits() + y * nStride + qsizetype(x) * 4;
-    gl.ReadPixels(pTop, static_cast<int>(nStride / 4));
-    // GL's rows run bottom up; the alpha byte is the scene's own, which RGB32 ignores.
-    const size_t nRowBytes = static_cast<size_t>(cx) * 4;
-    for (int nTop = 0, nBottom = cy - 1; nTop < nBottom; ++nTop, --nBottom)
-        std::swap_ranges(pTop + nTop * nStride, pTop + nTop * nStride + nRowBytes,
-                         pTop + nBottom * nStride);
 }
 
 bool CPicture::DrawText(const char *pszText, int x, int y, int cx, int cy, int nPixelSize,

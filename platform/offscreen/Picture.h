@@ -9,8 +9,6 @@
 
 #include "platform/core/WinTypes.h"
 
-class COffscreenGL;
-
 #include <memory>
 #include <string>
 
@@ -30,9 +28,6 @@ public:
     // Copies cy rows of cx BGRA pixels, the bottom row first as GL reads them, with (x, y) the
     // top left; the alpha is dropped. Pixels outside the picture are left out.
     void SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char *pBits);
-    // Reads gl's current frame in with (x, y) the top left, straight into the picture's rows
-    // where it fits whole; pScratch (width x height x 4 bytes) holds it where it does not.
-    void ReadFromGL(const COffscreenGL &gl, int x, int y, unsigned char *pScratch);
     // Centres pszText (UTF-8) in the rectangle, nPixelSize high, smaller where the line would
     // be wider than the rectangle, and cut short with an ellipsis where even 6 pixels are too
     // wide. Returns false when no font can be had.
