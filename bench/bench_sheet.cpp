@@ -1,6 +1,6 @@
 // What a cell of the preset sheet costs beside a bare frame of the same size in the same
 // off-screen context: the cell adds reading the frame back, copying it into the sheet, its
-// frame and its name. Prints "sheet cell/bare ratio R"; the goal is at most 1.5.
+// frame and its name. Prints "sheet cell/bare ratio R"; the goal is at most 1.2.
 // Beside it, a frame of the shader pipeline (the exported GLSL pair in a core-profile context)
 // against the bare fixed-function frame of the same size: "shader/fixed ratio R".
 
@@ -11,10 +11,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -40,19 +47,20 @@ int main()
     }
     const CPresetSheet sheet(options.cx, options.cy);
 
-    // The best of several rounds, each as many frames as the sheet has cells; the first
-    // round of each also warms up the caches and the font.
-    constexpr int kRounds = 10;
-    double dBare = 1e30;
-    double dCell = 1e30;
-    double dShader = 1e30;
-    for (int nRound = 0; nRound < kRounds; ++nRound) {
+    // The median of rounds taken in turn, each as many frames as the sheet has cells, so that
+    // a machine shared with other work slows both alike; a first round, not counted, warms
+    // up the caches and the font.
+    constexpr int kRounds = 15;
+    std::vector<double> bares;
+    std::vector<double> cells;
+    std::vector<double> shaders;
+    for (int nRound = 0; nRound <= kRounds; ++nRound) {
         const Clock::time_point bareStart = Clock::now();
         for (int i = 0; i < kMaterialCount; ++i) {
             renderer.DrawFrame(GetPresetMaterial(i), options);
             renderer.Finish();
         }
-        dBare = std::min(dBare, millisecondsSince(bareStart) / kMaterialCount);
+        const double dBare = millisecondsSince(bareStart) / kMaterialCount;
 
         CPicture picture;
         const Clock::time_point sheetStart = Clock::now();
@@ -60,17 +68,25 @@ int main()
             std::fprintf(stderr, "bench_sheet: %s\n", static_cast<const char *>(strError));
             return 1;
         }
-        dCell = std::min(dCell, millisecondsSince(sheetStart) / kMaterialCount);
+        const double dCell = millisecondsSince(sheetStart) / kMaterialCount;
 
         const Clock::time_point shaderStart = Clock::now();
         for (int i = 0; i < kMaterialCount; ++i) {
             shaderRenderer.DrawFrame(GetPresetMaterial(i), options);
             shaderRenderer.Finish();
         }
-        dShader = std::min(dShader, millisecondsSince(shaderStart) / kMaterialCount);
+        const double dShader = millisecondsSince(shaderStart) / kMaterialCount;
+        if (nRound == 0)
+            continue;
+        bares.push_back(dBare);
+        cells.push_back(dCell);
+        shaders.push_back(dShader);
     }
+    const double dBare = median(bares);
+    const double dCell = median(cells);
+    const double dShader = median(shaders);
 
-    std::printf("frames of %dx%d, best of %d rounds of %d\n", options.cx, options.cy, kRounds,
+    std::printf("frames of %dx%d, median of %d rounds of %d\n", options.cx, options.cy, kRounds,
                 kMaterialCount);
     std::printf("bare frame %.3f ms\n", dBare);
     std::printf("sheet cell %.3f ms\n", dCell);

@@ -89,8 +89,10 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
         return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    // RGBA8, not RGB8: Mesa keeps RGB8 with a fourth byte it must fill on every read, which
+    // made the read-back cost as much as half the scene.
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, size.width(), size.height());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
     const GLenum eError = glGetError();
@@ -264,9 +266,10 @@ BOOL SwapBuffers(HDC hDC)
     if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
         return FALSE;
     const Framebuffer &framebuffer = it->second;
-    // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB; the alpha of a buffer
-    // without one reads as opaque. GL's rows run bottom up: Qt turns them in place, which
-    // costs less than a flipped draw.
+    // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB. The alpha byte is the
+    // scene's own (0 where it clears): an opaque picture is copied as it stands, and neither
+    // the screen nor a grab reads that byte. GL's rows run bottom up: Qt turns them in place,
+    // which costs less than a flipped draw.
     QImage &picture = pWindow->PictureOfSize(framebuffer.size);
     glReadPixels(0, 0, framebuffer.size.width(), framebuffer.size.height(), GL_BGRA,
                  GL_UNSIGNED_BYTE, picture.bits());

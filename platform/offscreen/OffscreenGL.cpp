@@ -125,7 +125,7 @@ bool COffscreenGL::MakeCurrent() const
 void COffscreenGL::ReadPixels(unsigned char *pBits) const
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_cx, m_cy, GL_BGRA, GL_UNSIGNED_BYTE, pBits);
+    glReadPixels(0, 0, m_cx, m_cy, GL_RGBA, GL_UNSIGNED_BYTE, pBits);
 }
 
 void COffscreenGL::Release()

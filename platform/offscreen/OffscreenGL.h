@@ -34,8 +34,9 @@ public:
     int GetWidth() const { return m_cx; }
     int GetHeight() const { return m_cy; }
 
-    // Waits for the drawing, then fills pBits with height rows of width BGRA pixels (the
-    // renderer's own order, so no bytes are swapped), the bottom row first, as GL gives them.
+    // Waits for the drawing, then fills pBits with height rows of width RGBA pixels (Mesa's
+    // own order, which it reads without a conversion pass), the bottom row first, as GL
+    // gives them.
     void ReadPixels(unsigned char *pBits) const;
 
 private:

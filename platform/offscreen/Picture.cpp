@@ -115,9 +115,13 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
             continue;
         const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * cx + (nLeft - x)) * 4;
         QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
-        // B, G, R, A bytes are the picture's 0xAARRGGBB; the scene's clear alpha is 0.
-        for (size_t i = 0; i < nPixels; ++i)
-            pTarget[i] = qFromLittleEndian<quint32>(pSource + i * 4) | 0xFF000000u;
+        // R, G, B, A bytes become the picture's 0xAARRGGBB in the copy that turns the rows,
+        // which costs less than GL's own BGRA conversion; the scene's clear alpha is 0.
+        for (size_t i = 0; i < nPixels; ++i) {
+            const quint32 nRgba = qFromLittleEndian<quint32>(pSource + i * 4);
+            pTarget[i] = (nRgba & 0x0000FF00u) | ((nRgba & 0xFFu) << 16) | ((nRgba >> 16) & 0xFFu)
+                         | 0xFF000000u;
+        }
     }
 }
 

@@ -25,7 +25,7 @@ public:
 
     // A one-pixel line just inside the rectangle.
     void FrameRect(int x, int y, int cx, int cy, COLORREF cr);
-    // Copies cy rows of cx BGRA pixels, the bottom row first as GL reads them, with (x, y) the
+    // Copies cy rows of cx RGBA pixels, the bottom row first as GL reads them, with (x, y) the
     // top left; the alpha is dropped. Pixels outside the picture are left out.
     void SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char *pBits);
     // Centres pszText (UTF-8) in the rectangle, nPixelSize high, smaller where the line would

@@ -35,6 +35,17 @@ public:
     }
 
 protected:
+    bool event(QEvent *pEvent) override
+    {
+        const bool bDone = QScrollBar::event(pEvent);
+        // The form's Fusion bar fills every pixel with opaque colour, in every state: a step
+        // then repaints the bar alone, not the group box and the form behind it. The style's
+        // polish clears the flag (it allows for transient bars), so it is set after each.
+        if (pEvent->type() == QEvent::Polish || pEvent->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        return bDone;
+    }
+
     void mousePressEvent(QMouseEvent *pEvent) override
     {
         if (pEvent->button() == Qt::LeftButton || pEvent->button() == Qt::MiddleButton) {

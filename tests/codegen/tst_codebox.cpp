@@ -34,6 +34,7 @@ class TestCodeBox : public QObject
 private slots:
     void sliderReplacesTypedCode_data();
     void sliderReplacesTypedCode();
+    void stepLeavesNothingToUndo();
     void typedValueRebuildsWholeCode_data();
     void typedValueRebuildsWholeCode();
 };
@@ -76,6 +77,28 @@ void TestCodeBox::sliderReplacesTypedCode()
     performScrollAction(form.bar(bar), action);
 
     QCOMPARE(form.codeText(), code);
+}
+
+// A step replaces the whole text as a new text does: the user's typing cannot be taken back
+// into the new code, even where only a few characters of it changed.
+void TestCodeBox::stepLeavesNothingToUndo()
+{
+    FormFixture form;
+    QPlainTextEdit *pCode = form.codeBox();
+    QVERIFY(reactivate(pCode->window()));
+    pCode->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), pCode);
+    QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(pCode, QStringLiteral("x"));
+    QVERIFY(pCode->document()->isUndoAvailable());
+
+    performScrollAction(form.bar(IDC_AMB_R_BAR), ScrollAction::RightArrow);
+
+    QVERIFY(!pCode->document()->isUndoAvailable());
+    QVERIFY(!pCode->document()->isRedoAvailable());
+    QVERIFY(!pCode->document()->isModified());
+    QCOMPARE(pCode->textCursor().position(), 0);
+    QCOMPARE(form.codeText(), emeraldWith("amb[]={0.0215f,", "amb[]={0.03f,"));
 }
 
 void TestCodeBox::typedValueRebuildsWholeCode_data()

@@ -8,6 +8,7 @@
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestMain.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -40,6 +41,8 @@ private slots:
     void formSliderFollowsClicks();
     void formFollowsThumbWhileDragging_data();
     void formFollowsThumbWhileDragging();
+    void opaqueBarCoversItsWholeRect_data();
+    void opaqueBarCoversItsWholeRect();
 };
 
 void SliderInputTest::userActionSendsClassicCodes_data()
@@ -307,6 +310,49 @@ void SliderInputTest::formFollowsThumbWhileDragging()
     QCOMPARE(pBox->text(), endText);
     strCode = fixture.codeText();
     QVERIFY2(strCode.contains(codeLine(component, endCode)), qPrintable(strCode));
+}
+
+void SliderInputTest::opaqueBarCoversItsWholeRect_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<bool>("pressed");
+
+    QTest::newRow("colour bar at 0") << IDC_AMB_R_BAR << 0 << false;
+    QTest::newRow("colour bar in the middle") << IDC_DIFF_G_BAR << 50 << false;
+    QTest::newRow("colour bar at 100") << IDC_SPEC_B_BAR << 100 << false;
+    QTest::newRow("shininess bar at 128") << IDC_SHINE_BAR << 128 << false;
+    QTest::newRow("thumb held down") << IDC_AMB_G_BAR << 30 << true;
+}
+
+// A bar that claims to be opaque is repainted without what lies behind it: any pixel it
+// leaves alone or blends would show stale pixels of the form there.
+void SliderInputTest::opaqueBarCoversItsWholeRect()
+{
+    QFETCH(int, bar);
+    QFETCH(int, pos);
+    QFETCH(bool, pressed);
+
+    FormFixture fixture;
+    CVeltoView *pView = fixture.view();
+    placeSlider(pView, sliderComponent(bar), pos);
+    QScrollBar *pBar = fixture.bar(bar);
+    QVERIFY(pBar->testAttribute(Qt::WA_OpaquePaintEvent));
+    if (pressed)
+        pBar->setSliderDown(true);
+
+    const auto paintedOver = [pBar](QRgb rgbBehind) {
+        QImage image(pBar->size() * pBar->devicePixelRatio(), QImage::Format_ARGB32);
+        image.setDevicePixelRatio(pBar->devicePixelRatio());
+        image.fill(rgbBehind);
+        pBar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const QImage overMagenta = paintedOver(qRgb(255, 0, 255));
+    const QImage overGreen = paintedOver(qRgb(0, 255, 0));
+    if (pressed)
+        pBar->setSliderDown(false);
+    QCOMPARE(overMagenta, overGreen);
 }
 
 VELTO_TEST_MAIN(SliderInputTest)
