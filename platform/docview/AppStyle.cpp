@@ -1,6 +1,6 @@
 #include "platform/docview/AppStyle.h"
 
-#include "platform/window/QtHandle.h"
+#include "platform/window/Icon_p.h"
 
 #include <QGuiApplication>
 #include <QIcon>

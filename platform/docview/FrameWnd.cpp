@@ -2,7 +2,9 @@
 
 #include "platform/window/CmdUI.h"
 #include "platform/docview/Document.h"
+#include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
+#include "platform/window/WndDispatch_p.h"
 #include "platform/docview/View.h"
 #include "platform/docview/WinApp.h"
 

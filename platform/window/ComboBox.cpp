@@ -1,6 +1,9 @@
 #include "platform/window/ComboBox.h"
 
-#include "platform/window/QtHandle.h"
+#include "platform/core/Resource.h"
+#include "platform/window/ComboBox_p.h"
+#include "platform/window/FontFit_p.h"
+#include "platform/window/WndDispatch_p.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

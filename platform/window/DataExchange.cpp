@@ -6,6 +6,7 @@
 #include "platform/window/Wnd.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 CWnd *CDataExchange::PrepareCtrl(int nIDC, bool bEdit)
 {
@@ -80,4 +81,12 @@ void DDX_Scroll(CDataExchange *pDX, int nIDC, int &value)
         value = pControl->GetScrollPos(SB_CTL);
     else
         pControl->SetScrollPos(SB_CTL, value, TRUE);
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    const QScopedValueRollback<bool> lockout(m_bLockoutNotify, true);
+    DoDataExchange(&dx);
+    return dx.HasFailed() ? FALSE : TRUE;
 }

@@ -1,7 +1,12 @@
 #include "platform/window/DialogTemplate.h"
 
 #include "platform/window/Icon.h"
+#include "platform/window/ComboBox_p.h"
+#include "platform/window/FontFit_p.h"
+#include "platform/window/Icon_p.h"
 #include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar_p.h"
+#include "platform/window/WndDispatch_p.h"
 #include "platform/core/Resource.h"
 #include "platform/window/ScrollBar.h"
 

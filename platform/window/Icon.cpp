@@ -1,6 +1,6 @@
 #include "platform/window/Icon.h"
 
-#include "platform/window/QtHandle.h"
+#include "platform/window/Icon_p.h"
 
 #include <QIcon>
 #include <QImageReader>

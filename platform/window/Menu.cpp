@@ -1,5 +1,6 @@
 #include "platform/window/Menu.h"
 
+#include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
 

@@ -10,6 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class CWnd;
+
+// The window that owns a message box or a modal dialog given no parent: the application's main
+// window, which the room that holds the application object names here (it sits above this one).
+void AfxSetMainWndSource(CWnd *const *ppMainWnd);
+CWnd *AfxMainWnd();
+
 class AfxModalOwner
 {
 public:

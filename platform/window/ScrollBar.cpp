@@ -1,6 +1,8 @@
 #include "platform/window/ScrollBar.h"
 
 #include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar_p.h"
+#include "platform/window/WndDispatch_p.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -142,6 +144,12 @@ private:
     int m_nWheelDelta = 0;
 };
 
+// The scroll-bar control behind pWnd, for nBar SB_CTL; the window's own bars are none.
+QAbstractSlider *controlBar(const CWnd *pWnd, int nBar)
+{
+    return nBar == SB_CTL ? qobject_cast<QAbstractSlider *>(AfxWidget(pWnd)) : nullptr;
+}
+
 } // namespace
 
 CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID)
@@ -154,4 +162,37 @@ CScrollBar *AfxCreateScrollBarControl(QWidget *pParent, int nDlgCtrlID)
 CScrollBar *AfxScrollBarFromHandle(HWND hWnd)
 {
     return dynamic_cast<CScrollBar *>(CWnd::FromHandle(hWnd));
+}
+
+// Qt repaints a changed bar by itself.
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, [[maybe_unused]] BOOL bRedraw)
+{
+    if (QAbstractSlider *pBar = controlBar(this, nBar))
+        pBar->setRange(nMinPos, nMaxPos);
+}
+
+void CWnd::GetScrollRange(int nBar, int *lpMinPos, int *lpMaxPos) const
+{
+    const QAbstractSlider *pBar = controlBar(this, nBar);
+    if (lpMinPos)
+        *lpMinPos = pBar ? pBar->minimum() : 0;
+    if (lpMaxPos)
+        *lpMaxPos = pBar ? pBar->maximum() : 0;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    const QAbstractSlider *pBar = controlBar(this, nBar);
+    return pBar ? pBar->value() : 0;
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, [[maybe_unused]] BOOL bRedraw)
+{
+    QAbstractSlider *pBar = controlBar(this, nBar);
+    if (!pBar)
+        return 0;
+    const int nOld = pBar->value();
+    // The bar keeps itself in range: a position beyond it shows at the nearer end.
+    pBar->setValue(nPos);
+    return nOld;
 }

@@ -2,6 +2,7 @@
 #include "platform/docview/FrameWnd.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/Menu.h"
+#include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "res/resource.h"

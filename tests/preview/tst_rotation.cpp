@@ -1,7 +1,7 @@
 #include "PreviewSized.h"
 
 #include "platform/window/ChildWindow.h"
-#include "platform/window/QtHandle.h"
+#include "platform/window/WndTimer_p.h"
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 

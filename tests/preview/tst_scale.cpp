@@ -1,7 +1,7 @@
 #include "LiveChecks.h"
 
 #include "platform/window/ChildWindow.h"
-#include "platform/window/QtHandle.h"
+#include "platform/window/WndTimer_p.h"
 #include "platform/core/Rect.h"
 #include "preview/PreviewWnd.h"
 #include "tests/support/HeadlessRun.h"

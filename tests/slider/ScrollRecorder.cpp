@@ -1,6 +1,7 @@
 #include "ScrollRecorder.h"
 
 #include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar_p.h"
 #include "platform/window/ScrollBar.h"
 
 #include <QScrollBar>

@@ -1,6 +1,7 @@
 #include "SliderComponents.h"
 
 #include "platform/window/QtHandle.h"
+#include "platform/window/ScrollBar_p.h"
 #include "platform/window/ScrollBar.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"

@@ -1,4 +1,5 @@
 #include "platform/window/QtHandle.h"
+#include "platform/window/WndTimer_p.h"
 #include "platform/gl/ClientDC.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Resource.h"

@@ -1,0 +1,87 @@
+// CWnd's text: GetWindowText and SetWindowText of every control, and the multi-line box's
+// replacement of its text that the code box lives on.
+
+#include "platform/window/Wnd.h"
+
+#include "platform/window/QtHandle.h"
+#include "platform/window/WndText_p.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+// The property that holds the whole text of a control that is no multi-line box.
+const char *textProperty(const QWidget *pWidget)
+{
+    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
+        return "text";
+    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
+}
+
+} // namespace
+
+// Laying out the whole code text was most of a slider step.
+void AfxReplacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
+{
+    QTextDocument *pDocument = pPlain->document();
+    const QString strOld = pDocument->toPlainText();
+    const int nCommon = static_cast<int>(std::min(strOld.size(), strNew.size()));
+    int nPrefix = 0;
+    while (nPrefix < nCommon && strOld[nPrefix] == strNew[nPrefix])
+        ++nPrefix;
+    int nSuffix = 0;
+    while (nSuffix < nCommon - nPrefix
+           && strOld[strOld.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
+        ++nSuffix;
+    const bool bUndo = pDocument->isUndoRedoEnabled();
+    // Turning undo off also empties its history, as a new text does.
+    pDocument->setUndoRedoEnabled(false);
+    if (strOld != strNew) {
+        QTextCursor cursor(pDocument);
+        cursor.setPosition(nPrefix);
+        cursor.setPosition(static_cast<int>(strOld.size()) - nSuffix, QTextCursor::KeepAnchor);
+        cursor.insertText(strNew.mid(nPrefix, strNew.size() - nPrefix - nSuffix));
+    }
+    pDocument->setUndoRedoEnabled(bUndo);
+    pDocument->setModified(false);
+    // Caret to the start, and the view with it; already there, moving would only cost.
+    const QTextCursor cursor = pPlain->textCursor();
+    if (cursor.position() != 0 || cursor.hasSelection() || pPlain->verticalScrollBar()->value() != 0
+        || pPlain->horizontalScrollBar()->value() != 0)
+        pPlain->moveCursor(QTextCursor::Start);
+}
+
+void CWnd::GetWindowText(CString &rString) const
+{
+    const QWidget *pWidget = AfxWidget(this);
+    QString strText;
+    // A multi-line box speaks CR LF, as the program writes it.
+    if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget))
+        strText = pPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    else if (pWidget)
+        strText = pWidget->property(textProperty(pWidget)).toString();
+    rString = CString(strText.toUtf8().constData());
+}
+
+void CWnd::SetWindowText(const char *pszText)
+{
+    QWidget *pWidget = AfxWidget(this);
+    const QString strText = QString::fromUtf8(pszText ? pszText : "");
+    if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
+        // A multi-line box reports no change for text set by the program.
+        const QSignalBlocker blocker(pPlain);
+        AfxReplacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    } else if (pWidget) {
+        pWidget->setProperty(textProperty(pWidget), strText);
+    }
+}
