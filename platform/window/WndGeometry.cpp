@@ -14,6 +14,37 @@ namespace {
 // The window that has the mouse capture.
 QPointer<QWidget> g_pCaptureWidget;
 
+// A child window's part of RedrawWindow: marked, and painted now or when Qt next paints.
+void redrawChildWindow(CWnd *pWnd, AfxChildWindow *pWindow, UINT nFlags)
+{
+    if (nFlags & RDW_INVALIDATE) {
+        pWindow->m_bNeedsPaint = true;
+        pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
+    }
+    // A window that is not shown gets no paint, as on the screen nothing of it shows.
+    if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWindow->isVisible())
+        pWnd->SendMessage(WM_PAINT);
+    else if (pWindow->m_bNeedsPaint)
+        pWindow->update();
+}
+
+// Any other window's part of an invalidating RedrawWindow.
+void redrawWidget(QWidget *pWidget, bool bClipChildren, UINT nFlags)
+{
+    // A repaint of a widget alone leaves the widgets inside it out; marked first, they
+    // come along in the same synchronous paint. Child windows paint their own frames apart.
+    if (!bClipChildren) {
+        for (QWidget *pChild : pWidget->findChildren<QWidget *>()) {
+            if (!AfxChildWindow::FromDC(reinterpret_cast<HDC>(pChild)))
+                pChild->update();
+        }
+    }
+    if (nFlags & RDW_UPDATENOW)
+        pWidget->repaint();
+    else
+        pWidget->update();
+}
+
 } // namespace
 
 BOOL CWnd::ShowWindow(int nCmdShow)
@@ -122,30 +153,10 @@ BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
     QWidget *pWidget = AfxWidget(this);
     if (!pWidget)
         return FALSE;
-    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
-        if (nFlags & RDW_INVALIDATE) {
-            pWindow->m_bNeedsPaint = true;
-            pWindow->m_bNeedsErase |= (nFlags & RDW_ERASE) != 0;
-        }
-        // A window that is not shown gets no paint, as on the screen nothing of it shows.
-        if ((nFlags & RDW_UPDATENOW) && pWindow->m_bNeedsPaint && pWidget->isVisible())
-            SendMessage(WM_PAINT);
-        else if (pWindow->m_bNeedsPaint)
-            pWindow->update();
-    } else if (nFlags & RDW_INVALIDATE) {
-        // A repaint of a widget alone leaves the widgets inside it out; marked first, they
-        // come along in the same synchronous paint. Child windows paint their own frames below.
-        if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-            for (QWidget *pChild : pWidget->findChildren<QWidget *>()) {
-                if (!AfxChildWindow::FromDC(reinterpret_cast<HDC>(pChild)))
-                    pChild->update();
-            }
-        }
-        if (nFlags & RDW_UPDATENOW)
-            pWidget->repaint();
-        else
-            pWidget->update();
-    }
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
+        redrawChildWindow(this, pWindow, nFlags);
+    else if (nFlags & RDW_INVALIDATE)
+        redrawWidget(pWidget, (m_dwStyle & WS_CLIPCHILDREN) != 0, nFlags);
     if (!(m_dwStyle & WS_CLIPCHILDREN)) {
         const QPointer<QWidget> pGuard(pWidget);
         for (AfxChildWindow *pChild : AfxChildWindow::ChildrenInside(pWidget)) {
