@@ -8,6 +8,7 @@
 # make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers, ended
 #            when a block of 1,000 actions takes more than SOAK_BLOCK_TIMEOUT seconds
 # make coverage: the tests built with gcc's --coverage, and line and function coverage per folder
+# make tidy: clang-tidy's checks of .clang-tidy over the program and the seam
 #
 # WERROR=ON makes every warning of the builds an error; CI sets it. A clone left at OFF still
 # builds with a newer compiler that warns of more, and shows the warnings.
@@ -31,14 +32,14 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
-            man-db \
+            man-db clang-tidy \
             weston qt6-wayland xwayland gcovr
 # An X server resets when its last client leaves, and turns away a client that connects
 # meanwhile: tests that start editors and tools without a connection of their own would race it.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak clean
+.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak tidy clean
 
 all: build
 
@@ -137,6 +138,14 @@ fuzz: deps
 	    fi; \
 	    grep '^Done' $(FUZZ_BUILD)/fuzz_$$t.log; \
 	done
+
+# The program's folders and the seam, not the tests; the build's compile commands say how each
+# file is compiled, so the build comes first. The compiler's warnings are the build's to report
+# (velto_warnings): clang's own reading of them stays quiet here.
+TIDY_FOLDERS := ^$(CURDIR)/($(subst $(eval) ,|,$(strip app form codegen materials preview render platform res)))/
+tidy: build
+	run-clang-tidy-14 -quiet -j $(JOBS) -p $(BUILD) -extra-arg=-w -header-filter='$(TIDY_FOLDERS).*\.h$$' \
+	    '$(TIDY_FOLDERS).*\.cpp$$'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)
