@@ -9,6 +9,7 @@
 #            when a block of 1,000 actions takes more than SOAK_BLOCK_TIMEOUT seconds
 # make coverage: the tests built with gcc's --coverage, and line and function coverage per folder
 # make tidy: clang-tidy's checks of .clang-tidy over the program and the seam
+# make format-check: whether every tracked .cpp and .h file is as .clang-format lays it out
 #
 # WERROR=ON makes every warning of the builds an error; CI sets it. A clone left at OFF still
 # builds with a newer compiler that warns of more, and shows the warnings.
@@ -32,14 +33,15 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
-            man-db clang-tidy \
+            man-db clang-tidy clang-format \
             weston qt6-wayland xwayland gcovr
 # An X server resets when its last client leaves, and turns away a client that connects
 # meanwhile: tests that start editors and tools without a connection of their own would race it.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak tidy clean
+.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak tidy \
+        format-check clean
 
 all: build
 
@@ -146,6 +148,9 @@ TIDY_FOLDERS := ^$(CURDIR)/($(subst $(eval) ,|,$(strip app form codegen material
 tidy: build
 	run-clang-tidy-14 -quiet -j $(JOBS) -p $(BUILD) -extra-arg=-w -header-filter='$(TIDY_FOLDERS).*\.h$$' \
 	    '$(TIDY_FOLDERS).*\.cpp$$'
+
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)
