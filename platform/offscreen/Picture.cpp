@@ -113,7 +113,7 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
         const int nTarget = y + nRow;
         if (nTarget < 0 || nTarget >= image.height())
             continue;
-        const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * cx + (nLeft - x)) * 4;
+        const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * static_cast<size_t>(cx) + static_cast<size_t>(nLeft - x)) * 4;
         QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
         // B, G, R, A bytes are the picture's 0xAARRGGBB; the scene's clear alpha is 0.
         for (size_t i = 0; i < nPixels; ++i)
