@@ -14,7 +14,7 @@ namespace {
 // The window that has the mouse capture.
 QPointer<QWidget> g_pCaptureWidget;
 
-// A child window's part of RedrawWindow: marked, and painted now or when Qt next paints.
+// Marks pWnd's child window as nFlags ask, and paints it now where they ask for that.
 void redrawChildWindow(CWnd *pWnd, AfxChildWindow *pWindow, UINT nFlags)
 {
     if (nFlags & RDW_INVALIDATE) {
