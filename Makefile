@@ -8,6 +8,11 @@
 # make soak: SOAK_ACTIONS random user actions on the live editor under the sanitizers, ended
 #            when a block of 1,000 actions takes more than SOAK_BLOCK_TIMEOUT seconds
 # make coverage: the tests built with gcc's --coverage, and line and function coverage per folder
+# make tidy: clang-tidy's checks of .clang-tidy over the program and the seam
+# make format-check: whether every tracked .cpp and .h file is as .clang-format lays it out
+#
+# WERROR=ON makes every warning of the builds an error; CI sets it. A clone left at OFF still
+# builds with a newer compiler that warns of more, and shows the warnings.
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -23,18 +28,20 @@ SOAK_SEED ?= $(shell date +%s)
 # so that a slow machine passes what a fast one passes.
 SOAK_BLOCK_TIMEOUT ?= 300
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
-            man-db \
+            man-db clang-tidy clang-format \
             weston qt6-wayland xwayland gcovr
 # An X server resets when its last client leaves, and turns away a client that connects
 # meanwhile: tests that start editors and tools without a connection of their own would race it.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak clean
+.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak tidy \
+        format-check clean
 
 all: build
 
@@ -52,7 +59,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -74,7 +81,7 @@ SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) \
 # One build for both of its runs, so that `make -j2 test-sanitize soak` runs them side by side,
 # each on an X server of its own, and builds once.
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
@@ -82,7 +89,7 @@ test-sanitize: sanitize-build
 
 # Counts start afresh each run; the program's folders and the seam's rooms, not the tests.
 coverage: deps
-	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON
+	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON -DVELTO_WERROR=$(WERROR)
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	@# A test runs velto as nobody, and some under a file-size limit: the counts go to files
@@ -120,7 +127,7 @@ package: build
 # New inputs go to $(FUZZ_BUILD)/corpus; the checked-in seeds stay as they are. An input that
 # breaks a property is left as $(FUZZ_BUILD)/fuzz_NAME-crash-*, the run's log beside it.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON -DVELTO_WERROR=$(WERROR) \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
@@ -133,6 +140,17 @@ fuzz: deps
 	    fi; \
 	    grep '^Done' $(FUZZ_BUILD)/fuzz_$$t.log; \
 	done
+
+# The program's folders and the seam, not the tests; the build's compile commands say how each
+# file is compiled, so the build comes first. The compiler's warnings are the build's to report
+# (velto_warnings): clang's own reading of them stays quiet here.
+TIDY_FOLDERS := ^$(CURDIR)/($(subst $(eval) ,|,$(strip app form codegen materials preview render platform res)))/
+tidy: build
+	run-clang-tidy-14 -quiet -j $(JOBS) -p $(BUILD) -extra-arg=-w -header-filter='$(TIDY_FOLDERS).*\.h$$' \
+	    '$(TIDY_FOLDERS).*\.cpp$$'
+
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

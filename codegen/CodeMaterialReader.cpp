@@ -303,7 +303,7 @@ bool CCodeMaterialParser::call()
         return false;
     m_bAnything = true;
     if (setting.nDeclaration >= 0)
-        m_declarations[setting.nDeclaration].bUsed = true;
+        m_declarations[static_cast<size_t>(setting.nDeclaration)].bUsed = true;
     if (bEmission) {
         m_notes.push_back({ nLine, "GL_EMISSION" });
         return true;
@@ -326,7 +326,7 @@ bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, 
     if (setting.nDeclaration < 0)
         return AcceptBoxValue(setting.fValue, BoxText(setting.fValue), setting.nLine, strField, kMaxShininess,
                               pValues[0], m_error);
-    const Declaration &declaration = m_declarations[setting.nDeclaration];
+    const Declaration &declaration = m_declarations[static_cast<size_t>(setting.nDeclaration)];
     // C fills the rest of a sized array with zeros.
     const std::size_t nCount = std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize));
     if (nProperty == kShininess) {

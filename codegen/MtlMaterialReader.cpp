@@ -96,7 +96,7 @@ bool CMtlReader::colour(int nColour, const std::vector<std::string> &args, int n
     }
     float *pColour = MaterialColour(m_material, nColour);
     for (int c = 0; c < 3; ++c) {
-        const std::string &strText = args[args.size() == 2 ? 1 : 1 + c];
+        const std::string &strText = args[args.size() == 2 ? 1 : static_cast<size_t>(1 + c)];
         if (!ReadBoxNumber(strText, nLine, ColourField(nColour, c), kMaxColour, pColour[c], m_error))
             return false;
     }

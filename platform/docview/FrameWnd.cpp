@@ -268,8 +268,8 @@ BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
     AfxAttachWindow(this, pWindow, 0, AfxOwnership::ObjectOwnsWindow);
 
     if (nIDResource != 0) {
-        m_hMenuDefault = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_MENU),
-                                     MAKEINTRESOURCE(nIDResource));
+        const int nID = static_cast<int>(nIDResource);
+        m_hMenuDefault = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_MENU), MAKEINTRESOURCE(nID));
         m_pAccelTable = AfxFindAcceleratorTable(nIDResource);
         if (m_pAccelTable)
             FrameInputFilter::install();

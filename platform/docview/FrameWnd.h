@@ -41,6 +41,7 @@ public:
     // Creates the window, captioned pszTitle, at the size that PreCreateWindow settles, with
     // the menu bar and the keys of nIDResource unless it is 0. On failure the object is deleted.
     BOOL Create(const char *pszTitle, UINT nIDResource = 0);
+    using CWnd::Create;
     // Create with the caption from the first field of string nIDResource and the view that
     // pContext names. On failure the object is deleted.
     BOOL LoadFrame(UINT nIDResource, CCreateContext *pContext = nullptr);

@@ -41,6 +41,17 @@ const Option kOptions[] = {
     { "-qwindowicon", Kind::KeptOwnWithValue, "icon" },
 };
 
+// The last option of kOptions named by the nLength characters at pszName, or null.
+const Option *findOption(const char *pszName, size_t nLength)
+{
+    const Option *pOption = nullptr;
+    for (const Option &option : kOptions) {
+        if (std::strlen(option.pszName) == nLength && std::strncmp(option.pszName, pszName, nLength) == 0)
+            pOption = &option;
+    }
+    return pOption;
+}
+
 } // namespace
 
 CQtOptions::CQtOptions(int argc, char **argv)
@@ -56,50 +67,49 @@ CQtOptions::CQtOptions(int argc, char **argv)
             m_own.push_back(pszArgument);
             continue;
         }
-        // Qt takes its options with one dash or two.
-        const char *pszName = pszArgument;
-        if (pszName[0] == '-' && pszName[1] == '-')
-            ++pszName;
-        const char *pszEquals = std::strchr(pszName, '=');
-        const size_t nNameLength = pszEquals ? static_cast<size_t>(pszEquals - pszName)
-                                             : std::strlen(pszName);
-        const Option *pOption = nullptr;
-        for (const Option &option : kOptions) {
-            if (std::strlen(option.pszName) == nNameLength
-                && std::strncmp(option.pszName, pszName, nNameLength) == 0)
-                pOption = &option;
-        }
-        const Kind kind = pOption ? pOption->kind : Kind::KeptOwn;
-        const bool bWithValue = kind == Kind::ForQtWithValue || kind == Kind::KeptOwnWithValue;
-        // A form that Qt would not read as its option is an argument of the editor's.
-        const bool bForm = kind == Kind::ForQtJoined ? pszEquals != nullptr
-                : kind == Kind::KeptOwnWithValue || !pszEquals;
-        if (!pOption || !bForm) {
-            m_own.push_back(pszArgument);
-            continue;
-        }
-        const std::string strName(pszName, nNameLength);
-        const bool bNextValue = bWithValue && !pszEquals;
-        if (bNextValue && (i + 1 >= argc || !argv[i + 1])) {
-            m_strError = strName + " needs a value";
-            continue;
-        }
-        const char *pszValue = pszEquals ? pszEquals + 1 : bNextValue ? argv[i + 1] : nullptr;
-        if (kind == Kind::KeptOwn || kind == Kind::KeptOwnWithValue) {
-            m_notes.push_back(strName + " is not taken: the editor keeps its own "
-                              + pOption->pszKept);
-        } else {
-            m_qt.push_back(pszArgument);
-            if (bNextValue)
-                m_qt.push_back(argv[i + 1]);
-            if (strName == "-platform")
-                m_bChoosesPlatform = true;
-            else if (strName == "-display")
-                m_pszDisplay = pszValue;
-        }
-        if (bNextValue)
-            ++i;
+        i += TakeArgument(pszArgument, i + 1 < argc ? argv[i + 1] : nullptr);
     }
     m_qt.push_back(nullptr);
     m_own.push_back(nullptr);
+}
+
+int CQtOptions::TakeArgument(char *pszArgument, char *pszNext)
+{
+    // Qt takes its options with one dash or two.
+    const char *pszName = pszArgument;
+    if (pszName[0] == '-' && pszName[1] == '-')
+        ++pszName;
+    const char *pszEquals = std::strchr(pszName, '=');
+    const size_t nNameLength = pszEquals ? static_cast<size_t>(pszEquals - pszName)
+                                         : std::strlen(pszName);
+    const Option *pOption = findOption(pszName, nNameLength);
+    const Kind kind = pOption ? pOption->kind : Kind::KeptOwn;
+    const bool bWithValue = kind == Kind::ForQtWithValue || kind == Kind::KeptOwnWithValue;
+    // A form that Qt would not read as its option is an argument of the editor's.
+    const bool bForm = kind == Kind::ForQtJoined ? pszEquals != nullptr
+            : kind == Kind::KeptOwnWithValue || !pszEquals;
+    if (!pOption || !bForm) {
+        m_own.push_back(pszArgument);
+        return 0;
+    }
+    const std::string strName(pszName, nNameLength);
+    const bool bNextValue = bWithValue && !pszEquals;
+    if (bNextValue && !pszNext) {
+        m_strError = strName + " needs a value";
+        return 0;
+    }
+    const char *pszValue = pszEquals ? pszEquals + 1 : bNextValue ? pszNext : nullptr;
+    if (kind == Kind::KeptOwn || kind == Kind::KeptOwnWithValue) {
+        m_notes.push_back(strName + " is not taken: the editor keeps its own "
+                          + pOption->pszKept);
+    } else {
+        m_qt.push_back(pszArgument);
+        if (bNextValue)
+            m_qt.push_back(pszNext);
+        if (strName == "-platform")
+            m_bChoosesPlatform = true;
+        else if (strName == "-display")
+            m_pszDisplay = pszValue;
+    }
+    return bNextValue ? 1 : 0;
 }

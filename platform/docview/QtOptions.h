@@ -41,6 +41,10 @@ public:
     const std::string &Error() const { return m_strError; }
 
 private:
+    // Takes one argument for Qt, for the editor or as a note; returns how many of the
+    // arguments after it went with it as its value (pszNext, null at the end).
+    int TakeArgument(char *pszArgument, char *pszNext);
+
     std::vector<char *> m_qt;
     std::vector<char *> m_own;
     std::vector<std::string> m_notes;

@@ -24,6 +24,8 @@ public:
     // Leaves its document, which lives on.
     ~CView() override;
 
+    // CWnd's own Create stays callable beside the view's.
+    using CWnd::Create;
     // Creates the view's window as the client area of pParentWnd; FALSE when it cannot.
     virtual BOOL Create([[maybe_unused]] CWnd *pParentWnd) { return FALSE; }
 

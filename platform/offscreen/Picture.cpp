@@ -113,7 +113,7 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
         const int nTarget = y + nRow;
         if (nTarget < 0 || nTarget >= image.height())
             continue;
-        const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * cx + (nLeft - x)) * 4;
+        const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * static_cast<size_t>(cx) + static_cast<size_t>(nLeft - x)) * 4;
         QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
         // R, G, B, A bytes become the picture's 0xAARRGGBB in the copy that turns the rows,
         // which costs less than GL's own BGRA conversion; the scene's clear alpha is 0.

@@ -147,23 +147,25 @@ bool globOwnedInPackage(const QString &strPath, const QString &strGlob, const QS
     return false;
 }
 
-// The program that a desktop entry's main Exec key runs, as the entry writes it (the key's
-// string escapes and the quoting of its first argument undone); empty when it has none.
-QString execProgram(const QByteArray &entry)
+// The value of the main group's Exec key, as the entry writes it; empty when it has none.
+QByteArray mainExecValue(const QByteArray &entry)
 {
     bool bMainGroup = false;
-    QByteArray value;
     for (const QByteArray &rawLine : entry.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         if (line.startsWith('[')) {
             bMainGroup = line == "[Desktop Entry]";
             continue;
         }
-        if (bMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('=')) {
-            value = line.mid(line.indexOf('=') + 1).trimmed();
-            break;
-        }
+        if (bMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('='))
+            return line.mid(line.indexOf('=') + 1).trimmed();
     }
+    return QByteArray();
+}
+
+// A desktop entry's string escapes (\s, \n, \t, \r and a backslash before anything else) undone.
+QByteArray unescapedEntryString(const QByteArray &value)
+{
     QByteArray unescaped;
     for (int i = 0; i < value.size(); ++i) {
         char c = value.at(i);
@@ -173,16 +175,28 @@ QString execProgram(const QByteArray &entry)
         }
         unescaped += c;
     }
-    QByteArray program;
-    if (unescaped.startsWith('"')) {
-        for (int i = 1; i < unescaped.size() && unescaped.at(i) != '"'; ++i) {
-            if (unescaped.at(i) == '\\' && i + 1 < unescaped.size())
-                ++i;
-            program += unescaped.at(i);
-        }
-    } else {
-        program = unescaped.split(' ').constFirst();
+    return unescaped;
+}
+
+// The first argument of an Exec command line, its quoting undone.
+QByteArray firstExecArgument(const QByteArray &command)
+{
+    if (!command.startsWith('"'))
+        return command.split(' ').constFirst();
+    QByteArray argument;
+    for (int i = 1; i < command.size() && command.at(i) != '"'; ++i) {
+        if (command.at(i) == '\\' && i + 1 < command.size())
+            ++i;
+        argument += command.at(i);
     }
+    return argument;
+}
+
+// The program that a desktop entry's main Exec key runs, as the entry writes it (the key's
+// string escapes and the quoting of its first argument undone); empty when it has none.
+QString execProgram(const QByteArray &entry)
+{
+    QByteArray program = firstExecArgument(unescapedEntryString(mainExecValue(entry)));
     program.replace("%%", "%");
     return QFile::decodeName(program);
 }

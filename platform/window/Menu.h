@@ -73,4 +73,4 @@ public:
 #define ON_WM_INITMENUPOPUP()                                                                      \
     AFX_ON_MESSAGE_CALL(WM_INITMENUPOPUP,                                                          \
                         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),        \
-                                        LOWORD(lParam), HIWORD(lParam)))
+                                        LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam))))

@@ -28,6 +28,23 @@ void redrawChildWindow(CWnd *pWnd, AfxChildWindow *pWindow, UINT nFlags)
         pWindow->update();
 }
 
+// Any other window's part of an invalidating RedrawWindow.
+void redrawWidget(QWidget *pWidget, bool bClipChildren, UINT nFlags)
+{
+    // A repaint of a widget alone leaves the widgets inside it out; marked first, they
+    // come along in the same synchronous paint. Child windows paint their own frames apart.
+    if (!bClipChildren) {
+        for (QWidget *pChild : pWidget->findChildren<QWidget *>()) {
+            if (!AfxChildWindow::FromDC(reinterpret_cast<HDC>(pChild)))
+                pChild->update();
+        }
+    }
+    if (nFlags & RDW_UPDATENOW)
+        pWidget->repaint();
+    else
+        pWidget->update();
+}
+
 } // namespace
 
 BOOL CWnd::ShowWindow(int nCmdShow)
@@ -136,22 +153,10 @@ BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
     QWidget *pWidget = AfxWidget(this);
     if (!pWidget)
         return FALSE;
-    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this)) {
+    if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
         redrawChildWindow(this, pWindow, nFlags);
-    } else if (nFlags & RDW_INVALIDATE) {
-        // A repaint of a widget alone leaves the widgets inside it out; marked first, they
-        // come along in the same synchronous paint. Child windows paint their own frames below.
-        if (!(m_dwStyle & WS_CLIPCHILDREN)) {
-            for (QWidget *pChild : pWidget->findChildren<QWidget *>()) {
-                if (!AfxChildWindow::FromDC(reinterpret_cast<HDC>(pChild)))
-                    pChild->update();
-            }
-        }
-        if (nFlags & RDW_UPDATENOW)
-            pWidget->repaint();
-        else
-            pWidget->update();
-    }
+    else if (nFlags & RDW_INVALIDATE)
+        redrawWidget(pWidget, (m_dwStyle & WS_CLIPCHILDREN) != 0, nFlags);
     if (!(m_dwStyle & WS_CLIPCHILDREN)) {
         const QPointer<QWidget> pGuard(pWidget);
         for (AfxChildWindow *pChild : AfxChildWindow::ChildrenInside(pWidget)) {

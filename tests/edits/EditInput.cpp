@@ -70,12 +70,12 @@ bool focusBox(QLineEdit *pEdit)
     return waitUntil([pEdit]() { return QApplication::focusWidget() == pEdit; });
 }
 
-void selectByKeys(QLineEdit *pEdit, int nFrom, int nLength)
+void selectByKeys(QLineEdit *pEdit, qsizetype nFrom, qsizetype nLength)
 {
     QTest::keyClick(pEdit, Qt::Key_Home);
-    for (int i = 0; i < nFrom; ++i)
+    for (qsizetype i = 0; i < nFrom; ++i)
         QTest::keyClick(pEdit, Qt::Key_Right);
-    for (int i = 0; i < nLength; ++i)
+    for (qsizetype i = 0; i < nLength; ++i)
         QTest::keyClick(pEdit, Qt::Key_Right, Qt::ShiftModifier);
 }
 

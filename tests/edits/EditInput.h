@@ -34,7 +34,7 @@ QList<double> materialMembers(const CVeltoView *pView);
 bool focusBox(QLineEdit *pEdit);
 
 // Moves the caret to nFrom by keys and selects nLength characters after it with Shift.
-void selectByKeys(QLineEdit *pEdit, int nFrom, int nLength);
+void selectByKeys(QLineEdit *pEdit, qsizetype nFrom, qsizetype nLength);
 
 // Types strKeys one key at a time; '\b' stands for Backspace.
 void typeKeys(QLineEdit *pEdit, const QString &strKeys);

@@ -130,7 +130,7 @@ void TestMenus::templatesHoldTheirItems()
         QVERIFY(!pAction->isChecked());
         QVERIFY(pAction->isEnabled());
     }
-    QVERIFY(!bar.GetSubMenu(titles.size()));
+    QVERIFY(!bar.GetSubMenu(static_cast<int>(titles.size())));
 }
 
 void TestMenus::menuBarPopupRunsTheUpdateHandlers_data()

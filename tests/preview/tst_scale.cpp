@@ -154,7 +154,7 @@ void ScaledPreview::deadZoneIsOneLogicalPixel()
                                  QStringLiteral("move %1 ").arg(x + nTwoLogical) + strY }));
     QTRY_VERIFY(m_pPreview->m_bMoved);
     const float fStep = m_pPreview->m_fAngleY;
-    QVERIFY2(qFuzzyCompare(fStep, 2.0f / m_logical.width() * 60.0f),
+    QVERIFY2(qFuzzyCompare(fStep, 2.0f / static_cast<float>(m_logical.width()) * 60.0f),
              qPrintable(QString::number(fStep)));
     const int nInside = x + nTwoLogical + nOneLogical;
     QVERIFY(xdotool(m_pWindow, { QStringLiteral("move %1 ").arg(nInside) + strY }));

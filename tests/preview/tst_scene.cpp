@@ -149,7 +149,7 @@ void SceneTest::flatShowsFacetsSmoothShowsGradient()
         QSet<QRgb> colours;
         for (int x = 60; x < 240; ++x)
             colours.insert(frame.pixel(x, 70));
-        return colours.size();
+        return static_cast<int>(colours.size());
     };
     const int nFlat = coloursAcross(FALSE);
     const int nSmooth = coloursAcross(TRUE);

@@ -31,7 +31,7 @@ Difference compared(const std::vector<unsigned char> &fixed, const std::vector<u
         if (nPixelLargest > kTolerance)
             ++difference.nPixelsBeyond;
     }
-    difference.dShareWithin = 1.0 - static_cast<double>(difference.nPixelsBeyond) / nPixels;
+    difference.dShareWithin = 1.0 - static_cast<double>(difference.nPixelsBeyond) / static_cast<double>(nPixels);
     return difference;
 }
 

@@ -900,7 +900,7 @@ void TestSoak::session()
                 if (i + 1 == nActions / 2)
                     nHalfRss = nRss;
                 if ((i + 1) % 1000 == 0) {
-                    rssSamples << QString::number(nRss / 1024.0, 'f', 1);
+                    rssSamples << QString::number(static_cast<double>(nRss) / 1024.0, 'f', 1);
                     qInfo("soak: %d actions held, %s %lld kB", i + 1, heldMeasure(), nRss);
                 }
                 if (i + 1 == nActions)

@@ -76,10 +76,12 @@ bool Weston::Start()
     if (!m_process.waitForStarted(10000))
         return false;
     const QString strSocket = m_strRuntime + QLatin1Char('/') + m_strSocket;
-    QTest::qWaitFor([&]() {
+    // What came of the wait is read from the state after it: a running server with its
+    // socket counts, even if its X display was slow to show.
+    static_cast<void>(QTest::qWaitFor([&]() {
         return m_process.state() == QProcess::NotRunning
                || (QFile::exists(strSocket) && (!m_bXWayland || !XDisplay().isEmpty()));
-    }, 20000);
+    }, 20000));
     return m_process.state() != QProcess::NotRunning && QFile::exists(strSocket);
 }
 
