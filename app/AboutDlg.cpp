@@ -10,7 +10,4 @@ CAboutDlg::CAboutDlg()
 {
 }
 
-void CAboutDlg::DoDataExchange(CDataExchange *pDX)
-{
-    CDialog::DoDataExchange(pDX);
-}
+void CAboutDlg::DoDataExchange(CDataExchange *pDX) { CDialog::DoDataExchange(pDX); }

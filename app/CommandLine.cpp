@@ -24,56 +24,56 @@
 namespace {
 
 // %d %d: the default picture size.
-const char kUsage[] =
-    "Usage: velto [FILE]\n"
-    "       velto --from FILE [--material NAME]\n"
-    "       velto --print FILE\n"
-    "       velto --list | --code NAME | --help | --version\n"
-    "       velto --export c|cfunc|glsl|mtl|json NAME\n"
-    "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
-    "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
-    "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
-    "\n"
-    "Edits OpenGL materials and shows the C code that applies them.\n"
-    "\n"
-    "  FILE         a document to open in the editor\n"
-    "  --print FILE\n"
-    "               print the document on the default printer, then end\n"
-    "  --list       print the names of the 28 predefined materials, one a line\n"
-    "  --code NAME  print the C code of a predefined material, given by its name\n"
-    "               (any case) or its index 0..27\n"
-    "  -h, --help   print this text\n"
-    "  --version    print the version\n"
-    "\n"
-    "Without a display:\n"
-    "  --export FORMAT NAME\n"
-    "               print a predefined material as c (what --code prints), cfunc\n"
-    "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
-    "               or json\n"
-    "  --export vert|frag NAME [--glsl 120|330|300es]\n"
-    "               print the vertex or fragment shader that lights a mesh as the\n"
-    "               preview does, the material its defaults (GLSL 330 core)\n"
-    "  --render NAME -o FILE.png\n"
-    "               draw a predefined material as the editor's preview shows it\n"
-    "  --sheet FILE.png\n"
-    "               draw all 28 predefined materials with their names, 7 by 4\n"
-    "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
-    "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
-    "               in a new editor window\n"
-    "  --material NAME\n"
-    "               the material of --from's library named NAME (the first)\n"
-    "\n"
-    "Picture options:\n"
-    "  --shape sphere|box|surface      the test object (sphere)\n"
-    "  --shading smooth|flat           (smooth)\n"
-    "  --background black|gray|white   (gray)\n"
-    "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
-    "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
-    "                editor's preview); a whole sheet stays within 8192x8192\n"
-    "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
-    "\n"
-    "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
-    "work failed; 2: a wrong request.\n";
+const char kUsage[]
+    = "Usage: velto [FILE]\n"
+      "       velto --from FILE [--material NAME]\n"
+      "       velto --print FILE\n"
+      "       velto --list | --code NAME | --help | --version\n"
+      "       velto --export c|cfunc|glsl|mtl|json NAME\n"
+      "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
+      "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
+      "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
+      "\n"
+      "Edits OpenGL materials and shows the C code that applies them.\n"
+      "\n"
+      "  FILE         a document to open in the editor\n"
+      "  --print FILE\n"
+      "               print the document on the default printer, then end\n"
+      "  --list       print the names of the 28 predefined materials, one a line\n"
+      "  --code NAME  print the C code of a predefined material, given by its name\n"
+      "               (any case) or its index 0..27\n"
+      "  -h, --help   print this text\n"
+      "  --version    print the version\n"
+      "\n"
+      "Without a display:\n"
+      "  --export FORMAT NAME\n"
+      "               print a predefined material as c (what --code prints), cfunc\n"
+      "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
+      "               or json\n"
+      "  --export vert|frag NAME [--glsl 120|330|300es]\n"
+      "               print the vertex or fragment shader that lights a mesh as the\n"
+      "               preview does, the material its defaults (GLSL 330 core)\n"
+      "  --render NAME -o FILE.png\n"
+      "               draw a predefined material as the editor's preview shows it\n"
+      "  --sheet FILE.png\n"
+      "               draw all 28 predefined materials with their names, 7 by 4\n"
+      "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
+      "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
+      "               in a new editor window\n"
+      "  --material NAME\n"
+      "               the material of --from's library named NAME (the first)\n"
+      "\n"
+      "Picture options:\n"
+      "  --shape sphere|box|surface      the test object (sphere)\n"
+      "  --shading smooth|flat           (smooth)\n"
+      "  --background black|gray|white   (gray)\n"
+      "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
+      "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
+      "                editor's preview); a whole sheet stays within 8192x8192\n"
+      "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
+      "\n"
+      "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
+      "work failed; 2: a wrong request.\n";
 
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
@@ -117,10 +117,7 @@ std::string withLineFeeds(const CString &strText)
     return strOut;
 }
 
-std::string quoted(const std::string &strText)
-{
-    return "'" + strText + "'";
-}
+std::string quoted(const std::string &strText) { return "'" + strText + "'"; }
 
 // The names of the library's materials but nSkipped, quoted, joined by ", ".
 std::string namesBut(const MaterialLibrary &library, std::size_t nSkipped)
@@ -141,9 +138,10 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
         if (nCount > 1) {
-            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the first, "
-                + quoted(library.materials.front().strName) + " (--material NAME picks one of "
-                + namesBut(library, 0) + ")");
+            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount)
+                              + " materials; this is the first, "
+                              + quoted(library.materials.front().strName)
+                              + " (--material NAME picks one of " + namesBut(library, 0) + ")");
         }
         return &library.materials.front();
     }
@@ -151,8 +149,9 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
         if (material.strName == *request.strMaterial)
             return &material;
     }
-    refuse(nExitCode, strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
-                          + namesBut(library, nCount) + ")");
+    refuse(nExitCode,
+           strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
+               + namesBut(library, nCount) + ")");
     return nullptr;
 }
 
@@ -161,7 +160,8 @@ void sayNotes(const std::string &strFile, const ReadMaterial &material)
     for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
         AfxPrintErrorLine(FormatReadNote(strFile.c_str(), material.notes[i]));
     if (material.notes.size() > kMostNotes)
-        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes) + " more notes");
+        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes)
+                          + " more notes");
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
@@ -190,7 +190,9 @@ bool requestedMaterial(const CommandRequest &request, Material &chosen, int &nEx
         return materialFromFile(request, chosen, nExitCode);
     const int nIndex = FindPreset(request.strPreset->c_str());
     if (nIndex < 0) {
-        refuse(nExitCode, "unknown material " + quoted(*request.strPreset) + " (velto --list shows the names)");
+        refuse(nExitCode,
+               "unknown material " + quoted(*request.strPreset)
+                   + " (velto --list shows the names)");
         return false;
     }
     chosen = GetPresetMaterial(nIndex);
@@ -204,13 +206,14 @@ std::string materialCode(const MaterialCodeInput &input, [[maybe_unused]] const 
     return withLineFeeds(MakeMaterialCode(input)) + '\n';
 }
 
-template <CString (*pfnMake)(const MaterialCodeInput &, const char *)>
-std::string made(const MaterialCodeInput &input, const char *pszName, [[maybe_unused]] GlslVersion eVersion)
+template<CString (*pfnMake)(const MaterialCodeInput &, const char *)>
+std::string made(const MaterialCodeInput &input, const char *pszName,
+                 [[maybe_unused]] GlslVersion eVersion)
 {
     return pfnMake(input, pszName).GetStdString();
 }
 
-template <ShaderStage eStage>
+template<ShaderStage eStage>
 std::string shader(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion)
 {
     return MakePreviewShader(eStage, eVersion, input, pszName).GetStdString();
@@ -219,7 +222,8 @@ std::string shader(const MaterialCodeInput &input, const char *pszName, GlslVers
 struct Exporter
 {
     ExportFormat eFormat;
-    std::string (*pfnExport)(const MaterialCodeInput &input, const char *pszName, GlslVersion eVersion);
+    std::string (*pfnExport)(const MaterialCodeInput &input, const char *pszName,
+                             GlslVersion eVersion);
 };
 
 const Exporter kExporters[] = {
@@ -238,10 +242,12 @@ bool runExport(const CommandRequest &request, int &nExitCode)
     if (!requestedMaterial(request, chosen, nExitCode))
         return true;
     const MaterialCodeInput input = MakeCodeInput(chosen);
-    const ExportFormat eFormat = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
+    const ExportFormat eFormat
+        = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
     for (const Exporter &exporter : kExporters) {
         if (exporter.eFormat == eFormat)
-            return answer(nExitCode, exporter.pfnExport(input, chosen.strName.c_str(), request.eGlslVersion));
+            return answer(nExitCode,
+                          exporter.pfnExport(input, chosen.strName.c_str(), request.eGlslVersion));
     }
     return refuse(nExitCode, "no exporter for the format", kRunError);
 }
@@ -289,8 +295,9 @@ std::string versionText()
 {
     const WORD *pVersion = AfxVersionInfo().fileVersion;
     char szVersion[64];
-    std::snprintf(szVersion, sizeof(szVersion), "%s %u.%u.%u.%u\n", AfxLoadString(AFX_IDS_APP_TITLE),
-                  pVersion[0], pVersion[1], pVersion[2], pVersion[3]);
+    std::snprintf(szVersion, sizeof(szVersion), "%s %u.%u.%u.%u\n",
+                  AfxLoadString(AFX_IDS_APP_TITLE), pVersion[0], pVersion[1], pVersion[2],
+                  pVersion[3]);
     return szVersion;
 }
 

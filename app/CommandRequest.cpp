@@ -12,8 +12,7 @@ namespace {
 const char kHelpHint[] = " (velto --help shows the options)";
 const char kListHint[] = " (velto --list shows the names)";
 
-enum class OptionId
-{
+enum class OptionId {
     Request,
     From,
     Material,
@@ -31,9 +30,9 @@ struct OptionSpec
 {
     const char *pszName;
     OptionId eId;
-    bool bValue;             // takes a value of its own
-    RequestKind eRequest;    // what a request option asks for; Editor for the others
-    const char *pszMissing;  // the refusal when its value is missing; null: the usual one
+    bool bValue;            // takes a value of its own
+    RequestKind eRequest;   // what a request option asks for; Editor for the others
+    const char *pszMissing; // the refusal when its value is missing; null: the usual one
 };
 
 const OptionSpec kOptions[] = {
@@ -46,9 +45,11 @@ const OptionSpec kOptions[] = {
     { "--render", OptionId::Request, false, RequestKind::Render, nullptr },
     { "--sheet", OptionId::Request, false, RequestKind::Sheet, nullptr },
     { "--print", OptionId::Request, false, RequestKind::Print, nullptr },
-    { "--from", OptionId::From, true, RequestKind::Editor, "--from needs a file, or - for standard input" },
+    { "--from", OptionId::From, true, RequestKind::Editor,
+      "--from needs a file, or - for standard input" },
     { "--material", OptionId::Material, true, RequestKind::Editor, nullptr },
-    { "--glsl", OptionId::Glsl, true, RequestKind::Editor, "--glsl needs a version (120, 330 or 300es)" },
+    { "--glsl", OptionId::Glsl, true, RequestKind::Editor,
+      "--glsl needs a version (120, 330 or 300es)" },
     { "-o", OptionId::Output, true, RequestKind::Editor, nullptr },
     { "--shape", OptionId::Shape, true, RequestKind::Editor, nullptr },
     { "--shading", OptionId::Shading, true, RequestKind::Editor, nullptr },
@@ -58,36 +59,36 @@ const OptionSpec kOptions[] = {
     { "--angles", OptionId::Angles, true, RequestKind::Editor, nullptr },
 };
 
-template <typename T>
-struct Choice
+template<typename T> struct Choice
 {
     const char *pszName;
     T value;
 };
 
 const Choice<ExportFormat> kFormats[] = {
-    { "c", ExportFormat::C },       { "cfunc", ExportFormat::CFunction },
-    { "glsl", ExportFormat::Glsl }, { "mtl", ExportFormat::Mtl },
-    { "json", ExportFormat::Json }, { "vert", ExportFormat::Vertex },
+    { "c", ExportFormat::C },           { "cfunc", ExportFormat::CFunction },
+    { "glsl", ExportFormat::Glsl },     { "mtl", ExportFormat::Mtl },
+    { "json", ExportFormat::Json },     { "vert", ExportFormat::Vertex },
     { "frag", ExportFormat::Fragment },
 };
 const Choice<GlslVersion> kGlslVersions[] = {
-    { "120", GlslVersion::Glsl120 }, { "330", GlslVersion::Glsl330 }, { "300es", GlslVersion::Glsl300es },
+    { "120", GlslVersion::Glsl120 },
+    { "330", GlslVersion::Glsl330 },
+    { "300es", GlslVersion::Glsl300es },
 };
 const Choice<PreviewShape> kShapes[] = { { "sphere", PreviewShape::Sphere },
-                                          { "box", PreviewShape::Box },
-                                          { "surface", PreviewShape::Surface } };
-const Choice<PreviewShading> kShadings[] = { { "smooth", PreviewShading::Smooth },
-                                             { "flat", PreviewShading::Flat } };
+                                         { "box", PreviewShape::Box },
+                                         { "surface", PreviewShape::Surface } };
+const Choice<PreviewShading> kShadings[]
+    = { { "smooth", PreviewShading::Smooth }, { "flat", PreviewShading::Flat } };
 const Choice<PreviewBackground> kBackgrounds[] = { { "black", PreviewBackground::Black },
                                                    { "gray", PreviewBackground::Gray },
                                                    { "white", PreviewBackground::White } };
-const Choice<RenderPipeline> kPipelines[] = { { "fixed", RenderPipeline::Fixed },
-                                              { "shader", RenderPipeline::Shader } };
+const Choice<RenderPipeline> kPipelines[]
+    = { { "fixed", RenderPipeline::Fixed }, { "shader", RenderPipeline::Shader } };
 
 // "a, b or c", for a refusal.
-template <typename T, std::size_t N>
-std::string choiceList(const Choice<T> (&choices)[N])
+template<typename T, std::size_t N> std::string choiceList(const Choice<T> (&choices)[N])
 {
     std::string strList;
     for (std::size_t i = 0; i < N; ++i) {
@@ -98,9 +99,9 @@ std::string choiceList(const Choice<T> (&choices)[N])
     return strList;
 }
 
-template <typename T, std::size_t N>
-bool choose(const std::string &strValue, const Choice<T> (&choices)[N], const char *pszWhat, T &value,
-            std::string &strRefusal)
+template<typename T, std::size_t N>
+bool choose(const std::string &strValue, const Choice<T> (&choices)[N], const char *pszWhat,
+            T &value, std::string &strRefusal)
 {
     for (const Choice<T> &choice : choices) {
         if (strValue == choice.pszName) {
@@ -108,7 +109,8 @@ bool choose(const std::string &strValue, const Choice<T> (&choices)[N], const ch
             return true;
         }
     }
-    strRefusal = std::string("unknown ") + pszWhat + " '" + strValue + "' (" + choiceList(choices) + ")";
+    strRefusal
+        = std::string("unknown ") + pszWhat + " '" + strValue + "' (" + choiceList(choices) + ")";
     return false;
 }
 
@@ -136,7 +138,7 @@ const OptionSpec *findOption(const std::string &strName)
 bool looksLikeOption(const std::string &strArgument)
 {
     return strArgument.size() > 1 && strArgument[0] == '-'
-           && !(strArgument[1] >= '0' && strArgument[1] <= '9');
+        && !(strArgument[1] >= '0' && strArgument[1] <= '9');
 }
 
 std::vector<Token> tokenize(int argc, const char *const *argv)
@@ -175,13 +177,11 @@ std::vector<Token> tokenize(int argc, const char *const *argv)
 
 std::string exportRefusal()
 {
-    return "--export takes a format (" + choiceList(kFormats) + ") and a material or --from FILE" + kListHint;
+    return "--export takes a format (" + choiceList(kFormats) + ") and a material or --from FILE"
+        + kListHint;
 }
 
-bool isRequest(const Token &token)
-{
-    return token.pSpec && token.pSpec->eId == OptionId::Request;
-}
+bool isRequest(const Token &token) { return token.pSpec && token.pSpec->eId == OptionId::Request; }
 
 bool allows(RequestKind eKind, OptionId eId)
 {
@@ -190,8 +190,8 @@ bool allows(RequestKind eKind, OptionId eId)
         return false;
     case OptionId::From:
     case OptionId::Material:
-        return eKind == RequestKind::Editor || eKind == RequestKind::Code || eKind == RequestKind::Export
-               || eKind == RequestKind::Render;
+        return eKind == RequestKind::Editor || eKind == RequestKind::Code
+            || eKind == RequestKind::Export || eKind == RequestKind::Render;
     case OptionId::Glsl:
         return eKind == RequestKind::Export;
     case OptionId::Output:
@@ -205,7 +205,8 @@ class CRequestReader
 {
 public:
     CRequestReader(CommandRequest &request, std::string &strRefusal)
-        : m_request(request), m_strRefusal(strRefusal)
+        : m_request(request),
+          m_strRefusal(strRefusal)
     {
     }
 
@@ -290,7 +291,8 @@ bool CRequestReader::readOption(const Token &token)
     if (!token.pSpec || !allows(eKind, token.pSpec->eId)) {
         if (token.pSpec && token.pSpec->eId == OptionId::Glsl && bExport)
             return refuse("--glsl is for --export vert and frag");
-        const std::string strFor = eKind == RequestKind::Editor ? "" : " for " + m_request.strRequestOption;
+        const std::string strFor
+            = eKind == RequestKind::Editor ? "" : " for " + m_request.strRequestOption;
         return refuse("unknown option '" + token.strText + "'" + strFor + kHelpHint);
     }
     if (token.pSpec->eId == OptionId::Glsl && bExport && m_request.eFormat != ExportFormat::Vertex
@@ -317,7 +319,8 @@ bool CRequestReader::readValue(OptionId eId, const std::string &strValue)
         m_request.strMaterial = strValue;
         return true;
     case OptionId::Glsl:
-        return choose(strValue, kGlslVersions, "GLSL version", m_request.eGlslVersion, m_strRefusal);
+        return choose(strValue, kGlslVersions, "GLSL version", m_request.eGlslVersion,
+                      m_strRefusal);
     case OptionId::Output:
         m_request.strOutput = strValue;
         return true;
@@ -335,7 +338,8 @@ bool CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
     case OptionId::Shading:
         return choose(strValue, kShadings, "shading", picture.settings.eShading, m_strRefusal);
     case OptionId::Background:
-        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground, m_strRefusal);
+        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground,
+                      m_strRefusal);
     case OptionId::Pipeline:
         return choose(strValue, kPipelines, "pipeline", picture.ePipeline, m_strRefusal);
     case OptionId::Size:
@@ -394,8 +398,9 @@ bool CRequestReader::checkArguments()
         if (m_positionals.size() > 1)
             return refuse(std::string("only one file can be opened") + kHelpHint);
         if (m_request.strFrom && !m_positionals.empty())
-            return refuse(std::string("--from opens its material in a window of its own, beside no FILE")
-                          + kHelpHint);
+            return refuse(
+                std::string("--from opens its material in a window of its own, beside no FILE")
+                + kHelpHint);
         if (!m_positionals.empty())
             m_request.strDocument = m_positionals.front();
         return true;
@@ -405,8 +410,8 @@ bool CRequestReader::checkArguments()
         m_request.strDocument = m_positionals.front();
         return true;
     case RequestKind::Code:
-        return checkMaterialArguments(std::string("--code takes one material name or index, or --from FILE")
-                                      + kListHint);
+        return checkMaterialArguments(
+            std::string("--code takes one material name or index, or --from FILE") + kListHint);
     case RequestKind::Export:
         return checkMaterialArguments(exportRefusal());
     case RequestKind::Render:

@@ -15,8 +15,7 @@
 #include <optional>
 #include <string>
 
-enum class RequestKind
-{
+enum class RequestKind {
     Editor, // no request option: the editor, with a document or --from's material
     Print,
     Help,
@@ -28,8 +27,7 @@ enum class RequestKind
     Sheet,
 };
 
-enum class ExportFormat
-{
+enum class ExportFormat {
     C,
     CFunction,
     Glsl,
@@ -42,15 +40,15 @@ enum class ExportFormat
 struct CommandRequest
 {
     RequestKind eKind = RequestKind::Editor;
-    std::string strRequestOption;            // as written: "--help" or "-h", "--code", ...
-    std::optional<std::string> strPreset;    // NAME: a preset's name or index
-    std::optional<std::string> strFrom;      // --from FILE, "-" for standard input
-    std::optional<std::string> strMaterial;  // --material NAME: one of --from's library
+    std::string strRequestOption;           // as written: "--help" or "-h", "--code", ...
+    std::optional<std::string> strPreset;   // NAME: a preset's name or index
+    std::optional<std::string> strFrom;     // --from FILE, "-" for standard input
+    std::optional<std::string> strMaterial; // --material NAME: one of --from's library
     ExportFormat eFormat = ExportFormat::C;
     GlslVersion eGlslVersion = GlslVersion::Glsl330;
-    RenderOptions picture;                   // the picture options, the editor's defaults
-    std::optional<std::string> strOutput;    // -o FILE, or --sheet's FILE; "-" is stdout
-    std::optional<std::string> strDocument;  // the editor's or --print's FILE
+    RenderOptions picture;                  // the picture options, the editor's defaults
+    std::optional<std::string> strOutput;   // -o FILE, or --sheet's FILE; "-" is stdout
+    std::optional<std::string> strDocument; // the editor's or --print's FILE
 };
 
 // The format's name as --export takes it.

@@ -78,8 +78,14 @@ void CMainFrame::OnUpdateSmooth(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_bSmooth == 
 void CMainFrame::OnFlat() { ChangeSetting(m_bSmooth, 0); }
 void CMainFrame::OnUpdateFlat(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_bSmooth == 0 ? 1 : 0); }
 void CMainFrame::OnBlackBackg() { ChangeSetting(m_nBackground, 0); }
-void CMainFrame::OnUpdateBlackBackg(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nBackground == 0 ? 1 : 0); }
+void CMainFrame::OnUpdateBlackBackg(CCmdUI *pCmdUI)
+{
+    pCmdUI->SetCheck(m_nBackground == 0 ? 1 : 0);
+}
 void CMainFrame::OnGrayBackg() { ChangeSetting(m_nBackground, 1); }
 void CMainFrame::OnUpdateGrayBackg(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nBackground == 1 ? 1 : 0); }
 void CMainFrame::OnWhiteBackg() { ChangeSetting(m_nBackground, 2); }
-void CMainFrame::OnUpdateWhiteBackg(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nBackground == 2 ? 1 : 0); }
+void CMainFrame::OnUpdateWhiteBackg(CCmdUI *pCmdUI)
+{
+    pCmdUI->SetCheck(m_nBackground == 2 ? 1 : 0);
+}

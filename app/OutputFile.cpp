@@ -69,7 +69,8 @@ int resolveMissingTarget(std::string &strPath)
 int replaceAtomically(const std::string &strPath, int nMode, const std::string &strBytes)
 {
     const size_t nSlash = strPath.rfind('/');
-    const std::string strFolder = nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
+    const std::string strFolder
+        = nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
     const std::string strBase = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
     if (nMode < 0) {
         const mode_t nMask = ::umask(0);
@@ -86,14 +87,15 @@ int replaceAtomically(const std::string &strPath, int nMode, const std::string &
         std::snprintf(szSuffix, sizeof(szSuffix), ".%08x", random(s_device));
         // Hidden and without the .png ending, so that no viewer picks up a half-written file.
         strTemporary = strFolder + "." + strBase.substr(0, 200) + szSuffix;
-        fd = ::open(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = ::open(strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0600);
         if (fd < 0 && errno != EEXIST)
             return errno;
     }
     if (fd < 0)
         return EEXIST;
     bool bOk = ::fchmod(fd, static_cast<mode_t>(nMode)) == 0 && writeAll(fd, strBytes)
-               && ::fsync(fd) == 0;
+        && ::fsync(fd) == 0;
     bOk = closeKeepingError(fd, bOk) && ::rename(strTemporary.c_str(), strPath.c_str()) == 0;
     if (bOk)
         return 0;
@@ -168,8 +170,9 @@ int writeTarget(const std::string &strPath, const std::string &strBytes, std::st
         return writeThrough(strPath, strBytes);
     if (S_ISDIR(status.st_mode))
         return EISDIR;
-    strReason = S_ISSOCK(status.st_mode) ? "it is a socket" : S_ISBLK(status.st_mode) ? "it is a block device"
-                                                                                   : "it is not a file";
+    strReason = S_ISSOCK(status.st_mode) ? "it is a socket"
+        : S_ISBLK(status.st_mode)        ? "it is a block device"
+                                         : "it is not a file";
     return -1;
 }
 

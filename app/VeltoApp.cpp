@@ -34,8 +34,9 @@ BOOL CVeltoApp::InitInstance()
         return FALSE;
     ApplyStartupMaterial(m_pMainWnd);
 
-    const HICON hIcon = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON),
-                                  MAKEINTRESOURCE(IDR_MAINFRAME));
+    const HICON hIcon
+        = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON),
+                    MAKEINTRESOURCE(IDR_MAINFRAME));
     m_pMainWnd->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
 
     m_pMainWnd->ShowWindow(SW_SHOW);

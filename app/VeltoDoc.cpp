@@ -14,7 +14,4 @@ void CVeltoDoc::Serialize(CArchive &ar)
     }
 }
 
-BOOL CVeltoDoc::OnNewDocument()
-{
-    return CDocument::OnNewDocument() ? TRUE : FALSE;
-}
+BOOL CVeltoDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }

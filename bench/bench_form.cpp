@@ -25,7 +25,8 @@ void BenchForm::sliderStep()
     CVeltoView *pView = form.view();
     const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd);
     bool bRight = true;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         pView->SendMessage(WM_HSCROLL, MAKEWPARAM(bRight ? SB_LINERIGHT : SB_LINELEFT, 0), lBar);
         bRight = !bRight;
     }
@@ -36,7 +37,8 @@ void BenchForm::exchangeOnly()
     FormFixture form;
     CVeltoView *pView = form.view();
     bool bRight = true;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         pView->m_nAmbRPos = bRight ? 3 : 2;
         pView->m_fAmbR = CVeltoView::ColourValueFromPos(pView->m_nAmbRPos);
         pView->UpdateData(FALSE);
@@ -62,9 +64,7 @@ void BenchForm::codeTextOnly()
     input.strSpecName = "spec";
     input.strShineName = "shine";
     int nLength = 0;
-    QBENCHMARK {
-        nLength += MakeMaterialCode(input).GetLength();
-    }
+    QBENCHMARK { nLength += MakeMaterialCode(input).GetLength(); }
     QVERIFY(nLength > 0);
 }
 

@@ -224,8 +224,12 @@ int main(int argc, char **argv)
         glFinish();
     };
     // What follows a step once the handler has returned: Qt paints the changed controls.
-    const auto widgets = [&]() { QCoreApplication::processEvents(); };
-    const auto useNative = [&]() { nativeContext.makeCurrent(&native); };
+    const auto widgets = [&]() {
+        QCoreApplication::processEvents();
+    };
+    const auto useNative = [&]() {
+        nativeContext.makeCurrent(&native);
+    };
 
     // The preview's context comes back by itself at its next frame.
     for (int i = 0; i < kWarmUp; ++i) {
@@ -299,7 +303,9 @@ int main(int argc, char **argv)
     const double dBare = median(bares);
     const double dHosted = median(hostedFrames);
     const double dNative = median(nativeFrames);
-    const auto ratio = [](double dTop, double dBottom) { return dBottom > 0.0 ? dTop / dBottom : 0.0; };
+    const auto ratio = [](double dTop, double dBottom) {
+        return dBottom > 0.0 ? dTop / dBottom : 0.0;
+    };
     std::printf("Preview %d x %d (%d x %d device pixels), %d samples each in blocks of %d, "
                 "interleaved (median; mean in brackets)\n",
                 size.width(), size.height(), device.width(), device.height(), kSamples, kBlock);

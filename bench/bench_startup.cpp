@@ -40,7 +40,7 @@ struct Start
 
 long long monotonicNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
@@ -75,7 +75,7 @@ Start runOnce(const std::vector<std::string> &arguments, int nTimeoutMs, int nSe
         return start;
     }
     std::string strLine;
-    pollfd poller { fds[0], POLLIN, 0 };
+    pollfd poller{ fds[0], POLLIN, 0 };
     const long long nDeadline = nBegin + static_cast<long long>(nTimeoutMs) * 1000000LL;
     while (strLine.find('\n') == std::string::npos) {
         const long long nLeftMs = (nDeadline - monotonicNs()) / 1000000LL;
@@ -95,8 +95,8 @@ Start runOnce(const std::vector<std::string> &arguments, int nTimeoutMs, int nSe
         ::usleep(static_cast<useconds_t>(nSettleMs) * 1000);
     ::kill(pid, SIGTERM);
     int nStatus = 0;
-    rusage usage {};
-    while (::wait4(pid, &nStatus, 0, &usage) < 0 && errno == EINTR) { }
+    rusage usage{};
+    while (::wait4(pid, &nStatus, 0, &usage) < 0 && errno == EINTR) {}
     start.dWallMs = double(nShown - nBegin) / 1e6;
     start.dCpuMs = double(nCpu) / 1e6;
     start.nPeakKiB = usage.ru_maxrss;
@@ -115,9 +115,9 @@ double instructions(const std::string &strProgram, const std::string &strOut)
     if (::access("/usr/bin/valgrind", X_OK) != 0)
         return 0.0;
     std::remove(strOut.c_str());
-    const Start start = runOnce({ "/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + strOut,
-                                  strProgram },
-                                kCallgrindTimeoutMs, 0);
+    const Start start = runOnce(
+        { "/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + strOut, strProgram },
+        kCallgrindTimeoutMs, 0);
     if (!start.bOk)
         return 0.0;
     std::ifstream file(strOut);
@@ -144,10 +144,7 @@ struct Series
     }
 };
 
-double ratio(double dValue, double dBase)
-{
-    return dBase > 0.0 ? dValue / dBase : 0.0;
-}
+double ratio(double dValue, double dBase) { return dBase > 0.0 ? dValue / dBase : 0.0; }
 
 } // namespace
 
@@ -166,7 +163,8 @@ int main(int argc, char **argv)
         const bool bEditorFirst = (i & 1) != 0;
         for (int nTurn = 0; nTurn < 2; ++nTurn) {
             const bool bEditor = (nTurn == 0) == bEditorFirst;
-            const Start start = runOnce({ bEditor ? strEditor : strBare }, kFrameTimeoutMs, kSettleMs);
+            const Start start
+                = runOnce({ bEditor ? strEditor : strBare }, kFrameTimeoutMs, kSettleMs);
             if (!start.bOk) {
                 std::fprintf(stderr, "bench_startup: %s showed no first frame\n",
                              bEditor ? strEditor.c_str() : strBare.c_str());
@@ -180,10 +178,10 @@ int main(int argc, char **argv)
     const double dEditorPeak = median(editor.peak);
     const double dBarePeak = median(bare.peak);
     std::printf("Start-up to the first frame shown, %d starts each in turn (median)\n", kStarts);
-    std::printf("  editor  %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dEditorMs, median(editor.cpu),
-                dEditorPeak);
-    std::printf("  bare    %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dBareMs, median(bare.cpu),
-                dBarePeak);
+    std::printf("  editor  %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dEditorMs,
+                median(editor.cpu), dEditorPeak);
+    std::printf("  bare    %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dBareMs,
+                median(bare.cpu), dBarePeak);
     std::printf("  start-up/bare ratio %.3f (CPU %.3f)\n", ratio(dEditorMs, dBareMs),
                 ratio(median(editor.cpu), median(bare.cpu)));
     std::printf("  peak memory/bare ratio %.3f\n", ratio(dEditorPeak, dBarePeak));
@@ -197,6 +195,7 @@ int main(int argc, char **argv)
                     "bare %.1f M, ratio %.3f\n",
                     dEditorIr / 1e6, dBareIr / 1e6, ratio(dEditorIr, dBareIr));
     else
-        std::printf("  instructions: not counted (no valgrind, or a start under it showed no frame)\n");
+        std::printf(
+            "  instructions: not counted (no valgrind, or a start under it showed no frame)\n");
     return 0;
 }

@@ -24,7 +24,7 @@ namespace {
 
 long long nanoseconds(clockid_t clock)
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
@@ -38,10 +38,12 @@ void reportFirstFrame()
     bReported = true;
     auto *pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t *pConnection = pX11 ? pX11->connection() : nullptr)
-        std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+        std::free(
+            xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
     char szLine[64];
-    const int nLength = std::snprintf(szLine, sizeof(szLine), "%lld %lld\n", nanoseconds(CLOCK_MONOTONIC),
-                                      nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
+    const int nLength
+        = std::snprintf(szLine, sizeof(szLine), "%lld %lld\n", nanoseconds(CLOCK_MONOTONIC),
+                        nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
     const int nFd = std::atoi(pszFd);
     [[maybe_unused]] const ssize_t nWritten = ::write(nFd, szLine, static_cast<size_t>(nLength));
     ::close(nFd);

@@ -35,9 +35,12 @@ constexpr int kMaxDepth = 64;
 class CCodeEvaluator
 {
 public:
-    CCodeEvaluator(const std::vector<CodeToken> &tokens, std::size_t &nAt, const std::string &strField,
-                   ReadError &error)
-        : m_tokens(tokens), m_nAt(nAt), m_strField(strField), m_error(error)
+    CCodeEvaluator(const std::vector<CodeToken> &tokens, std::size_t &nAt,
+                   const std::string &strField, ReadError &error)
+        : m_tokens(tokens),
+          m_nAt(nAt),
+          m_strField(strField),
+          m_error(error)
     {
     }
 
@@ -53,7 +56,10 @@ private:
     {
         return peek(nAhead).kind == CodeToken::Punct && peek(nAhead).strText == pszPunct;
     }
-    bool refuse(int nLine, const std::string &strProblem) { return RefuseRead(m_error, nLine, m_strField, strProblem); }
+    bool refuse(int nLine, const std::string &strProblem)
+    {
+        return RefuseRead(m_error, nLine, m_strField, strProblem);
+    }
     bool castAhead(Constant::Type &type) const;
     bool product(Constant &value, int nDepth);
     bool unary(Constant &value, int nDepth);
@@ -144,7 +150,8 @@ bool CCodeEvaluator::primary(Constant &value, int nDepth)
         if (!Sum(value, nDepth + 1))
             return false;
         if (!is(")")) {
-            const std::string strFound = peek().kind == CodeToken::End ? "the end" : QuotedText(peek().strText);
+            const std::string strFound
+                = peek().kind == CodeToken::End ? "the end" : QuotedText(peek().strText);
             return refuse(peek().nLine, "expected ')', found " + strFound);
         }
         ++m_nAt;
@@ -187,7 +194,7 @@ bool CCodeEvaluator::literal(const CodeToken &token, Constant &value)
         return true;
     }
     const bool bFloat = nSuffix == 1 && (strText.back() == 'f' || strText.back() == 'F');
-    std::from_chars_result result {};
+    std::from_chars_result result{};
     if (bFloat) {
         float fRead = 0.0f;
         result = std::from_chars(pBegin, pEnd, fRead);
@@ -195,7 +202,8 @@ bool CCodeEvaluator::literal(const CodeToken &token, Constant &value)
     } else {
         result = std::from_chars(pBegin, pEnd, value.dValue);
     }
-    if (nSuffix > 1 || result.ptr != pEnd || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+    if (nSuffix > 1 || result.ptr != pEnd
+        || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
         return refuse(token.nLine, "malformed number " + QuotedText(strBody));
     if (result.ec == std::errc::result_out_of_range)
         return refuse(token.nLine, ShownText(strBody) + " is beyond a float's range");
@@ -229,8 +237,7 @@ bool integerApply(char chOperator, long long nRight, long long &nValue)
     return true;
 }
 
-template<typename T>
-T floatingApply(char chOperator, T left, T right)
+template<typename T> T floatingApply(char chOperator, T left, T right)
 {
     switch (chOperator) {
     case '+':
@@ -259,7 +266,8 @@ bool CCodeEvaluator::apply(char chOperator, const Constant &right, Constant &val
         value.dValue = floatingApply(chOperator, value.AsDouble(), right.AsDouble());
         value.type = Constant::Double;
     } else {
-        value.dValue = floatingApply(chOperator, toFloat(value.AsDouble()), toFloat(right.AsDouble()));
+        value.dValue
+            = floatingApply(chOperator, toFloat(value.AsDouble()), toFloat(right.AsDouble()));
         value.type = Constant::Float;
     }
     return true;
@@ -267,8 +275,8 @@ bool CCodeEvaluator::apply(char chOperator, const Constant &right, Constant &val
 
 } // namespace
 
-bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt, const std::string &strField,
-                          float &fValue, ReadError &error)
+bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt,
+                          const std::string &strField, float &fValue, ReadError &error)
 {
     Constant value;
     if (!CCodeEvaluator(tokens, nAt, strField, error).Sum(value, 0))

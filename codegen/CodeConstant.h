@@ -15,5 +15,5 @@
 
 // Evaluates the expression at tokens[nAt], leaves nAt past it, and gives its value as a
 // GLfloat takes it. strField names the value in a refusal.
-bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt, const std::string &strField,
-                          float &fValue, ReadError &error);
+bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt,
+                          const std::string &strField, float &fValue, ReadError &error);

@@ -12,24 +12,26 @@
 
 namespace {
 
-const char kNotAMaterial[] = "not a material (neither the code text, JSON nor a Wavefront material)";
-const char *const kParameters[kPropertyCount] = { "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_SHININESS" };
+const char kNotAMaterial[]
+    = "not a material (neither the code text, JSON nor a Wavefront material)";
+const char *const kParameters[kPropertyCount]
+    = { "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_SHININESS" };
 
 struct Declaration
 {
     std::string strName;
     int nLine = 0;
     bool bArray = false;
-    long long nSize = 0;              // the array's declared size; 0 when left to its values
-    std::vector<std::size_t> values;  // where each value's expression starts
+    long long nSize = 0;             // the array's declared size; 0 when left to its values
+    std::vector<std::size_t> values; // where each value's expression starts
     bool bUsed = false;
 };
 
 // What one call set for one face.
 struct Setting
 {
-    int nLine = 0; // 0: never set
-    int nCall = 0; // which call, counted from 1: several can share a line
+    int nLine = 0;         // 0: never set
+    int nCall = 0;         // which call, counted from 1: several can share a line
     int nDeclaration = -1; // -1: the call's own value
     float fValue = 0.0f;
 };
@@ -39,7 +41,11 @@ enum Face { kFront, kBack, kFaceCount };
 class CCodeMaterialParser
 {
 public:
-    CCodeMaterialParser(const std::vector<CodeToken> &tokens, ReadError &error) : m_tokens(tokens), m_error(error) {}
+    CCodeMaterialParser(const std::vector<CodeToken> &tokens, ReadError &error)
+        : m_tokens(tokens),
+          m_error(error)
+    {
+    }
 
     bool Parse(ReadMaterial &material);
 
@@ -48,8 +54,14 @@ private:
     {
         return m_tokens[std::min(m_nAt + nAhead, m_tokens.size() - 1)];
     }
-    bool is(const char *pszPunct) const { return peek().kind == CodeToken::Punct && peek().strText == pszPunct; }
-    bool isWord(const char *pszWord) const { return peek().kind == CodeToken::Word && peek().strText == pszWord; }
+    bool is(const char *pszPunct) const
+    {
+        return peek().kind == CodeToken::Punct && peek().strText == pszPunct;
+    }
+    bool isWord(const char *pszWord) const
+    {
+        return peek().kind == CodeToken::Word && peek().strText == pszWord;
+    }
     bool expect(const char *pszPunct, const std::string &strField);
     bool word(std::string &strWord, const std::string &strField);
     bool statement();
@@ -60,10 +72,12 @@ private:
     void skipValue();
     bool value(std::size_t nStart, const std::string &strField, float fMax, float &fValue);
     bool call();
-    bool callArgument(const std::string &strFunction, int nFirst, Setting &setting, std::string &strName);
+    bool callArgument(const std::string &strFunction, int nFirst, Setting &setting,
+                      std::string &strName);
     int find(const std::string &strName) const;
     bool resolveProperty(int nProperty, ReadMaterial &material);
-    bool resolveSetting(int nProperty, const Setting &setting, bool bNote, float *pValues, ReadMaterial &material);
+    bool resolveSetting(int nProperty, const Setting &setting, bool bNote, float *pValues,
+                        ReadMaterial &material);
 
     const std::vector<CodeToken> &m_tokens;
     ReadError &m_error;
@@ -73,7 +87,7 @@ private:
     std::vector<Declaration> m_declarations;
     // Blocks and function bodies hide what they declare; a text can declare thousands, found
     // by name, not by a walk through all.
-    std::vector<std::map<std::string, int>> m_scopes { 1 };
+    std::vector<std::map<std::string, int>> m_scopes{ 1 };
     Setting m_settings[kPropertyCount][kFaceCount];
     std::vector<ReadNote> m_notes;
 };
@@ -84,8 +98,10 @@ bool CCodeMaterialParser::expect(const char *pszPunct, const std::string &strFie
         ++m_nAt;
         return true;
     }
-    const std::string strFound = peek().kind == CodeToken::End ? "the end" : QuotedText(peek().strText);
-    return RefuseRead(m_error, peek().nLine, strField, std::string("expected '") + pszPunct + "', found " + strFound);
+    const std::string strFound
+        = peek().kind == CodeToken::End ? "the end" : QuotedText(peek().strText);
+    return RefuseRead(m_error, peek().nLine, strField,
+                      std::string("expected '") + pszPunct + "', found " + strFound);
 }
 
 bool CCodeMaterialParser::word(std::string &strWord, const std::string &strField)
@@ -108,7 +124,8 @@ int CCodeMaterialParser::find(const std::string &strName) const
 
 bool CCodeMaterialParser::statement()
 {
-    static const char *const kQualifiers[] = { "static", "const", "volatile", "extern", "inline", nullptr };
+    static const char *const kQualifiers[]
+        = { "static", "const", "volatile", "extern", "inline", nullptr };
     const CodeToken &token = peek();
     if (is(";")) {
         ++m_nAt;
@@ -121,7 +138,8 @@ bool CCodeMaterialParser::statement()
         m_scopes.pop_back();
         ++m_nAt;
     } else if (token.kind == CodeToken::Word
-               && std::any_of(kQualifiers, kQualifiers + 5, [&](const char *psz) { return token.strText == psz; })) {
+               && std::any_of(kQualifiers, kQualifiers + 5,
+                              [&](const char *psz) { return token.strText == psz; })) {
         ++m_nAt;
     } else if (isWord("GLfloat") || isWord("float")) {
         ++m_nAt;
@@ -133,7 +151,8 @@ bool CCodeMaterialParser::statement()
     } else if (!m_bAnything) {
         return RefuseRead(m_error, token.nLine, "", kNotAMaterial);
     } else {
-        return RefuseRead(m_error, token.nLine, "", QuotedText(token.strText) + " is no part of a material's code");
+        return RefuseRead(m_error, token.nLine, "",
+                          QuotedText(token.strText) + " is no part of a material's code");
     }
     return true;
 }
@@ -238,12 +257,14 @@ void CCodeMaterialParser::skipValue()
     }
 }
 
-bool CCodeMaterialParser::value(std::size_t nStart, const std::string &strField, float fMax, float &fValue)
+bool CCodeMaterialParser::value(std::size_t nStart, const std::string &strField, float fMax,
+                                float &fValue)
 {
     std::size_t nAt = nStart;
     float fRead = 0.0f;
     return EvaluateCodeConstant(m_tokens, nAt, strField, fRead, m_error)
-           && AcceptBoxValue(fRead, BoxText(fRead), m_tokens[nStart].nLine, strField, fMax, fValue, m_error);
+        && AcceptBoxValue(fRead, BoxText(fRead), m_tokens[nStart].nLine, strField, fMax, fValue,
+                          m_error);
 }
 
 // An array or a scalar by name (with & or without), or a value of the call's own where the
@@ -261,7 +282,8 @@ bool CCodeMaterialParser::callArgument(const std::string &strFunction, int nFirs
     }
     if (bAddress || nFirst != kShininess)
         return RefuseRead(m_error, peek().nLine, strFunction, "expected the name of an array");
-    return EvaluateCodeConstant(m_tokens, m_nAt, PropertyField(kShininess), setting.fValue, m_error);
+    return EvaluateCodeConstant(m_tokens, m_nAt, PropertyField(kShininess), setting.fValue,
+                                m_error);
 }
 
 bool CCodeMaterialParser::call()
@@ -277,7 +299,8 @@ bool CCodeMaterialParser::call()
     const bool bBack = strFace == "GL_BACK" || strFace == "GL_FRONT_AND_BACK";
     if (!bFront && !bBack)
         return RefuseRead(m_error, nLine, strFunction,
-                          QuotedText(strFace) + " is no face (GL_FRONT, GL_BACK or GL_FRONT_AND_BACK)");
+                          QuotedText(strFace)
+                              + " is no face (GL_FRONT, GL_BACK or GL_FRONT_AND_BACK)");
     int nFirst = -1;
     int nLast = -1;
     for (int i = 0; i < kPropertyCount; ++i) {
@@ -290,9 +313,11 @@ bool CCodeMaterialParser::call()
     }
     const bool bEmission = strParameter == "GL_EMISSION";
     if (nFirst < 0 && !bEmission)
-        return RefuseRead(m_error, nLine, strFunction, QuotedText(strParameter) + " is no material parameter");
+        return RefuseRead(m_error, nLine, strFunction,
+                          QuotedText(strParameter) + " is no material parameter");
     if (strFunction == "glMaterialf" && nFirst != kShininess)
-        return RefuseRead(m_error, nLine, strFunction, "glMaterialf sets GL_SHININESS only, not " + strParameter);
+        return RefuseRead(m_error, nLine, strFunction,
+                          "glMaterialf sets GL_SHININESS only, not " + strParameter);
 
     Setting setting;
     setting.nLine = nLine;
@@ -309,7 +334,8 @@ bool CCodeMaterialParser::call()
         return true;
     }
     if (!strName.empty() && setting.nDeclaration < 0)
-        return RefuseRead(m_error, nLine, PropertyField(nFirst), "missing (no declaration of " + strName + ")");
+        return RefuseRead(m_error, nLine, PropertyField(nFirst),
+                          "missing (no declaration of " + strName + ")");
     for (int i = nFirst; i <= nLast; ++i) {
         if (bFront)
             m_settings[i][kFront] = setting;
@@ -319,19 +345,21 @@ bool CCodeMaterialParser::call()
     return true;
 }
 
-bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, bool bNote, float *pValues,
-                                         ReadMaterial &material)
+bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, bool bNote,
+                                         float *pValues, ReadMaterial &material)
 {
     const std::string strField = PropertyField(nProperty);
     if (setting.nDeclaration < 0)
-        return AcceptBoxValue(setting.fValue, BoxText(setting.fValue), setting.nLine, strField, kMaxShininess,
-                              pValues[0], m_error);
+        return AcceptBoxValue(setting.fValue, BoxText(setting.fValue), setting.nLine, strField,
+                              kMaxShininess, pValues[0], m_error);
     const Declaration &declaration = m_declarations[static_cast<size_t>(setting.nDeclaration)];
     // C fills the rest of a sized array with zeros.
-    const std::size_t nCount = std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize));
+    const std::size_t nCount
+        = std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize));
     if (nProperty == kShininess) {
         if (nCount != 1)
-            return RefuseRead(m_error, declaration.nLine, strField, "one number expected, not " + std::to_string(nCount));
+            return RefuseRead(m_error, declaration.nLine, strField,
+                              "one number expected, not " + std::to_string(nCount));
         if (declaration.values.empty()) {
             pValues[0] = 0.0f;
             return true;
@@ -340,12 +368,14 @@ bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, 
     }
     if (!declaration.bArray || nCount < 3 || nCount > 4) {
         return RefuseRead(m_error, declaration.nLine, strField,
-                          "3 or 4 numbers expected (red, green, blue, alpha), not " + std::to_string(nCount));
+                          "3 or 4 numbers expected (red, green, blue, alpha), not "
+                              + std::to_string(nCount));
     }
     for (std::size_t c = 0; c < 3; ++c) {
         pValues[c] = 0.0f;
         if (c < declaration.values.size()
-            && !value(declaration.values[c], ColourField(nProperty, static_cast<int>(c)), kMaxColour, pValues[c]))
+            && !value(declaration.values[c], ColourField(nProperty, static_cast<int>(c)),
+                      kMaxColour, pValues[c]))
             return false;
     }
     if (!bNote || nCount != 4)
@@ -378,19 +408,23 @@ bool CCodeMaterialParser::resolveProperty(int nProperty, ReadMaterial &material)
     if (front.nLine && !resolveSetting(nProperty, front, true, frontValues, material))
         return false;
     if (back.nLine && !bSame
-        && !resolveSetting(nProperty, back, back.nDeclaration != front.nDeclaration, backValues, material))
+        && !resolveSetting(nProperty, back, back.nDeclaration != front.nDeclaration, backValues,
+                           material))
         return false;
     const float *pValues = front.nLine ? frontValues : backValues;
-    if (front.nLine && back.nLine && !bSame && std::memcmp(frontValues, backValues, sizeof(frontValues)) != 0) {
+    if (front.nLine && back.nLine && !bSame
+        && std::memcmp(frontValues, backValues, sizeof(frontValues)) != 0) {
         return RefuseRead(m_error, std::max(front.nLine, back.nLine), PropertyField(nProperty),
-                          "front and back set to different values (lines " + std::to_string(front.nLine) + " and "
-                              + std::to_string(back.nLine) + "); the form holds one material");
+                          "front and back set to different values (lines "
+                              + std::to_string(front.nLine) + " and " + std::to_string(back.nLine)
+                              + "); the form holds one material");
     }
     if (!front.nLine || !back.nLine) {
         const Setting &only = front.nLine ? front : back;
-        material.notes.push_back({ only.nLine, std::string(kParameters[nProperty]) + " set for "
-                                                    + (front.nLine ? "GL_FRONT" : "GL_BACK")
-                                                    + " only; the exports write GL_FRONT_AND_BACK" });
+        material.notes.push_back({ only.nLine,
+                                   std::string(kParameters[nProperty]) + " set for "
+                                       + (front.nLine ? "GL_FRONT" : "GL_BACK")
+                                       + " only; the exports write GL_FRONT_AND_BACK" });
     }
     if (nProperty == kShininess)
         material.shininess = pValues[0];
@@ -411,8 +445,9 @@ bool CCodeMaterialParser::Parse(ReadMaterial &material)
     for (const auto &settings : m_settings)
         bSet = bSet || settings[kFront].nLine || settings[kBack].nLine;
     if (!bSet)
-        return RefuseRead(m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1, "", m_bAnything ? "no material (no glMaterialfv or glMaterialf call)"
-                                                                 : kNotAMaterial);
+        return RefuseRead(
+            m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1, "",
+            m_bAnything ? "no material (no glMaterialfv or glMaterialf call)" : kNotAMaterial);
     for (int i = 0; i < kPropertyCount; ++i) {
         if (!resolveProperty(i, material))
             return false;
@@ -427,7 +462,8 @@ bool CCodeMaterialParser::Parse(ReadMaterial &material)
 
 } // namespace
 
-bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error)
+bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error)
 {
     std::vector<CodeToken> tokens;
     if (!SplitCodeTokens(pData, nSize, tokens, error))

@@ -11,4 +11,5 @@
 
 #include <cstddef>
 
-bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error);
+bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error);

@@ -9,20 +9,24 @@ bool isWordStart(char ch)
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
 }
 
-bool isDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 class CCodeScanner
 {
 public:
-    CCodeScanner(const char *pData, std::size_t nSize) : m_p(pData), m_pEnd(pData + nSize) {}
+    CCodeScanner(const char *pData, std::size_t nSize)
+        : m_p(pData),
+          m_pEnd(pData + nSize)
+    {
+    }
 
     bool Scan(std::vector<CodeToken> &tokens, ReadError &error);
 
 private:
-    bool at(char ch, std::size_t nAhead = 0) const { return m_p + nAhead < m_pEnd && m_p[nAhead] == ch; }
+    bool at(char ch, std::size_t nAhead = 0) const
+    {
+        return m_p + nAhead < m_pEnd && m_p[nAhead] == ch;
+    }
     void skipLine();
     void skipPreprocessorLine();
     bool skipBlockComment(ReadError &error);
@@ -64,9 +68,10 @@ bool CCodeScanner::skipBlockComment(ReadError &error)
     return true;
 }
 
-CodeToken CCodeScanner::scanWhile(CodeToken::Kind kind, bool (*pfnPart)(const char *p, const char *pStart))
+CodeToken CCodeScanner::scanWhile(CodeToken::Kind kind,
+                                  bool (*pfnPart)(const char *p, const char *pStart))
 {
-    CodeToken token { kind, std::string(), m_nLine };
+    CodeToken token{ kind, std::string(), m_nLine };
     const char *const pStart = m_p;
     while (m_p < m_pEnd && pfnPart(m_p, pStart))
         token.strText += *m_p++;
@@ -82,7 +87,7 @@ bool wordPart(const char *p, [[maybe_unused]] const char *pStart)
 bool numberPart(const char *p, const char *pStart)
 {
     return isWordStart(*p) || isDigit(*p) || *p == '.'
-           || ((*p == '+' || *p == '-') && p > pStart && (p[-1] == 'e' || p[-1] == 'E'));
+        || ((*p == '+' || *p == '-') && p > pStart && (p[-1] == 'e' || p[-1] == 'E'));
 }
 
 bool utf8Part(const char *p, [[maybe_unused]] const char *pStart)
@@ -129,7 +134,8 @@ bool CCodeScanner::Scan(std::vector<CodeToken> &tokens, ReadError &error)
 
 } // namespace
 
-bool SplitCodeTokens(const char *pData, std::size_t nSize, std::vector<CodeToken> &tokens, ReadError &error)
+bool SplitCodeTokens(const char *pData, std::size_t nSize, std::vector<CodeToken> &tokens,
+                     ReadError &error)
 {
     tokens.clear();
     return CCodeScanner(pData, nSize).Scan(tokens, error);

@@ -20,4 +20,5 @@ struct CodeToken
 };
 
 // The tokens of nSize bytes, ended by an End token; false for a comment without its end.
-bool SplitCodeTokens(const char *pData, std::size_t nSize, std::vector<CodeToken> &tokens, ReadError &error);
+bool SplitCodeTokens(const char *pData, std::size_t nSize, std::vector<CodeToken> &tokens,
+                     ReadError &error);

@@ -18,7 +18,9 @@ class CJsonMaterialReader
 {
 public:
     CJsonMaterialReader(const char *pData, std::size_t nSize, ReadError &error)
-        : m_pData(pData), m_nSize(nSize), m_error(error)
+        : m_pData(pData),
+          m_nSize(nSize),
+          m_error(error)
     {
     }
 
@@ -35,7 +37,8 @@ private:
     int m_nObjectLine = 1;
 };
 
-bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine, ReadMaterial &material)
+bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
+                                 ReadMaterial &material)
 {
     if (value.kind != JsonValue::Array || value.elements.size() < 3 || value.elements.size() > 4)
         return RefuseRead(m_error, nLine, PropertyField(nColour),
@@ -54,7 +57,8 @@ bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
         // The material has no alpha: anything but 1 is left out.
         float fAlpha = 1.0f;
         if (!AfxTextToFloat(element.strText.c_str(), fAlpha))
-            return RefuseRead(m_error, nLine, strField, "malformed number " + QuotedText(element.strText));
+            return RefuseRead(m_error, nLine, strField,
+                              "malformed number " + QuotedText(element.strText));
         if (fAlpha != 1.0f)
             material.notes.push_back({ nLine, strField + " " + element.strText });
     }
@@ -62,7 +66,8 @@ bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
     return true;
 }
 
-bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &value, ReadMaterial &material)
+bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &value,
+                                 ReadMaterial &material)
 {
     int nProperty = -1;
     for (int i = 0; i < kPropertyCount; ++i) {
@@ -89,7 +94,8 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
     if (value.kind != JsonValue::Number)
         return RefuseRead(m_error, nLine, "shininess", "not a number");
     m_found[kShininess] = true;
-    return ReadBoxNumber(value.strText, nLine, "shininess", kMaxShininess, material.shininess, m_error);
+    return ReadBoxNumber(value.strText, nLine, "shininess", kMaxShininess, material.shininess,
+                         m_error);
 }
 
 bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)
@@ -109,7 +115,8 @@ bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)
 
 } // namespace
 
-bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error)
+bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error)
 {
     JsonValue root;
     int nErrorLine = 0;
@@ -119,10 +126,12 @@ bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &lib
     ReadMaterial material;
     if (root.kind == JsonValue::Array) {
         if (root.elements.empty() || root.elements[0].kind != JsonValue::Object)
-            return RefuseRead(error, 1, "", "no material (a list whose first element is no object)");
+            return RefuseRead(error, 1, "",
+                              "no material (a list whose first element is no object)");
         const std::size_t nMore = root.elements.size() - 1;
         if (nMore > 0)
-            material.notes.push_back({ 0, std::to_string(nMore) + " more material" + (nMore > 1 ? "s" : "") });
+            material.notes.push_back(
+                { 0, std::to_string(nMore) + " more material" + (nMore > 1 ? "s" : "") });
         JsonValue first = std::move(root.elements[0]);
         root = std::move(first);
     }

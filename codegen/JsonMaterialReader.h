@@ -8,4 +8,5 @@
 
 #include <cstddef>
 
-bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error);
+bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error);

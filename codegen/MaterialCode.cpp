@@ -66,7 +66,8 @@ CString MakeMaterialCode(const MaterialCodeInput &input)
     const CString strShineFormat = "GLfloat " + input.strShineName + "=%sf;\r\n";
     const CString strShine = AsFloatDigits(input.strShininess);
     char szShineLine[kLineLength + 1];
-    wsprintfA(szShineLine, sizeof(szShineLine), strShineFormat, static_cast<const char *>(strShine));
+    wsprintfA(szShineLine, sizeof(szShineLine), strShineFormat,
+              static_cast<const char *>(strShine));
 
     CString strCode = "/* comment the material*/\r\n";
     strCode += strAmbLine;

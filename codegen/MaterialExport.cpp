@@ -127,13 +127,13 @@ CString MakeMaterialCFunction(const MaterialCodeInput &input, const char *pszNam
     while (nStart != std::string::npos) {
         nStart += 2;
         const std::size_t nEnd = strCode.find("\r\n", nStart);
-        const std::string strLine = strCode.substr(nStart, nEnd == std::string::npos ? std::string::npos
-                                                                                       : nEnd - nStart);
-        strBody += (strLine.rfind("GLfloat ", 0) == 0 ? "    static const " : "    ") + strLine + "\n";
+        const std::string strLine
+            = strCode.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+        strBody
+            += (strLine.rfind("GLfloat ", 0) == 0 ? "    static const " : "    ") + strLine + "\n";
         nStart = nEnd;
     }
-    const std::string strFunction = "/* " + BlockCommentText(pszName) + " */\n"
-                                    + "void " + MakeCFunctionName(pszName) + "(void)\n{\n" + strBody
-                                    + "}\n";
+    const std::string strFunction = "/* " + BlockCommentText(pszName) + " */\n" + "void "
+        + MakeCFunctionName(pszName) + "(void)\n{\n" + strBody + "}\n";
     return CString(strFunction);
 }

@@ -45,11 +45,13 @@ const char *pastBlanksAndComments(const char *p, const char *pEnd)
 
 bool IsWavefrontKeyword(const char *pszWord, std::size_t nLength)
 {
-    static const char *const kKeywords[] = { "newmtl", "Ka", "Kd", "Ks", "Ke", "Ns", "Ni", "d", "Tr", "Tf",
-                                             "illum", "bump", "disp", "decal", "refl", "norm", "Pr", "Pm",
-                                             "Ps", "Pc", "Pcr", "aniso", "anisor", "sharpness", nullptr };
+    static const char *const kKeywords[]
+        = { "newmtl", "Ka",    "Kd",   "Ks",    "Ke",     "Ns",        "Ni",   "d",  "Tr",
+            "Tf",     "illum", "bump", "disp",  "decal",  "refl",      "norm", "Pr", "Pm",
+            "Ps",     "Pc",    "Pcr",  "aniso", "anisor", "sharpness", nullptr };
     for (int i = 0; kKeywords[i]; ++i) {
-        if (std::strlen(kKeywords[i]) == nLength && std::memcmp(pszWord, kKeywords[i], nLength) == 0)
+        if (std::strlen(kKeywords[i]) == nLength
+            && std::memcmp(pszWord, kKeywords[i], nLength) == 0)
             return true;
     }
     return nLength > 4 && std::memcmp(pszWord, "map_", 4) == 0;

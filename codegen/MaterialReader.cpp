@@ -40,7 +40,8 @@ bool readWhole(std::FILE *pFile, std::vector<char> &data, std::string &strRefusa
         strRefusal = "is a folder, not a material";
         return false;
     }
-    if (bStat && S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > kMaxMaterialInput) {
+    if (bStat && S_ISREG(info.st_mode)
+        && static_cast<unsigned long long>(info.st_size) > kMaxMaterialInput) {
         strRefusal = kTooLarge;
         return false;
     }
@@ -86,7 +87,8 @@ std::string FormatReadNote(const char *pszFile, const ReadNote &note)
     return strText + ": " + note.strWhat;
 }
 
-bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error)
+bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                      ReadError &error)
 {
     library = MaterialLibrary();
     error = ReadError();

@@ -43,7 +43,11 @@ std::string trimmed(const std::string &strText)
 class CMtlReader
 {
 public:
-    CMtlReader(MaterialLibrary &library, ReadError &error) : m_library(library), m_error(error) {}
+    CMtlReader(MaterialLibrary &library, ReadError &error)
+        : m_library(library),
+          m_error(error)
+    {
+    }
 
     bool Line(const std::string &strLine, int nLine);
     bool Finish();
@@ -92,12 +96,14 @@ bool CMtlReader::colour(int nColour, const std::vector<std::string> &args, int n
     // "Ka r" stands for a gray; spectral and CIE XYZ colours have no RGB here.
     if (args.size() != 2 && args.size() != 4) {
         return RefuseRead(m_error, nLine, PropertyField(nColour),
-                          args[0] + " takes red, green and blue, not " + std::to_string(args.size() - 1) + " values");
+                          args[0] + " takes red, green and blue, not "
+                              + std::to_string(args.size() - 1) + " values");
     }
     float *pColour = MaterialColour(m_material, nColour);
     for (int c = 0; c < 3; ++c) {
         const std::string &strText = args[args.size() == 2 ? 1 : static_cast<size_t>(1 + c)];
-        if (!ReadBoxNumber(strText, nLine, ColourField(nColour, c), kMaxColour, pColour[c], m_error))
+        if (!ReadBoxNumber(strText, nLine, ColourField(nColour, c), kMaxColour, pColour[c],
+                           m_error))
             return false;
     }
     return true;
@@ -112,7 +118,8 @@ bool CMtlReader::exponent(const std::vector<std::string> &args, int nLine)
     if (!ReadBoxNumber(args[1], nLine, pszField, kMaxExponent, fExponent, m_error))
         return false;
     if (fExponent > kMaxShininess) {
-        m_material.notes.push_back({ nLine, "Ns " + ShownText(args[1]) + " held at 128, OpenGL 1.1's limit" });
+        m_material.notes.push_back(
+            { nLine, "Ns " + ShownText(args[1]) + " held at 128, OpenGL 1.1's limit" });
         fExponent = kMaxShininess;
     }
     m_material.shininess = fExponent;
@@ -177,7 +184,8 @@ bool CMtlReader::Finish()
 
 } // namespace
 
-bool ReadMtlLibrary(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error)
+bool ReadMtlLibrary(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                    ReadError &error)
 {
     CMtlReader reader(library, error);
     int nLine = 0;

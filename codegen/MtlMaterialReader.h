@@ -11,4 +11,5 @@
 
 #include <cstddef>
 
-bool ReadMtlLibrary(const char *pData, std::size_t nSize, MaterialLibrary &library, ReadError &error);
+bool ReadMtlLibrary(const char *pData, std::size_t nSize, MaterialLibrary &library,
+                    ReadError &error);

@@ -9,14 +9,12 @@
 #include "codegen/MaterialCode.h"
 #include "platform/core/String.h"
 
-enum class ShaderStage
-{
+enum class ShaderStage {
     Vertex,
     Fragment,
 };
 
-enum class GlslVersion
-{
+enum class GlslVersion {
     Glsl120,   // #version 120; flat shading through glShadeModel (no flat qualifier)
     Glsl330,   // #version 330 core
     Glsl300es, // #version 300 es; no uniform initialisers, so the defaults are in the comment

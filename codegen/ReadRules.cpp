@@ -12,10 +12,7 @@ const char *const kComponents[4] = { "red", "green", "blue", "alpha" };
 
 } // namespace
 
-const char *PropertyField(int nProperty)
-{
-    return kFields[nProperty];
-}
+const char *PropertyField(int nProperty) { return kFields[nProperty]; }
 
 std::string ColourField(int nColour, int nComponent)
 {
@@ -29,7 +26,8 @@ float *MaterialColour(Material &material, int nColour)
     return nColour == kDiffuse ? material.diffuse : material.specular;
 }
 
-bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem)
+bool RefuseRead(ReadError &error, int nLine, const std::string &strField,
+                const std::string &strProblem)
 {
     error.nLine = nLine;
     error.strField = strField;
@@ -45,10 +43,7 @@ std::string ShownText(const std::string &strText)
     return strText.size() > kShown ? strShown + "..." : strShown;
 }
 
-std::string QuotedText(const std::string &strText)
-{
-    return "'" + ShownText(strText) + "'";
-}
+std::string QuotedText(const std::string &strText) { return "'" + ShownText(strText) + "'"; }
 
 bool IsTextBlank(char ch)
 {
@@ -67,8 +62,8 @@ float HeldToBox(float fValue)
     return fHeld == 0.0f ? 0.0f : fHeld;
 }
 
-bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine, const std::string &strField,
-                    float fMax, float &fValue, ReadError &error)
+bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine,
+                    const std::string &strField, float fMax, float &fValue, ReadError &error)
 {
     // Written so that a NaN fails it too.
     if (!(fRead >= 0.0f && fRead <= fMax)) {
@@ -92,15 +87,17 @@ void TakeDefault(int nProperty, int nLine, const std::string &strWhy, ReadMateri
 {
     // OpenGL's initial material: a dim gray ambient, a light gray diffuse, no highlight.
     static const float kDefaults[3] = { 0.2f, 0.8f, 0.0f };
-    static const char *const kDefaultTexts[kPropertyCount] = { "0.2 0.2 0.2", "0.8 0.8 0.8", "0 0 0", "0" };
+    static const char *const kDefaultTexts[kPropertyCount]
+        = { "0.2 0.2 0.2", "0.8 0.8 0.8", "0 0 0", "0" };
     if (nProperty == kShininess) {
         material.shininess = 0.0f;
     } else {
         float *pColour = MaterialColour(material, nProperty);
         std::fill(pColour, pColour + 3, kDefaults[nProperty]);
     }
-    material.notes.push_back({ nLine, strWhy + ": " + kFields[nProperty] + " takes OpenGL's default "
-                                          + kDefaultTexts[nProperty] });
+    material.notes.push_back({ nLine,
+                               strWhy + ": " + kFields[nProperty] + " takes OpenGL's default "
+                                   + kDefaultTexts[nProperty] });
 }
 
 void SortNotes(std::vector<ReadNote> &notes)
@@ -109,7 +106,4 @@ void SortNotes(std::vector<ReadNote> &notes)
                      [](const ReadNote &a, const ReadNote &b) { return a.nLine < b.nLine; });
 }
 
-std::string BoxText(float fValue)
-{
-    return AfxFloatToText(fValue).GetStdString();
-}
+std::string BoxText(float fValue) { return AfxFloatToText(fValue).GetStdString(); }

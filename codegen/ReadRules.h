@@ -23,7 +23,8 @@ std::string ColourField(int nColour, int nComponent);
 float *MaterialColour(Material &material, int nColour);
 
 // Fills error and returns false, so that a reader can return the call.
-bool RefuseRead(ReadError &error, int nLine, const std::string &strField, const std::string &strProblem);
+bool RefuseRead(ReadError &error, int nLine, const std::string &strField,
+                const std::string &strProblem);
 
 // A text as a message shows it, cut short: a whole input can be one long "number".
 std::string ShownText(const std::string &strText);
@@ -39,8 +40,8 @@ int LineOfOffset(const char *pData, std::size_t nOffset);
 float HeldToBox(float fValue);
 
 // fValue within 0..fMax (strShown names it in the refusal), held to the box.
-bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine, const std::string &strField,
-                    float fMax, float &fValue, ReadError &error);
+bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine,
+                    const std::string &strField, float fMax, float &fValue, ReadError &error);
 
 // A number text by the boxes' rules, within 0..fMax and held to the box.
 bool ReadBoxNumber(const std::string &strText, int nLine, const std::string &strField, float fMax,

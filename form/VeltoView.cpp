@@ -86,10 +86,7 @@ float CVeltoView::ColourValueFromPos(int nPos)
     return static_cast<float>(static_cast<double>(nPos) * static_cast<double>(0.01f));
 }
 
-float CVeltoView::ShineValueFromPos(int nPos)
-{
-    return static_cast<float>(nPos);
-}
+float CVeltoView::ShineValueFromPos(int nPos) { return static_cast<float>(nPos); }
 
 void CVeltoView::DoDataExchange(CDataExchange *pDX)
 {
@@ -142,7 +139,8 @@ void CVeltoView::OnInitialUpdate()
         CRect rect;
         pPlace->GetWindowRect(&rect);
         ScreenToClient(&rect);
-        m_pPreview->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(), 0);
+        m_pPreview->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(),
+                                 0);
     }
     m_pPreview->ShowWindow(SW_SHOW);
 
@@ -159,10 +157,7 @@ void CVeltoView::OnInitialUpdate()
     Refresh();
 }
 
-void CVeltoView::ApplyPreset(int nIndex)
-{
-    ApplyMaterial(GetPresetMaterial(nIndex));
-}
+void CVeltoView::ApplyPreset(int nIndex) { ApplyMaterial(GetPresetMaterial(nIndex)); }
 
 void CVeltoView::ApplyMaterial(const Material &material)
 {
@@ -257,8 +252,8 @@ void CVeltoView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
         AfxMessageBox("What is this?", MB_OK);
     } else {
         *pMatch->pPos = nNew;
-        *pMatch->pValue = pMatch->nID == IDC_SHINE_BAR ? ShineValueFromPos(nNew)
-                                                       : ColourValueFromPos(nNew);
+        *pMatch->pValue
+            = pMatch->nID == IDC_SHINE_BAR ? ShineValueFromPos(nNew) : ColourValueFromPos(nNew);
     }
 
     UpdateData(FALSE);
@@ -298,7 +293,8 @@ Material CVeltoView::GetPreviewMaterial() const
     return Material{ { m_fAmbR, m_fAmbG, m_fAmbB },
                      { m_fDiffR, m_fDiffG, m_fDiffB },
                      { m_fSpecR, m_fSpecG, m_fSpecB },
-                     m_fShine, "" };
+                     m_fShine,
+                     "" };
 }
 
 void CVeltoView::OnSelectPredefined()
@@ -344,19 +340,10 @@ void CVeltoView::UpdateCodeText()
         pCode->SetWindowText(MakeMaterialCode(input));
 }
 
-BOOL CVeltoView::OnPreparePrinting(CPrintInfo *pInfo)
-{
-    return DoPreparePrinting(pInfo);
-}
+BOOL CVeltoView::OnPreparePrinting(CPrintInfo *pInfo) { return DoPreparePrinting(pInfo); }
 
-void CVeltoView::OnBeginPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
-{
-}
+void CVeltoView::OnBeginPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}
 
-void CVeltoView::OnPrint([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
-{
-}
+void CVeltoView::OnPrint([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}
 
-void CVeltoView::OnEndPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo)
-{
-}
+void CVeltoView::OnEndPrinting([[maybe_unused]] CDC *pDC, [[maybe_unused]] CPrintInfo *pInfo) {}

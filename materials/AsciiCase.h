@@ -8,7 +8,10 @@
 
 inline bool SameTextNoCase(std::string_view strLeft, std::string_view strRight)
 {
-    const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
-    return std::equal(strLeft.begin(), strLeft.end(), strRight.begin(), strRight.end(),
-                      [&upper](char chLeft, char chRight) { return upper(chLeft) == upper(chRight); });
+    const auto upper = [](char ch) {
+        return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    };
+    return std::equal(
+        strLeft.begin(), strLeft.end(), strRight.begin(), strRight.end(),
+        [&upper](char chLeft, char chRight) { return upper(chLeft) == upper(chRight); });
 }

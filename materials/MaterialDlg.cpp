@@ -8,17 +8,14 @@ BEGIN_MESSAGE_MAP(CMaterialDlg, CDialog)
 END_MESSAGE_MAP()
 
 CMaterialDlg::CMaterialDlg(CWnd *pParent)
-    : CDialog(IDD_MATERIAL, pParent)
-    , m_nSelected(0)
+    : CDialog(IDD_MATERIAL, pParent),
+      m_nSelected(0)
 {
 }
 
 CMaterialDlg::~CMaterialDlg() = default;
 
-CString CMaterialDlg::GetMaterialName(int nIndex)
-{
-    return g_materialNames[nIndex];
-}
+CString CMaterialDlg::GetMaterialName(int nIndex) { return g_materialNames[nIndex]; }
 
 void CMaterialDlg::DoDataExchange(CDataExchange *pDX)
 {

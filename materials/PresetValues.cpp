@@ -24,8 +24,8 @@ int FindPreset(const char *pszName)
         return -1;
     // At most two digits, so that no text of digits can overflow on its way to a number.
     if (nLength <= 2 && std::strspn(pszName, "0123456789") == nLength) {
-        const int nIndex = nLength == 1 ? pszName[0] - '0'
-                                        : (pszName[0] - '0') * 10 + (pszName[1] - '0');
+        const int nIndex
+            = nLength == 1 ? pszName[0] - '0' : (pszName[0] - '0') * 10 + (pszName[1] - '0');
         return nIndex < kMaterialCount ? nIndex : -1;
     }
     for (int i = 0; i < kMaterialCount; ++i) {

@@ -11,20 +11,32 @@
 #include <GL/glu.h>
 
 PIXELFORMATDESCRIPTOR g_pfd = {
-    40,                                                     // nSize
-    1,                                                      // nVersion
+    40, // nSize
+    1,  // nVersion
     PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
     PFD_TYPE_RGBA,
-    24,                                                     // cColorBits
-    0, 0, 0, 0, 0, 0,                                       // colour bits and shifts
-    0, 0,                                                   // alpha
-    0, 0, 0, 0, 0,                                          // accumulation
-    32,                                                     // cDepthBits
-    0,                                                      // cStencilBits
-    0,                                                      // cAuxBuffers
+    24, // cColorBits
+    0,
+    0,
+    0,
+    0,
+    0,
+    0, // colour bits and shifts
+    0,
+    0, // alpha
+    0,
+    0,
+    0,
+    0,
+    0,  // accumulation
+    32, // cDepthBits
+    0,  // cStencilBits
+    0,  // cAuxBuffers
     PFD_MAIN_PLANE,
-    0,                                                      // bReserved
-    0, 0, 0,                                                // layer, visible, damage masks
+    0, // bReserved
+    0,
+    0,
+    0, // layer, visible, damage masks
 };
 
 BEGIN_MESSAGE_MAP(COGLWindow, CWnd)

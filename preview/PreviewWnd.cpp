@@ -52,8 +52,8 @@ void CPreviewWnd::DrawScene()
     CWnd *pMainWnd = pApp ? pApp->m_pMainWnd : nullptr;
     const auto *pDisplay = dynamic_cast<const CDisplaySource *>(pMainWnd);
     const auto *pFrame = dynamic_cast<const CFrameWnd *>(pMainWnd);
-    const auto *pMaterial =
-            dynamic_cast<const CMaterialSource *>(pFrame ? pFrame->GetActiveView() : nullptr);
+    const auto *pMaterial
+        = dynamic_cast<const CMaterialSource *>(pFrame ? pFrame->GetActiveView() : nullptr);
     // Nothing to show without the frame's settings and the view's material.
     if (!pDisplay || !pMaterial)
         return;
@@ -90,10 +90,10 @@ void CPreviewWnd::OnMouseMove(UINT nFlags, CPoint point)
     // A window of no width or height cannot be dragged across; it turns as one of 1 pixel.
     const double dWidth = rect.Width() > 0 ? rect.Width() : 1;
     const double dHeight = rect.Height() > 0 ? rect.Height() : 1;
-    m_fSpinY = static_cast<float>(static_cast<double>(point.x - m_ptLast.x) / dWidth
-                                  * kTurnPerClient);
-    m_fSpinX = static_cast<float>(static_cast<double>(point.y - m_ptLast.y) / dHeight
-                                  * kTurnPerClient);
+    m_fSpinY
+        = static_cast<float>(static_cast<double>(point.x - m_ptLast.x) / dWidth * kTurnPerClient);
+    m_fSpinX
+        = static_cast<float>(static_cast<double>(point.y - m_ptLast.y) / dHeight * kTurnPerClient);
     m_ptLast = point;
     m_fAngleY += m_fSpinY;
     m_fAngleX += m_fSpinX;

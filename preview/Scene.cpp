@@ -32,18 +32,20 @@ void DrawBox()
 
 PreviewSettings PreviewSettingsFromFrame(int nShape, int bSmooth, int nBackground)
 {
-    return { nShape == 1 ? PreviewShape::Box : nShape == 2 ? PreviewShape::Surface : PreviewShape::Sphere,
+    return { nShape == 1       ? PreviewShape::Box
+                 : nShape == 2 ? PreviewShape::Surface
+                               : PreviewShape::Sphere,
              bSmooth ? PreviewShading::Smooth : PreviewShading::Flat,
-             nBackground == 1   ? PreviewBackground::Gray
-             : nBackground == 2 ? PreviewBackground::White
-                                : PreviewBackground::Black };
+             nBackground == 1       ? PreviewBackground::Gray
+                 : nBackground == 2 ? PreviewBackground::White
+                                    : PreviewBackground::Black };
 }
 
 void GetPreviewBackground(PreviewBackground eBackground, float (&rgba)[4])
 {
-    const float fLevel = eBackground == PreviewBackground::Gray    ? 0.8f
-                         : eBackground == PreviewBackground::White ? 1.0f
-                                                                   : 0.0f;
+    const float fLevel = eBackground == PreviewBackground::Gray ? 0.8f
+        : eBackground == PreviewBackground::White               ? 1.0f
+                                                                : 0.0f;
     rgba[0] = rgba[1] = rgba[2] = fLevel;
     rgba[3] = 0.0f;
 }
@@ -71,8 +73,8 @@ void InitPreviewGL()
     glClearColor(0.8f, 0.8f, 0.8f, 0.0f);
 }
 
-void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
-                      float fAngleX, float fAngleY)
+void DrawPreviewScene(const Material &material, const PreviewSettings &settings, float fAngleX,
+                      float fAngleY)
 {
     // A square volume whatever the window's shape: a wide window shows the scene stretched.
     glMatrixMode(GL_PROJECTION);
@@ -91,10 +93,12 @@ void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
     glRotatef(fAngleX, 1.0f, 0.0f, 0.0f);
     glRotatef(fAngleY, 0.0f, 1.0f, 0.0f);
 
-    const GLfloat ambient[] = { material.ambient[0], material.ambient[1], material.ambient[2], 1.0f };
-    const GLfloat diffuse[] = { material.diffuse[0], material.diffuse[1], material.diffuse[2], 1.0f };
-    const GLfloat specular[] = { material.specular[0], material.specular[1], material.specular[2],
-                                 1.0f };
+    const GLfloat ambient[]
+        = { material.ambient[0], material.ambient[1], material.ambient[2], 1.0f };
+    const GLfloat diffuse[]
+        = { material.diffuse[0], material.diffuse[1], material.diffuse[2], 1.0f };
+    const GLfloat specular[]
+        = { material.specular[0], material.specular[1], material.specular[2], 1.0f };
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);

@@ -54,5 +54,5 @@ void InitPreviewGL();
 
 // Draws one frame into the current context's back buffer, without swapping. The viewport is
 // the caller's: the window sets it when it is sized.
-void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
-                      float fAngleX, float fAngleY);
+void DrawPreviewScene(const Material &material, const PreviewSettings &settings, float fAngleX,
+                      float fAngleY);

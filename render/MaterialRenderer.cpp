@@ -13,8 +13,12 @@ void GetEditorPreviewSize(int &cx, int &cy)
     // applied to the edges as the form places the control. A test holds this to the editor.
     constexpr int kCharWidth = 6;
     constexpr int kCharHeight = 13;
-    const auto xPixels = [](int nUnits) { return (nUnits * kCharWidth + 2) / 4; };
-    const auto yPixels = [](int nUnits) { return (nUnits * kCharHeight + 4) / 8; };
+    const auto xPixels = [](int nUnits) {
+        return (nUnits * kCharWidth + 2) / 4;
+    };
+    const auto yPixels = [](int nUnits) {
+        return (nUnits * kCharHeight + 4) / 8;
+    };
 
     DLGITEMDATA place = { DlgItemKind::Static, IDC_PREVIEW_PLACE, nullptr, 7, 7, 191, 180, 0 };
     const DLGTEMPLATEDATA *pForm = AfxFindDialogTemplate(IDD_VELTO_FORM);
@@ -36,7 +40,8 @@ bool CMaterialRenderer::Create(int cx, int cy, CString &strError, RenderPipeline
     if (ePipeline != RenderPipeline::Fixed) {
         const bool bCore = ePipeline == RenderPipeline::Shader;
         if (!m_gl.Create(cx, cy, strError,
-                         bCore ? COffscreenGL::Profile::Core33 : COffscreenGL::Profile::Compatibility))
+                         bCore ? COffscreenGL::Profile::Core33
+                               : COffscreenGL::Profile::Compatibility))
             return false;
         auto pScene = std::make_unique<CShaderScene>();
         if (!pScene->Create(bCore ? GlslVersion::Glsl330 : GlslVersion::Glsl120, strError))

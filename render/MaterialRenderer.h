@@ -17,8 +17,7 @@
 // Fixed: the scene code through OpenGL 1.1's fixed function, as the editor draws it.
 // Shader: the exported GLSL 3.30 pair in a core-profile context, which draws the same.
 // Shader120: the exported GLSL 1.20 pair in a compatibility context, glShadeModel shading it.
-enum class RenderPipeline
-{
+enum class RenderPipeline {
     Fixed,
     Shader,
     Shader120,
@@ -28,9 +27,10 @@ enum class RenderPipeline
 struct RenderOptions
 {
     // The editor's start.
-    PreviewSettings settings = { PreviewShape::Sphere, PreviewShading::Smooth, PreviewBackground::Gray };
+    PreviewSettings settings
+        = { PreviewShape::Sphere, PreviewShading::Smooth, PreviewBackground::Gray };
     RenderPipeline ePipeline = RenderPipeline::Fixed;
-    int cx = 0;                             // the scene's picture, in pixels
+    int cx = 0; // the scene's picture, in pixels
     int cy = 0;
     float fAngleX = 0.0f;
     float fAngleY = 0.0f;
@@ -49,7 +49,8 @@ public:
 
     // A context with a cx x cy framebuffer and the scene's one-time state for ePipeline.
     // Returns false with one line in strError when there is no GL to be had.
-    bool Create(int cx, int cy, CString &strError, RenderPipeline ePipeline = RenderPipeline::Fixed);
+    bool Create(int cx, int cy, CString &strError,
+                RenderPipeline ePipeline = RenderPipeline::Fixed);
 
     int GetWidth() const { return m_gl.GetWidth(); }
     int GetHeight() const { return m_gl.GetHeight(); }

@@ -14,8 +14,8 @@ constexpr COLORREF kInk = RGB(48, 48, 52);
 } // namespace
 
 CPresetSheet::CPresetSheet(int cxPicture, int cyPicture)
-    : m_cxPicture(cxPicture)
-    , m_cyPicture(cyPicture)
+    : m_cxPicture(cxPicture),
+      m_cyPicture(cyPicture)
 {
     const int nShorter = std::min(cxPicture, cyPicture);
     m_nGap = std::clamp(nShorter / 16, 4, 24);

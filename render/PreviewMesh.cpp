@@ -17,10 +17,7 @@ struct Vec3
     float z;
 };
 
-Vec3 toVec3(const float (&xyz)[3])
-{
-    return { xyz[0], xyz[1], xyz[2] };
-}
+Vec3 toVec3(const float (&xyz)[3]) { return { xyz[0], xyz[1], xyz[2] }; }
 
 MeshVertex vertexOf(const Vec3 &position, const Vec3 &normal)
 {
@@ -68,8 +65,8 @@ void addSphere(std::vector<MeshVertex> &mesh)
     // The rings of the poles are points.
     const auto ring = [&](int i, int j) {
         const float fSin = (j == 0 || j == kStacks) ? 0.0f : sinStack[j];
-        const Vec3 position = { kRadius * fSin * sinSlice[i], kRadius * fSin * cosSlice[i],
-                                kRadius * cosStack[j] };
+        const Vec3 position
+            = { kRadius * fSin * sinSlice[i], kRadius * fSin * cosSlice[i], kRadius * cosStack[j] };
         const Vec3 normal = { sinSlice[i] * sinStack[j], cosSlice[i] * sinStack[j], cosStack[j] };
         return vertexOf(position, normal);
     };

@@ -14,8 +14,7 @@
 
 namespace {
 
-enum UniformIndex
-{
+enum UniformIndex {
     kModelView,
     kProjection,
     kNormalMatrix,
@@ -32,9 +31,9 @@ enum UniformIndex
 };
 
 const char *const kUniformNames[kUniformCount] = {
-    "uModelView",    "uProjection",   "uNormalMatrix",  "uMaterialAmbient",
+    "uModelView",       "uProjection",       "uNormalMatrix",      "uMaterialAmbient",
     "uMaterialDiffuse", "uMaterialSpecular", "uMaterialShininess", "uLightAmbient",
-    "uLightDiffuse", "uLightSpecular", "uLightDirection", "uFlat",
+    "uLightDiffuse",    "uLightSpecular",    "uLightDirection",    "uFlat",
 };
 
 // Column-major, as OpenGL keeps its matrices.
@@ -109,7 +108,9 @@ Matrix4 rotation(float fDegrees, float x, float y, float z)
 // The inverse transpose of the upper left 3 x 3, column-major: what OpenGL turns normals by.
 void normalMatrix(const Matrix4 &modelView, float (&normal)[9])
 {
-    const auto a = [&](int row, int column) { return modelView.m[column * 4 + row]; };
+    const auto a = [&](int row, int column) {
+        return modelView.m[column * 4 + row];
+    };
     float cofactor[3][3];
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
@@ -118,8 +119,8 @@ void normalMatrix(const Matrix4 &modelView, float (&normal)[9])
             cofactor[row][column] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
         }
     }
-    const float fDeterminant = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1]
-                               + a(0, 2) * cofactor[0][2];
+    const float fDeterminant
+        = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1] + a(0, 2) * cofactor[0][2];
     // inverse = adjugate / det = cofactor^T / det, so its transpose is cofactor / det.
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column)
@@ -170,15 +171,16 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
     m_eVersion = eVersion;
     // The pair as --export prints it; the material's uniforms are set for every frame.
     const MaterialCodeInput input = MakeCodeInput(GetPresetMaterial(0));
-    const GLuint nVertex = compiledShader(
-        GL_VERTEX_SHADER, MakePreviewShader(ShaderStage::Vertex, eVersion, input, "shader pipeline"),
-        strError, "vertex");
+    const GLuint nVertex
+        = compiledShader(GL_VERTEX_SHADER,
+                         MakePreviewShader(ShaderStage::Vertex, eVersion, input, "shader pipeline"),
+                         strError, "vertex");
     if (!nVertex)
         return false;
     const GLuint nFragment = compiledShader(
         GL_FRAGMENT_SHADER,
-        MakePreviewShader(ShaderStage::Fragment, eVersion, input, "shader pipeline"),
-        strError, "fragment");
+        MakePreviewShader(ShaderStage::Fragment, eVersion, input, "shader pipeline"), strError,
+        "fragment");
     if (!nFragment) {
         glDeleteShader(nVertex);
         return false;
@@ -206,7 +208,8 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
     std::vector<MeshVertex> vertices;
     for (PreviewShape eShape : { PreviewShape::Sphere, PreviewShape::Box, PreviewShape::Surface }) {
         const std::vector<MeshVertex> mesh = MakePreviewMesh(eShape);
-        m_meshes[static_cast<int>(eShape)] = { static_cast<int>(vertices.size()), static_cast<int>(mesh.size()) };
+        m_meshes[static_cast<int>(eShape)]
+            = { static_cast<int>(vertices.size()), static_cast<int>(mesh.size()) };
         vertices.insert(vertices.end(), mesh.begin(), mesh.end());
     }
     glGenVertexArrays(1, &m_nVertexArray);
@@ -231,8 +234,8 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
     return true;
 }
 
-void CShaderScene::Draw(const Material &material, const PreviewSettings &settings,
-                        float fAngleX, float fAngleY)
+void CShaderScene::Draw(const Material &material, const PreviewSettings &settings, float fAngleX,
+                        float fAngleY)
 {
     float background[4];
     GetPreviewBackground(settings.eBackground, background);
@@ -240,9 +243,9 @@ void CShaderScene::Draw(const Material &material, const PreviewSettings &setting
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Matrix4 projection = ortho(-1.5f, 1.5f, -1.5f, 1.5f, 0.0f, 100.0f);
-    const Matrix4 modelView = product(product(translation(0.0f, 0.0f, -5.0f),
-                                              rotation(fAngleX, 1.0f, 0.0f, 0.0f)),
-                                      rotation(fAngleY, 0.0f, 1.0f, 0.0f));
+    const Matrix4 modelView
+        = product(product(translation(0.0f, 0.0f, -5.0f), rotation(fAngleX, 1.0f, 0.0f, 0.0f)),
+                  rotation(fAngleY, 0.0f, 1.0f, 0.0f));
     float normal[9];
     normalMatrix(modelView, normal);
 
@@ -250,8 +253,10 @@ void CShaderScene::Draw(const Material &material, const PreviewSettings &setting
     glUniformMatrix4fv(m_nUniforms[kModelView], 1, GL_FALSE, modelView.m);
     glUniformMatrix4fv(m_nUniforms[kProjection], 1, GL_FALSE, projection.m);
     glUniformMatrix3fv(m_nUniforms[kNormalMatrix], 1, GL_FALSE, normal);
-    glUniform4f(m_nUniforms[kMaterialAmbient], material.ambient[0], material.ambient[1], material.ambient[2], 1.0f);
-    glUniform4f(m_nUniforms[kMaterialDiffuse], material.diffuse[0], material.diffuse[1], material.diffuse[2], 1.0f);
+    glUniform4f(m_nUniforms[kMaterialAmbient], material.ambient[0], material.ambient[1],
+                material.ambient[2], 1.0f);
+    glUniform4f(m_nUniforms[kMaterialDiffuse], material.diffuse[0], material.diffuse[1],
+                material.diffuse[2], 1.0f);
     glUniform4f(m_nUniforms[kMaterialSpecular], material.specular[0], material.specular[1],
                 material.specular[2], 1.0f);
     glUniform1f(m_nUniforms[kMaterialShininess], material.shininess);

@@ -19,12 +19,10 @@ const MENUITEMDATA g_helpItems[] = {
     { MenuItemKind::Command, "&About velto...", ID_APP_ABOUT, nullptr, 0 },
 };
 const MENUITEMDATA g_mainMenu[] = {
-    { MenuItemKind::Popup, "&File", 0, g_fileItems,
-      static_cast<int>(std::size(g_fileItems)) },
+    { MenuItemKind::Popup, "&File", 0, g_fileItems, static_cast<int>(std::size(g_fileItems)) },
     { MenuItemKind::Popup, "Material", 0, g_materialItems,
       static_cast<int>(std::size(g_materialItems)) },
-    { MenuItemKind::Popup, "&Help", 0, g_helpItems,
-      static_cast<int>(std::size(g_helpItems)) },
+    { MenuItemKind::Popup, "&Help", 0, g_helpItems, static_cast<int>(std::size(g_helpItems)) },
 };
 
 // The identifiers are not in menu order.
@@ -42,8 +40,7 @@ const MENUITEMDATA g_displayItems[] = {
 };
 // The title is never shown: the preview opens the pop-up's item list alone.
 const MENUITEMDATA g_displayMenu[] = {
-    { MenuItemKind::Popup, "tull", 0, g_displayItems,
-      static_cast<int>(std::size(g_displayItems)) },
+    { MenuItemKind::Popup, "tull", 0, g_displayItems, static_cast<int>(std::size(g_displayItems)) },
 };
 
 const MENUTEMPLATEDATA g_menus[] = {

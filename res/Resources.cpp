@@ -87,8 +87,7 @@ const DLGITEMDATA g_materialItems[] = {
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_AUTOHSCROLL },
 };
 
-template <std::size_t N>
-constexpr int count(const DLGITEMDATA (&)[N])
+template<std::size_t N> constexpr int count(const DLGITEMDATA (&)[N])
 {
     return static_cast<int>(N);
 }
@@ -124,8 +123,7 @@ const VERSIONINFODATA g_version = {
 };
 
 const STRINGTABLEENTRY g_strings[] = {
-    { IDR_MAINFRAME,
-      "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document" },
+    { IDR_MAINFRAME, "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document" },
     { AFX_IDS_APP_TITLE, "velto" },
     { AFX_IDS_IDLEMESSAGE, "Ready" },
     // The framework's prompts, a status text and a tool-tip name each; with no status bar and
@@ -185,10 +183,7 @@ const ICONRESOURCEDATA *AfxFindIconResource(UINT nID)
     return nullptr;
 }
 
-const VERSIONINFODATA &AfxVersionInfo()
-{
-    return g_version;
-}
+const VERSIONINFODATA &AfxVersionInfo() { return g_version; }
 
 const STRINGTABLEENTRY *AfxStringTable(int *pnCount)
 {

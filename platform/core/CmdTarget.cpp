@@ -2,10 +2,7 @@
 
 const CRuntimeClass CCmdTarget::classCCmdTarget = { "CCmdTarget", 0xFFFF, nullptr, nullptr };
 
-const CRuntimeClass *CCmdTarget::GetRuntimeClass() const
-{
-    return RUNTIME_CLASS(CCmdTarget);
-}
+const CRuntimeClass *CCmdTarget::GetRuntimeClass() const { return RUNTIME_CLASS(CCmdTarget); }
 
 const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
 {
@@ -14,10 +11,7 @@ const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
     return &messageMap;
 }
 
-const AFX_MSGMAP *CCmdTarget::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const AFX_MSGMAP *CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const
 {

@@ -61,35 +61,36 @@ protected:
     const AFX_MSGMAP_ENTRY *FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
 };
 
-#define DECLARE_MESSAGE_MAP()                                                                      \
-public:                                                                                            \
-    static const AFX_MSGMAP *GetThisMessageMap();                                                  \
-    const AFX_MSGMAP *GetMessageMap() const override;                                              \
-                                                                                                   \
+#define DECLARE_MESSAGE_MAP() \
+public: \
+    static const AFX_MSGMAP *GetThisMessageMap(); \
+    const AFX_MSGMAP *GetMessageMap() const override; \
+\
 protected:
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
-    const AFX_MSGMAP *theClass::GetThisMessageMap()                                                \
-    {                                                                                              \
-        using ThisClass [[maybe_unused]] = theClass;                                               \
-        using TheBaseClass = baseClass;                                                            \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
+    const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP *theClass::GetThisMessageMap() \
+    { \
+        using ThisClass [[maybe_unused]] = theClass; \
+        using TheBaseClass = baseClass; \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                                          \
-            { 0, 0, 0, nullptr }                                                                   \
-        };                                                                                         \
-        static const AFX_MSGMAP messageMap = { &TheBaseClass::GetThisMessageMap,                   \
-                                               &messageEntries[0] };                               \
-        return &messageMap;                                                                        \
+#define END_MESSAGE_MAP() \
+    { \
+        0, 0, 0, nullptr \
+    } \
+    } \
+    ; \
+    static const AFX_MSGMAP messageMap = { &TheBaseClass::GetThisMessageMap, &messageEntries[0] }; \
+    return &messageMap; \
     }
 
-#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \
-    { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id),                          \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam,                                     \
-         [[maybe_unused]] LPARAM lParam) -> LRESULT {                                             \
-          static_cast<ThisClass *>(pTarget)->memberFxn();                                          \
-          return 0;                                                                                \
+#define ON_CONTROL(wNotifyCode, id, memberFxn) \
+    { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, \
+         [[maybe_unused]] LPARAM lParam) -> LRESULT { \
+          static_cast<ThisClass *>(pTarget)->memberFxn(); \
+          return 0; \
       } },
 
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)

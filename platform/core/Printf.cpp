@@ -52,5 +52,6 @@ std::string AfxPrintableText(const std::string &strText)
 
 void AfxPrintErrorLine(const std::string &strMessage)
 {
-    std::fprintf(stderr, "%s: %s\n", AfxLoadString(AFX_IDS_APP_TITLE), AfxPrintableText(strMessage).c_str());
+    std::fprintf(stderr, "%s: %s\n", AfxLoadString(AFX_IDS_APP_TITLE),
+                 AfxPrintableText(strMessage).c_str());
 }

@@ -13,8 +13,7 @@ const char *AfxLoadString(UINT nID)
 
 // The program's one module; only its address matters.
 struct HINSTANCE__
-{
-};
+{};
 
 namespace {
 

@@ -15,9 +15,9 @@ class CCmdTarget;
 struct CRuntimeClass
 {
     const char *m_lpszClassName;
-    UINT m_wSchema;                       // 0xFFFF: not serialisable
-    CCmdTarget *(*m_pfnCreateObject)();   // null for a class that cannot be created so
-    const CRuntimeClass *m_pBaseClass;    // null at the root
+    UINT m_wSchema;                     // 0xFFFF: not serialisable
+    CCmdTarget *(*m_pfnCreateObject)(); // null for a class that cannot be created so
+    const CRuntimeClass *m_pBaseClass;  // null at the root
 
     // A new object of the class, or null when the class is not dynamically creatable.
     CCmdTarget *CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
@@ -25,25 +25,25 @@ struct CRuntimeClass
 
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
 
-#define DECLARE_DYNAMIC(theClass)                                                                  \
-public:                                                                                            \
-    static const CRuntimeClass class##theClass;                                                    \
-    const CRuntimeClass *GetRuntimeClass() const override;                                         \
-                                                                                                   \
+#define DECLARE_DYNAMIC(theClass) \
+public: \
+    static const CRuntimeClass class##theClass; \
+    const CRuntimeClass *GetRuntimeClass() const override; \
+\
 protected:
 
-#define DECLARE_DYNCREATE(theClass)                                                                \
-public:                                                                                            \
-    static CCmdTarget *CreateObject();                                                             \
+#define DECLARE_DYNCREATE(theClass) \
+public: \
+    static CCmdTarget *CreateObject(); \
     DECLARE_DYNAMIC(theClass)
 
-#define IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, pfnCreate)                                    \
-    const CRuntimeClass theClass::class##theClass = { #theClass, 0xFFFF, pfnCreate,               \
-                                                      RUNTIME_CLASS(baseClass) };                  \
+#define IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, pfnCreate) \
+    const CRuntimeClass theClass::class##theClass \
+        = { #theClass, 0xFFFF, pfnCreate, RUNTIME_CLASS(baseClass) }; \
     const CRuntimeClass *theClass::GetRuntimeClass() const { return RUNTIME_CLASS(theClass); }
 
 #define IMPLEMENT_DYNAMIC(theClass, baseClass) IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, nullptr)
 
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                   \
-    CCmdTarget *theClass::CreateObject() { return new theClass; }                                  \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass) \
+    CCmdTarget *theClass::CreateObject() { return new theClass; } \
     IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, &theClass::CreateObject)

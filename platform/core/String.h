@@ -14,7 +14,10 @@ public:
         : m_str(pszText ? pszText : "")
     {
     }
-    explicit CString(const std::string &str) : m_str(str) {}
+    explicit CString(const std::string &str)
+        : m_str(str)
+    {
+    }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }

@@ -22,10 +22,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-QString pathOf(LPCSTR lpszPathName)
-{
-    return QString::fromUtf8(lpszPathName ? lpszPathName : "");
-}
+QString pathOf(LPCSTR lpszPathName) { return QString::fromUtf8(lpszPathName ? lpszPathName : ""); }
 
 // Why strPath cannot be used as a document file; empty when nothing speaks against it yet.
 QString obstacle(const QString &strPath)
@@ -56,9 +53,9 @@ QString reasonOf(const QString &strPath, const QFile &file, bool bForWriting)
 
 void report(const char *pszWhat, const QString &strPath, const QString &strReason)
 {
-    const QString strText = QStringLiteral("%1 \"%2\": %3.")
-                                    .arg(QString::fromLatin1(pszWhat),
-                                         QDir::toNativeSeparators(strPath), strReason);
+    const QString strText
+        = QStringLiteral("%1 \"%2\": %3.")
+              .arg(QString::fromLatin1(pszWhat), QDir::toNativeSeparators(strPath), strReason);
     AfxMessageBox(strText.toUtf8().constData());
 }
 
@@ -155,9 +152,9 @@ void CDocument::OnFileSave()
         CWinApp *pApp = AfxGetApp();
         const AfxModalOwner owner(AfxWidget(pApp ? pApp->m_pMainWnd : nullptr));
         strPath = QFileDialog::getSaveFileName(
-                owner.Owner(), QStringLiteral("Save As"),
-                QString::fromUtf8(static_cast<const char *>(m_strTitle)) + strExtension,
-                QString::fromUtf8(static_cast<const char *>(strFilter)));
+            owner.Owner(), QStringLiteral("Save As"),
+            QString::fromUtf8(static_cast<const char *>(m_strTitle)) + strExtension,
+            QString::fromUtf8(static_cast<const char *>(strFilter)));
         if (strPath.isEmpty())
             return;
         if (QFileInfo(strPath).suffix().isEmpty() && !strExtension.isEmpty())

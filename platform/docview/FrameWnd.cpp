@@ -45,8 +45,10 @@ WORD virtualKeyOf(int nKey)
     if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
         return static_cast<WORD>(nKey);
     static const QHash<int, WORD> s_otherKeys = {
-        { Qt::Key_Backspace, VK_BACK }, { Qt::Key_Insert, VK_INSERT },
-        { Qt::Key_Delete, VK_DELETE },  { Qt::Key_F6, VK_F6 },
+        { Qt::Key_Backspace, VK_BACK },
+        { Qt::Key_Insert, VK_INSERT },
+        { Qt::Key_Delete, VK_DELETE },
+        { Qt::Key_F6, VK_F6 },
     };
     return s_otherKeys.value(nKey, 0);
 }
@@ -142,8 +144,8 @@ private:
         if (!frameHasTheInput())
             return false;
         CFrameWnd *pFrame = frameOf(pObject);
-        const UINT nCommand =
-                pFrame ? commandOf(pFrame->GetAccelTable(), pEvent->key(), pEvent->modifiers()) : 0;
+        const UINT nCommand
+            = pFrame ? commandOf(pFrame->GetAccelTable(), pEvent->key(), pEvent->modifiers()) : 0;
         if (nCommand == 0)
             return false;
         // Taking the override keeps any shortcut off the key; the press then runs the command
@@ -174,7 +176,8 @@ private:
             const QKeySequence key(nTab < 0 ? QString() : strText.mid(nTab + 1),
                                    QKeySequence::NativeText);
             if (!key.isEmpty()
-                && commandOf(pFrame->GetAccelTable(), key[0].key(), key[0].keyboardModifiers()) != 0)
+                && commandOf(pFrame->GetAccelTable(), key[0].key(), key[0].keyboardModifiers())
+                    != 0)
                 pAction->setText(strText.left(nTab));
         }
         pMenu->setAttribute(Qt::WA_DeleteOnClose);
@@ -198,15 +201,15 @@ private:
             const QPointer<QWidget> pGuard(pTop);
             const QByteArray path = strFile.toUtf8();
             QMetaObject::invokeMethod(
-                    qApp,
-                    [pGuard, path]() {
-                        CWinApp *pApp = AfxGetApp();
-                        if (!pGuard || !pApp)
-                            return;
-                        pGuard->activateWindow();
-                        pApp->OpenDocumentFile(path.constData());
-                    },
-                    Qt::QueuedConnection);
+                qApp,
+                [pGuard, path]() {
+                    CWinApp *pApp = AfxGetApp();
+                    if (!pGuard || !pApp)
+                        return;
+                    pGuard->activateWindow();
+                    pApp->OpenDocumentFile(path.constData());
+                },
+                Qt::QueuedConnection);
         }
         return true;
     }
@@ -240,10 +243,7 @@ protected:
 
 } // namespace
 
-CFrameWnd::~CFrameWnd()
-{
-    ::DestroyMenu(m_hMenuDefault);
-}
+CFrameWnd::~CFrameWnd() { ::DestroyMenu(m_hMenuDefault); }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext *pContext)
 {
@@ -269,7 +269,8 @@ BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
 
     if (nIDResource != 0) {
         const int nID = static_cast<int>(nIDResource);
-        m_hMenuDefault = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_MENU), MAKEINTRESOURCE(nID));
+        m_hMenuDefault = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_MENU),
+                                     MAKEINTRESOURCE(nID));
         m_pAccelTable = AfxFindAcceleratorTable(nIDResource);
         if (m_pAccelTable)
             FrameInputFilter::install();

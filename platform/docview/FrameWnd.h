@@ -81,9 +81,9 @@ private:
     CString m_strTitle;
 };
 
-#define ON_WM_CREATE()                                                                             \
-    { WM_CREATE, 0, 0,                                                                             \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT {         \
-          return static_cast<ThisClass *>(pTarget)->OnCreate(                                      \
-              reinterpret_cast<LPCREATESTRUCT>(lParam));                                           \
+#define ON_WM_CREATE() \
+    { WM_CREATE, 0, 0, \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT { \
+          return static_cast<ThisClass *>(pTarget)->OnCreate( \
+              reinterpret_cast<LPCREATESTRUCT>(lParam)); \
       } },

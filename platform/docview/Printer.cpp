@@ -14,12 +14,6 @@ QPrinter *AfxGetPrinter()
     return &printer;
 }
 
-bool AfxLastPrintSucceeded()
-{
-    return g_bLastPrintSucceeded;
-}
+bool AfxLastPrintSucceeded() { return g_bLastPrintSucceeded; }
 
-void AfxSetLastPrintSucceeded(bool bSucceeded)
-{
-    g_bLastPrintSucceeded = bSucceeded;
-}
+void AfxSetLastPrintSucceeded(bool bSucceeded) { g_bLastPrintSucceeded = bSucceeded; }

@@ -5,8 +5,8 @@
 namespace {
 
 enum class Kind {
-    ForQtWithValue,  // the value as the next argument, as Qt reads it
-    ForQtJoined,     // the value after '=' only
+    ForQtWithValue, // the value as the next argument, as Qt reads it
+    ForQtJoined,    // the value after '=' only
     ForQt,
     KeptOwnWithValue, // either form
     KeptOwn,
@@ -46,7 +46,8 @@ const Option *findOption(const char *pszName, size_t nLength)
 {
     const Option *pOption = nullptr;
     for (const Option &option : kOptions) {
-        if (std::strlen(option.pszName) == nLength && std::strncmp(option.pszName, pszName, nLength) == 0)
+        if (std::strlen(option.pszName) == nLength
+            && std::strncmp(option.pszName, pszName, nLength) == 0)
             pOption = &option;
     }
     return pOption;
@@ -80,14 +81,14 @@ int CQtOptions::TakeArgument(char *pszArgument, char *pszNext)
     if (pszName[0] == '-' && pszName[1] == '-')
         ++pszName;
     const char *pszEquals = std::strchr(pszName, '=');
-    const size_t nNameLength = pszEquals ? static_cast<size_t>(pszEquals - pszName)
-                                         : std::strlen(pszName);
+    const size_t nNameLength
+        = pszEquals ? static_cast<size_t>(pszEquals - pszName) : std::strlen(pszName);
     const Option *pOption = findOption(pszName, nNameLength);
     const Kind kind = pOption ? pOption->kind : Kind::KeptOwn;
     const bool bWithValue = kind == Kind::ForQtWithValue || kind == Kind::KeptOwnWithValue;
     // A form that Qt would not read as its option is an argument of the editor's.
     const bool bForm = kind == Kind::ForQtJoined ? pszEquals != nullptr
-            : kind == Kind::KeptOwnWithValue || !pszEquals;
+                                                 : kind == Kind::KeptOwnWithValue || !pszEquals;
     if (!pOption || !bForm) {
         m_own.push_back(pszArgument);
         return 0;
@@ -100,8 +101,7 @@ int CQtOptions::TakeArgument(char *pszArgument, char *pszNext)
     }
     const char *pszValue = pszEquals ? pszEquals + 1 : bNextValue ? pszNext : nullptr;
     if (kind == Kind::KeptOwn || kind == Kind::KeptOwnWithValue) {
-        m_notes.push_back(strName + " is not taken: the editor keeps its own "
-                          + pOption->pszKept);
+        m_notes.push_back(strName + " is not taken: the editor keeps its own " + pOption->pszKept);
     } else {
         m_qt.push_back(pszArgument);
         if (bNextValue)

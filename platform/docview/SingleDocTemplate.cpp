@@ -39,10 +39,7 @@ CSingleDocTemplate::~CSingleDocTemplate()
     delete m_pOnlyDoc;
 }
 
-const char *CSingleDocTemplate::GetDocString() const
-{
-    return AfxLoadString(m_nIDResource);
-}
+const char *CSingleDocTemplate::GetDocString() const { return AfxLoadString(m_nIDResource); }
 
 BOOL CSingleDocTemplate::GetDocString(CString &rString, DocStringIndex index) const
 {

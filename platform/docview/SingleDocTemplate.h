@@ -21,8 +21,15 @@ class CSingleDocTemplate
 {
 public:
     // The fields of the document string, in their order.
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt,
-                          regFileTypeId, regFileTypeName };
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
 
     CSingleDocTemplate(UINT nIDResource, const CRuntimeClass *pDocClass,
                        const CRuntimeClass *pFrameClass, const CRuntimeClass *pViewClass);

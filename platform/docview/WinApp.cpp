@@ -100,8 +100,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (g_bStarting) {
         if (type == QtFatalMsg)
             endForDisplay("cannot connect to the display (is DISPLAY right?)", true);
-        g_heldMessages.append({ type, QByteArray(context.category ? context.category : ""),
-                                strText });
+        g_heldMessages.append(
+            { type, QByteArray(context.category ? context.category : ""), strText });
         return;
     }
     passOn(type, context, strText);
@@ -151,8 +151,7 @@ CDocument *CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
     if (!m_pDocTemplate || !lpszFileName)
         return nullptr;
     // Relative names are the current directory's, as the user meant them when giving them.
-    const QByteArray path =
-            QFileInfo(QString::fromUtf8(lpszFileName)).absoluteFilePath().toUtf8();
+    const QByteArray path = QFileInfo(QString::fromUtf8(lpszFileName)).absoluteFilePath().toUtf8();
     return m_pDocTemplate->OpenDocumentFile(*lpszFileName ? path.constData() : lpszFileName);
 }
 
@@ -226,10 +225,10 @@ void CWinApp::OnFileOpen()
     QString strFileName;
     {
         const AfxModalOwner owner(AfxWidget(m_pMainWnd));
-        strFileName = QFileDialog::getOpenFileName(
-                owner.Owner(), QStringLiteral("Open"), QString(),
-                QString::fromUtf8(static_cast<const char *>(strFilter))
-                        + QStringLiteral(";;All Files (*)"));
+        strFileName
+            = QFileDialog::getOpenFileName(owner.Owner(), QStringLiteral("Open"), QString(),
+                                           QString::fromUtf8(static_cast<const char *>(strFilter))
+                                               + QStringLiteral(";;All Files (*)"));
     }
     if (!strFileName.isEmpty())
         OpenDocumentFile(strFileName.toUtf8().constData());
@@ -258,8 +257,7 @@ void CWinApp::EnableShellOpen()
 
 BOOL CWinApp::HandOverShellOpen(LPCSTR lpszFileName)
 {
-    if (!m_pShellOpenServer || m_pShellOpenServer->IsListening() || !lpszFileName
-        || !*lpszFileName)
+    if (!m_pShellOpenServer || m_pShellOpenServer->IsListening() || !lpszFileName || !*lpszFileName)
         return FALSE;
     if (!CShellOpenServer::HandOver(lpszFileName))
         return FALSE;
@@ -274,15 +272,14 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
     // Nobody sees these files, and writing them took a tenth of the start: they are written
     // once the first frame is on the screen, or as the start ends when none came. Where they
     // go is taken now, from the environment the start was given.
-    const CShellRegistration registration(AfxLoadString(AFX_IDS_APP_TITLE),
-                                          m_pDocTemplate->GetDocString(),
-                                          QCoreApplication::applicationFilePath().toStdString(),
-                                          bCompat);
+    const CShellRegistration registration(
+        AfxLoadString(AFX_IDS_APP_TITLE), m_pDocTemplate->GetDocString(),
+        QCoreApplication::applicationFilePath().toStdString(), bCompat);
     m_pPendingRegistration = std::make_shared<std::function<void()>>(
-            [registration, strDataHome = CShellRegistration::UserDataHome(),
-             dataDirs = CShellRegistration::SystemDataDirs()] {
-                registration.Register(strDataHome, dataDirs);
-            });
+        [registration, strDataHome = CShellRegistration::UserDataHome(),
+         dataDirs = CShellRegistration::SystemDataDirs()] {
+            registration.Register(strDataHome, dataDirs);
+        });
     AfxAfterFirstFrame([pPending = std::weak_ptr<std::function<void()>>(m_pPendingRegistration)] {
         if (const std::shared_ptr<std::function<void()>> pRegister = pPending.lock())
             std::exchange(*pRegister, nullptr)();
@@ -296,18 +293,15 @@ void CWinApp::FinishShellRegistration()
     m_pPendingRegistration.reset();
 }
 
-CWinApp *AfxGetApp()
-{
-    return g_pApp;
-}
+CWinApp *AfxGetApp() { return g_pApp; }
 
 int AfxWinMain(int argc, char **argv)
 {
     CQtOptions options(argc, argv);
     // Qt aborts when it finds no window system; say so in one line instead. A platform or
     // display named on the command line asks for what it needs itself.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")
-        && !options.ChoosesPlatform() && !options.Display()) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")
+        && !std::getenv("QT_QPA_PLATFORM") && !options.ChoosesPlatform() && !options.Display()) {
         AfxPrintErrorLine("no display to show the editor on (DISPLAY is not set)");
         return 1;
     }

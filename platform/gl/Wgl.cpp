@@ -64,7 +64,8 @@ Context *contextOf(HGLRC hRC)
 // What Qt said last while a context was made: its reason for failing, where it gives one.
 QString g_strQtReason;
 
-void keepQtReason(QtMsgType type, [[maybe_unused]] const QMessageLogContext &context, const QString &strText)
+void keepQtReason(QtMsgType type, [[maybe_unused]] const QMessageLogContext &context,
+                  const QString &strText)
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         g_strQtReason = strText;
@@ -87,8 +88,7 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
     // A window of no size has nothing to show, and a buffer of no size is incomplete.
     if (size.isEmpty())
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     // RGBA8, not RGB8: Mesa keeps RGB8 with a fourth byte it must fill on every read, which
     // made the read-back cost as much as half the scene.
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
@@ -100,8 +100,8 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
     const bool bComplete = eError == GL_NO_ERROR && eStatus == GL_FRAMEBUFFER_COMPLETE;
     if (!bComplete && !framebuffer.bFailed) {
         char szReason[96];
-        std::snprintf(szReason, sizeof(szReason), "no framebuffer of %dx%d pixels",
-                      size.width(), size.height());
+        std::snprintf(szReason, sizeof(szReason), "no framebuffer of %dx%d pixels", size.width(),
+                      size.height());
         cannotDraw(pWindow, szReason);
     } else if (bComplete && framebuffer.bFailed) {
         pWindow->SetCannotDraw(QString());
@@ -198,9 +198,11 @@ HGLRC wglCreateContext(HDC hDC)
     const bool bCreated = pContext->context.create() && pContext->surface.isValid();
     qInstallMessageHandler(pOuterHandler);
     if (!bCreated) {
-        const QString strReason = QStringLiteral("no OpenGL context on the %1 platform%2")
-                .arg(QGuiApplication::platformName(),
-                     g_strQtReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(g_strQtReason));
+        const QString strReason
+            = QStringLiteral("no OpenGL context on the %1 platform%2")
+                  .arg(QGuiApplication::platformName(),
+                       g_strQtReason.isEmpty() ? QString()
+                                               : QStringLiteral(" (%1)").arg(g_strQtReason));
         cannotDraw(pWindow, strReason.toUtf8().constData());
         return nullptr;
     }
@@ -246,15 +248,9 @@ BOOL wglDeleteContext(HGLRC hRC)
     return TRUE;
 }
 
-HGLRC wglGetCurrentContext()
-{
-    return currentContext() ? g_hCurrentRC : nullptr;
-}
+HGLRC wglGetCurrentContext() { return currentContext() ? g_hCurrentRC : nullptr; }
 
-HDC wglGetCurrentDC()
-{
-    return currentContext() ? g_hCurrentDC : nullptr;
-}
+HDC wglGetCurrentDC() { return currentContext() ? g_hCurrentDC : nullptr; }
 
 BOOL SwapBuffers(HDC hDC)
 {

@@ -19,7 +19,8 @@ CString eglFailure(const char *pszWhat)
     CString strLine = CString("no OpenGL without a display: ") + pszWhat;
     if (nError != EGL_SUCCESS) {
         char szCode[32];
-        std::snprintf(szCode, sizeof(szCode), " (EGL error 0x%04x)", static_cast<unsigned int>(nError));
+        std::snprintf(szCode, sizeof(szCode), " (EGL error 0x%04x)",
+                      static_cast<unsigned int>(nError));
         strLine += szCode;
     }
     return strLine;
@@ -43,10 +44,7 @@ bool hasExtension(const char *pszList, const char *pszName)
 
 } // namespace
 
-COffscreenGL::~COffscreenGL()
-{
-    Release();
-}
+COffscreenGL::~COffscreenGL() { Release(); }
 
 bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
 {
@@ -61,9 +59,8 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS),
                       "EGL_MESA_platform_surfaceless"))
         return fail(eglFailure("EGL has no surfaceless platform"));
-    EGLDisplay hDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
-                                                reinterpret_cast<void *>(EGL_DEFAULT_DISPLAY),
-                                                nullptr);
+    EGLDisplay hDisplay = eglGetPlatformDisplay(
+        EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void *>(EGL_DEFAULT_DISPLAY), nullptr);
     if (hDisplay == EGL_NO_DISPLAY)
         return fail(eglFailure("no surfaceless EGL display"));
     if (!eglInitialize(hDisplay, nullptr, nullptr))
@@ -77,9 +74,13 @@ bool COffscreenGL::Create(int cx, int cy, CString &strError, Profile eProfile)
     if (!eglBindAPI(EGL_OPENGL_API))
         return fail(eglFailure("EGL offers no desktop OpenGL"));
     // No version asked for: a compatibility context, which the fixed-function scene needs.
-    const EGLint coreAttributes[] = { EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint coreAttributes[] = { EGL_CONTEXT_MAJOR_VERSION,
+                                      3,
+                                      EGL_CONTEXT_MINOR_VERSION,
+                                      3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE };
+                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE };
     const bool bCore = eProfile == Profile::Core33;
     EGLContext hContext = eglCreateContext(hDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                            bCore ? coreAttributes : nullptr);
@@ -118,8 +119,8 @@ bool COffscreenGL::MakeCurrent() const
 {
     // Every frame asks: binding the context again would cost a flush each time.
     return m_hContext
-           && (eglGetCurrentContext() == m_hContext
-               || eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_hContext));
+        && (eglGetCurrentContext() == m_hContext
+            || eglMakeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_hContext));
 }
 
 void COffscreenGL::ReadPixels(unsigned char *pBits) const

@@ -19,8 +19,7 @@ public:
     COffscreenGL(const COffscreenGL &) = delete;
     COffscreenGL &operator=(const COffscreenGL &) = delete;
 
-    enum class Profile
-    {
+    enum class Profile {
         Compatibility, // what the fixed-function scene needs
         Core33,        // OpenGL 3.3 core: shaders only
     };

@@ -13,10 +13,7 @@
 
 namespace {
 
-QColor colourOf(COLORREF cr)
-{
-    return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
-}
+QColor colourOf(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -70,10 +67,7 @@ CPicture::CPicture()
 {
 }
 
-CPicture::~CPicture()
-{
-    m_pData->EndPainting();
-}
+CPicture::~CPicture() { m_pData->EndPainting(); }
 
 bool CPicture::Create(int cx, int cy, COLORREF crBackground)
 {
@@ -113,14 +107,17 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
         const int nTarget = y + nRow;
         if (nTarget < 0 || nTarget >= image.height())
             continue;
-        const unsigned char *pSource = pBits + (static_cast<size_t>(cy - 1 - nRow) * static_cast<size_t>(cx) + static_cast<size_t>(nLeft - x)) * 4;
+        const unsigned char *pSource = pBits
+            + (static_cast<size_t>(cy - 1 - nRow) * static_cast<size_t>(cx)
+               + static_cast<size_t>(nLeft - x))
+                * 4;
         QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
         // R, G, B, A bytes become the picture's 0xAARRGGBB in the copy that turns the rows,
         // which costs less than GL's own BGRA conversion; the scene's clear alpha is 0.
         for (size_t i = 0; i < nPixels; ++i) {
             const quint32 nRgba = qFromLittleEndian<quint32>(pSource + i * 4);
             pTarget[i] = (nRgba & 0x0000FF00u) | ((nRgba & 0xFFu) << 16) | ((nRgba >> 16) & 0xFFu)
-                         | 0xFF000000u;
+                | 0xFF000000u;
         }
     }
 }

@@ -10,7 +10,7 @@ constexpr std::size_t kVerbLength = sizeof(kVerb) - 1;
 bool isWellFormedPath(const std::string &strPath)
 {
     return !strPath.empty() && strPath.size() <= kMaxOpenPath && strPath.front() == '/'
-           && strPath.find('\0') == std::string::npos;
+        && strPath.find('\0') == std::string::npos;
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include <deque>
 #include <string>
 
-constexpr std::size_t kMaxOpenPath = 4095; // PATH_MAX less its NUL
+constexpr std::size_t kMaxOpenPath = 4095;                // PATH_MAX less its NUL
 constexpr std::size_t kMaxOpenMessage = 5 + kMaxOpenPath; // "OPEN " and the path, no NUL
 constexpr std::size_t kMaxPendingRequests = 16;
 constexpr char kOpenRequestAck[] = "OK"; // sent with its NUL

@@ -37,18 +37,21 @@ constexpr int kWatchTickMs = 1000;
 // A real directory of this user's that nobody else can enter or list.
 bool isPrivateFolder(const std::string &strPath)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat(strPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
 bool peerIsSameUser(int nSocket)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {};
     socklen_t nLength = sizeof(credentials);
-    return nSocket >= 0 && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
-           && credentials.uid == ::geteuid();
+    return nSocket >= 0
+        && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
+        && credentials.uid == ::geteuid();
 }
 
 // Openings wait while the user is in a modal dialog or a pop-up menu: what the dialog's
@@ -68,8 +71,10 @@ bool userIsInModalLoop()
 
 bool isReadableFile(const std::string &strPath)
 {
-    struct stat info {};
-    return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(strPath.c_str(), R_OK) == 0;
+    struct stat info
+    {};
+    return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::access(strPath.c_str(), R_OK) == 0;
 }
 
 // Letters, digits, '.' and '-' stand; every other byte becomes "_XX", so that two names
@@ -86,8 +91,10 @@ std::string shortened(const std::string &strKind, const std::string &strKey)
 {
     if (strKey.size() <= kMaxKeyLength)
         return strKey;
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(strKey), QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray digest
+        = QCryptographicHash::hash(QByteArray::fromStdString(strKey), QCryptographicHash::Sha256)
+              .toHex()
+              .left(32);
     return strKind + "-h" + digest.toStdString();
 }
 
@@ -105,8 +112,9 @@ bool probeListener(const sockaddr_un &address)
     const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (nSocket < 0)
         return false;
-    const bool bAnswered = ::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
-                           || errno == EAGAIN || errno == EINPROGRESS;
+    const bool bAnswered
+        = ::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
+        || errno == EAGAIN || errno == EINPROGRESS;
     ::close(nSocket);
     return bAnswered;
 }
@@ -114,7 +122,7 @@ bool probeListener(const sockaddr_un &address)
 // Waits for events on nSocket until deadline; false when it ran out or the socket failed.
 bool waitFor(int nSocket, short nEvents, const QDeadlineTimer &deadline)
 {
-    pollfd entry { nSocket, nEvents, 0 };
+    pollfd entry{ nSocket, nEvents, 0 };
     for (;;) {
         const int nReady = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
         if (nReady < 0 && errno == EINTR)
@@ -182,7 +190,11 @@ std::string displayKey()
 // One peer's connection: its descriptor, its watcher, its reader and its idle clock.
 struct CShellOpenConnection
 {
-    explicit CShellOpenConnection(int nSocket) : nDescriptor(nSocket), notifier(nSocket, QSocketNotifier::Read) { }
+    explicit CShellOpenConnection(int nSocket)
+        : nDescriptor(nSocket),
+          notifier(nSocket, QSocketNotifier::Read)
+    {
+    }
     ~CShellOpenConnection() { ::close(nDescriptor); }
     CShellOpenConnection(const CShellOpenConnection &) = delete;
     CShellOpenConnection &operator=(const CShellOpenConnection &) = delete;
@@ -233,7 +245,7 @@ CShellOpenServer::Impl::Impl()
 bool CShellOpenServer::Impl::Open()
 {
     const std::string strSocketPath = SocketPath(true);
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (strSocketPath.empty() || strSocketPath.size() >= sizeof(address.sun_path))
         return false;
     address.sun_family = AF_UNIX;
@@ -308,14 +320,15 @@ void CShellOpenServer::Impl::Accept()
 
 void CShellOpenServer::Impl::Drop(CShellOpenConnection *pConnection)
 {
-    const auto it = std::find_if(connections.begin(), connections.end(),
-                                 [pConnection](const auto &pEach) { return pEach.get() == pConnection; });
+    const auto it
+        = std::find_if(connections.begin(), connections.end(),
+                       [pConnection](const auto &pEach) { return pEach.get() == pConnection; });
     if (it == connections.end())
         return;
     // Not inside its own notifier's or timer's signal: the object goes once that returns.
     pConnection->notifier.setEnabled(false);
     pConnection->idle.stop();
-    QTimer::singleShot(0, [pOwned = std::shared_ptr<CShellOpenConnection>(std::move(*it))] { });
+    QTimer::singleShot(0, [pOwned = std::shared_ptr<CShellOpenConnection>(std::move(*it))] {});
     connections.erase(it);
 }
 
@@ -326,7 +339,8 @@ void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
     char buffer[kReadChunk];
     bool bEnded = false;
     for (int nChunk = 0; nChunk < kChunksPerTurn; ++nChunk) {
-        const ssize_t nRead = ::recv(pConnection->nDescriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+        const ssize_t nRead
+            = ::recv(pConnection->nDescriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead <= 0) {
@@ -398,24 +412,23 @@ void CShellOpenServer::Impl::WaitTick()
     OpenPending();
 }
 
-CShellOpenServer::CShellOpenServer() : m_pImpl(new Impl) { }
-
-void CShellOpenServer::SetOpenHandler(OpenHandler handler)
+CShellOpenServer::CShellOpenServer()
+    : m_pImpl(new Impl)
 {
-    openHandler() = std::move(handler);
 }
 
-CShellOpenServer::~CShellOpenServer()
-{
-    Close();
-}
+void CShellOpenServer::SetOpenHandler(OpenHandler handler) { openHandler() = std::move(handler); }
 
-std::string CShellOpenServer::DisplayKey(const std::string &strPlatform, const std::string &strDisplay)
+CShellOpenServer::~CShellOpenServer() { Close(); }
+
+std::string CShellOpenServer::DisplayKey(const std::string &strPlatform,
+                                         const std::string &strDisplay)
 {
     if (strPlatform == "xcb")
         return shortened("x11", x11Key(strDisplay));
     if (strPlatform.compare(0, 7, "wayland") == 0)
-        return shortened("wayland", "wayland-" + fileNameSafe(strDisplay.empty() ? "wayland-0" : strDisplay));
+        return shortened("wayland",
+                         "wayland-" + fileNameSafe(strDisplay.empty() ? "wayland-0" : strDisplay));
     return std::string();
 }
 
@@ -429,23 +442,17 @@ std::string CShellOpenServer::SocketPath(bool bMakeFolder)
     if (!strRuntime.empty() && (strRuntime.front() != '/' || !isPrivateFolder(strRuntime)))
         return std::string();
     const std::string strFolder = strRuntime.empty()
-                                      ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
-                                      : strRuntime + '/' + strApp;
+        ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
+        : strRuntime + '/' + strApp;
     // Whether mkdir made the folder or found one, only a private folder of ours will do.
     if (bMakeFolder)
         ::mkdir(strFolder.c_str(), 0700);
     return isPrivateFolder(strFolder) ? strFolder + "/shell-open-" + strKey : std::string();
 }
 
-BOOL CShellOpenServer::Listen()
-{
-    return IsListening() || m_pImpl->Open();
-}
+BOOL CShellOpenServer::Listen() { return IsListening() || m_pImpl->Open(); }
 
-BOOL CShellOpenServer::IsListening() const
-{
-    return m_pImpl->nListener >= 0;
-}
+BOOL CShellOpenServer::IsListening() const { return m_pImpl->nListener >= 0; }
 
 void CShellOpenServer::Close()
 {
@@ -461,10 +468,11 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
 {
     if (!isReadableFile(strFileName))
         return FALSE; // the start itself reports what cannot be opened
-    const QString strAbsolute = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
+    const QString strAbsolute
+        = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
     const std::string strMessage = FormatOpenRequest(QFile::encodeName(strAbsolute).toStdString());
     const std::string strPath = SocketPath(false);
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (strMessage.empty() || strPath.empty() || strPath.size() >= sizeof(address.sun_path))
         return FALSE;
     address.sun_family = AF_UNIX;
@@ -480,10 +488,12 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     const QDeadlineTimer deadline(kAckTimeoutMs);
     std::size_t nSent = 0;
     while (nSent < strMessage.size()) {
-        const ssize_t n = ::send(nSocket, strMessage.data() + nSent, strMessage.size() - nSent, MSG_NOSIGNAL);
+        const ssize_t n
+            = ::send(nSocket, strMessage.data() + nSent, strMessage.size() - nSent, MSG_NOSIGNAL);
         if (n > 0)
             nSent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLOUT, deadline)))
+        else if (n < 0 && errno != EINTR
+                 && (errno != EAGAIN || !waitFor(nSocket, POLLOUT, deadline)))
             break;
     }
     char reply[sizeof(kOpenRequestAck)];
@@ -492,10 +502,12 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
         const ssize_t n = ::recv(nSocket, reply + nReceived, sizeof(reply) - nReceived, 0);
         if (n > 0)
             nReceived += static_cast<std::size_t>(n);
-        else if (n == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLIN, deadline))))
+        else if (n == 0
+                 || (errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLIN, deadline))))
             break;
     }
     ::close(nSocket);
-    return nReceived == sizeof(reply) && std::memcmp(reply, kOpenRequestAck, sizeof(reply)) == 0 ? TRUE
-                                                                                                : FALSE;
+    return nReceived == sizeof(reply) && std::memcmp(reply, kOpenRequestAck, sizeof(reply)) == 0
+        ? TRUE
+        : FALSE;
 }

@@ -35,8 +35,8 @@ Record readRecord(const QString &strPath)
 {
     Record record;
     QFile file(strPath);
-    const QList<QByteArray> lines =
-        file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    const QList<QByteArray> lines
+        = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     for (const QByteArray &line : lines) {
         if (line.indexOf("  ") == 64) // after the hex digits of the SHA-256
             record.insert(QString::fromUtf8(line.mid(66)), line.left(64));
@@ -119,7 +119,8 @@ bool globOwnedInGlobs2(const QString &strDataDir, const QString &strGlob, const 
         const QStringList fields = strLine.split(QLatin1Char(':'));
         if (strLine.startsWith(QLatin1Char('#')) || fields.size() < 3)
             continue;
-        const bool bCaseSensitive = fields.size() > 3 && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
+        const bool bCaseSensitive = fields.size() > 3
+            && fields.at(3).split(QLatin1Char(',')).contains(QStringLiteral("cs"));
         const Qt::CaseSensitivity cs = bCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (fields.at(2).compare(strGlob, cs) == 0 && fields.at(1) != strOurType)
             return true;
@@ -140,7 +141,10 @@ bool globOwnedInPackage(const QString &strPath, const QString &strGlob, const QS
         if (reader.name() == QLatin1String("mime-type")) {
             strType = reader.attributes().value(QStringLiteral("type")).toString();
         } else if (reader.name() == QLatin1String("glob") && strType != strOurType
-                   && reader.attributes().value(QStringLiteral("pattern")).compare(strGlob, Qt::CaseInsensitive) == 0) {
+                   && reader.attributes()
+                           .value(QStringLiteral("pattern"))
+                           .compare(strGlob, Qt::CaseInsensitive)
+                       == 0) {
             return true;
         }
     }
@@ -204,7 +208,9 @@ QString execProgram(const QByteArray &entry)
 // The file a program name runs: itself when it has a slash, else the PATH's; empty if none.
 QString resolvedProgram(const QString &strProgram)
 {
-    const QString strPath = strProgram.contains(QLatin1Char('/')) ? strProgram : QStandardPaths::findExecutable(strProgram);
+    const QString strPath = strProgram.contains(QLatin1Char('/'))
+        ? strProgram
+        : QStandardPaths::findExecutable(strProgram);
     return strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
 }
 
@@ -254,7 +260,8 @@ bool installedEntryRuns(const std::string &strApp, const std::string &strExecuta
         return false;
     for (const std::string &strDir : strDataDirs) {
         QFile entry(QString::fromStdString(strDir + "/applications/" + strApp + ".desktop"));
-        if (entry.open(QIODevice::ReadOnly) && resolvedProgram(execProgram(entry.readAll())) == strOurs)
+        if (entry.open(QIODevice::ReadOnly)
+            && resolvedProgram(execProgram(entry.readAll())) == strOurs)
             return true;
     }
     return false;
@@ -262,7 +269,8 @@ bool installedEntryRuns(const std::string &strApp, const std::string &strExecuta
 
 } // namespace
 
-CShellRegistration::CShellRegistration(const std::string &strAppName, const std::string &strDocString,
+CShellRegistration::CShellRegistration(const std::string &strAppName,
+                                       const std::string &strDocString,
                                        const std::string &strExecutable, BOOL bCompat)
     : m_strAppName(strAppName),
       m_strTypeName(docField(strDocString, 2)),
@@ -285,11 +293,14 @@ std::string CShellRegistration::MimeType() const
     return "application/" + strSubtype;
 }
 
-std::string CShellRegistration::ExecLine(const std::string &strExecutable, const std::string &strArguments)
+std::string CShellRegistration::ExecLine(const std::string &strExecutable,
+                                         const std::string &strArguments)
 {
     static const char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
     // No form of a desktop entry carries a control character.
-    const auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    const auto isControl = [](unsigned char c) {
+        return c < 0x20 || c == 0x7f;
+    };
     if (strExecutable.empty() || std::any_of(strExecutable.begin(), strExecutable.end(), isControl))
         return std::string();
     const bool bQuote = strExecutable.find_first_of(kReserved) != std::string::npos;
@@ -313,18 +324,26 @@ std::string CShellRegistration::DesktopEntry() const
     std::string strText = "[Desktop Entry]\n"
                           "Type=Application\n"
                           "Version=1.4\n"
-                          "Name=" + m_strTypeName + "\n"
-                          "Icon=" + m_strAppName + "\n"
-                          "Exec=" + strOpen + "\n"
-                          "Terminal=false\n"
-                          "Categories=Graphics;3DGraphics;\n"
-                          "MimeType=" + MimeType() + ";\n";
+                          "Name="
+        + m_strTypeName
+        + "\n"
+          "Icon="
+        + m_strAppName
+        + "\n"
+          "Exec="
+        + strOpen
+        + "\n"
+          "Terminal=false\n"
+          "Categories=Graphics;3DGraphics;\n"
+          "MimeType="
+        + MimeType() + ";\n";
     if (m_bCompat) {
         strText += "Actions=Print;\n"
                    "\n"
                    "[Desktop Action Print]\n"
                    "Name=Print\n"
-                   "Exec=" + ExecLine(m_strExecutable, "--print %f") + "\n";
+                   "Exec="
+            + ExecLine(m_strExecutable, "--print %f") + "\n";
     }
     return strText;
 }
@@ -332,10 +351,15 @@ std::string CShellRegistration::DesktopEntry() const
 std::string CShellRegistration::MimePackage(bool bWithGlob) const
 {
     std::string strText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<!-- Document type " + m_strTypeId + ", registered by " + m_strAppName + " -->\n"
-                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                          "  <mime-type type=\"" + MimeType() + "\">\n"
-                          "    <comment>" + m_strTypeLabel + "</comment>\n";
+                          "<!-- Document type "
+        + m_strTypeId + ", registered by " + m_strAppName
+        + " -->\n"
+          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+          "  <mime-type type=\""
+        + MimeType()
+        + "\">\n"
+          "    <comment>"
+        + m_strTypeLabel + "</comment>\n";
     if (bWithGlob && !m_strExtension.empty())
         strText += "    <glob pattern=\"*" + m_strExtension + "\"/>\n";
     strText += "  </mime-type>\n"
@@ -353,8 +377,10 @@ bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDat
     }
     // The user's packages may not be compiled into globs2 yet; the system's always are.
     if (!strDataDirs.empty()) {
-        const QDir packages(QString::fromStdString(strDataDirs.front()) + QStringLiteral("/mime/packages"));
-        for (const QString &strName : packages.entryList({ QStringLiteral("*.xml") }, QDir::Files)) {
+        const QDir packages(QString::fromStdString(strDataDirs.front())
+                            + QStringLiteral("/mime/packages"));
+        for (const QString &strName :
+             packages.entryList({ QStringLiteral("*.xml") }, QDir::Files)) {
             if (strName != QString::fromStdString(m_strAppName + ".xml")
                 && globOwnedInPackage(packages.filePath(strName), strGlob, strOurType))
                 return true;
@@ -370,25 +396,27 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
         return FALSE;
     const QString strHome = QString::fromStdString(strDataHome);
 
-    std::vector<std::string> searchDirs { strDataHome };
+    std::vector<std::string> searchDirs{ strDataHome };
     searchDirs.insert(searchDirs.end(), strDataDirs.begin(), strDataDirs.end());
     const bool bWithGlob = !GlobOwnedByOther(searchDirs);
 
     const QString strApp = QString::fromStdString(m_strAppName);
-    const QString strRecordPath = strHome + QLatin1Char('/') + strApp + QStringLiteral("/registered-files");
+    const QString strRecordPath
+        = strHome + QLatin1Char('/') + strApp + QStringLiteral("/registered-files");
     Record record = readRecord(strRecordPath);
     const Record recordBefore = record;
 
     // An entry of ours that runs a program gone since (a deleted build tree) runs nothing and
     // hides an installed entry of the same name.
     const QString strExecutable = QString::fromStdString(m_strExecutable);
-    QStringList removedFrom = removeRecorded(strHome, record, [&strExecutable](const QString &strRelative,
-                                                                               const QByteArray &content) {
-        if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
-            return false;
-        const QString strProgram = execProgram(content);
-        return !strProgram.isEmpty() && strProgram != strExecutable && resolvedProgram(strProgram).isEmpty();
-    });
+    QStringList removedFrom = removeRecorded(
+        strHome, record, [&strExecutable](const QString &strRelative, const QByteArray &content) {
+            if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
+                return false;
+            const QString strProgram = execProgram(content);
+            return !strProgram.isEmpty() && strProgram != strExecutable
+                && resolvedProgram(strProgram).isEmpty();
+        });
     // The installed registration already runs this executable: a user's copy of it could
     // only outlive it and shadow it.
     const bool bInstalled = installedEntryRuns(m_strAppName, m_strExecutable, strDataDirs);
@@ -405,10 +433,13 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     bool bMimeChanged = false;
     bool bDesktopChanged = false;
     if (bInstalled) {
-        const auto everything = [](const QString &, const QByteArray &) { return true; };
+        const auto everything = [](const QString &, const QByteArray &) {
+            return true;
+        };
         removedFrom += removeRecorded(strHome, record, everything);
     } else if (!strDesktop.empty()) {
-        const QString strTypeIcon = QString::fromStdString(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString strTypeIcon
+            = QString::fromStdString(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString strResource = QStringLiteral(":/icons/") + strApp;
         // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
         auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
@@ -425,8 +456,9 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
         placeIcons(QStringLiteral("icons/hicolor/scalable"), QStringLiteral(".svg"));
         bMimeChanged = place(QStringLiteral("mime/packages/") + strApp + QStringLiteral(".xml"),
                              QByteArray::fromStdString(MimePackage(bWithGlob)));
-        bDesktopChanged = place(QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
-                                QByteArray::fromStdString(strDesktop));
+        bDesktopChanged
+            = place(QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
+                    QByteArray::fromStdString(strDesktop));
     }
 
     if (record != recordBefore && !writeRecord(strRecordPath, record))
@@ -434,7 +466,8 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     if (bMimeChanged || removedFrom.contains(QStringLiteral("mime/packages")))
         runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
     if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
-        runTool(QStringLiteral("update-desktop-database"), strHome + QStringLiteral("/applications"));
+        runTool(QStringLiteral("update-desktop-database"),
+                strHome + QStringLiteral("/applications"));
     return bComplete;
 }
 

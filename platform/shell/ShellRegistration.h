@@ -46,7 +46,8 @@ public:
     bool GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const;
     // Writes the registration under strDataHome (or takes it away, see above); TRUE when
     // everything is in place.
-    BOOL Register(const std::string &strDataHome, const std::vector<std::string> &strDataDirs) const;
+    BOOL Register(const std::string &strDataHome,
+                  const std::vector<std::string> &strDataDirs) const;
 
     // $XDG_DATA_HOME, else ~/.local/share; empty when neither can be had.
     static std::string UserDataHome();

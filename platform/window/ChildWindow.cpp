@@ -102,10 +102,7 @@ QRect AfxChildWindow::DeviceRect() const
                  QPoint(qRound(bottomRight.x()) - 1, qRound(bottomRight.y()) - 1));
 }
 
-QSize AfxChildWindow::DeviceSize() const
-{
-    return DeviceRect().size();
-}
+QSize AfxChildWindow::DeviceSize() const { return DeviceRect().size(); }
 
 void AfxChildWindow::ReportSize()
 {
@@ -176,10 +173,7 @@ void AfxChildWindow::paintEvent([[maybe_unused]] QPaintEvent *pEvent)
     painter.drawImage(QPoint(0, 0), m_picture);
 }
 
-void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent)
-{
-    ReportSize();
-}
+void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent) { ReportSize(); }
 
 void AfxChildWindow::moveEvent([[maybe_unused]] QMoveEvent *pEvent)
 {
@@ -208,10 +202,7 @@ void AfxChildWindow::mouseReleaseEvent(QMouseEvent *pEvent)
         SendMouse(WM_LBUTTONUP, pEvent);
 }
 
-void AfxChildWindow::mouseMoveEvent(QMouseEvent *pEvent)
-{
-    SendMouse(WM_MOUSEMOVE, pEvent);
-}
+void AfxChildWindow::mouseMoveEvent(QMouseEvent *pEvent) { SendMouse(WM_MOUSEMOVE, pEvent); }
 
 HDC AfxChildWindow::BeginPaint(CWnd *pWnd)
 {

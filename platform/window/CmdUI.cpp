@@ -13,7 +13,8 @@ void CCmdUI::Enable(BOOL bOn)
 void CCmdUI::SetCheck(int nCheck)
 {
     if (m_pMenu)
-        CheckMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(m_pMenu->m_hMenu, m_nIndex,
+                      MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CCmdUI::DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler)

@@ -15,9 +15,9 @@ class CCmdUI
 {
 public:
     UINT m_nID = 0;
-    UINT m_nIndex = 0;          // the item's position in m_pMenu
-    CMenu *m_pMenu = nullptr;   // null when no menu item stands behind the command
-    BOOL m_bEnabled = TRUE;     // the last Enable, for a command without an item
+    UINT m_nIndex = 0;        // the item's position in m_pMenu
+    CMenu *m_pMenu = nullptr; // null when no menu item stands behind the command
+    BOOL m_bEnabled = TRUE;   // the last Enable, for a command without an item
     BOOL m_bEnableChanged = FALSE;
 
     void Enable(BOOL bOn = TRUE);
@@ -28,9 +28,9 @@ public:
     void DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHandler);
 };
 
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
-    { WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id),                 \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT {         \
-          static_cast<ThisClass *>(pTarget)->memberFxn(reinterpret_cast<CCmdUI *>(lParam));        \
-          return 0;                                                                                \
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+    { WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT { \
+          static_cast<ThisClass *>(pTarget)->memberFxn(reinterpret_cast<CCmdUI *>(lParam)); \
+          return 0; \
       } },

@@ -18,9 +18,9 @@ class SimpleComboBox final : public QWidget, public AfxControlClass
 {
 public:
     SimpleComboBox(QWidget *pParent, DWORD dwStyle)
-        : QWidget(pParent)
-        , m_pEdit(new QLineEdit(this))
-        , m_pList(new QListWidget(this))
+        : QWidget(pParent),
+          m_pEdit(new QLineEdit(this)),
+          m_pList(new QListWidget(this))
     {
         m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
         m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -127,15 +127,16 @@ private:
         const int nFrame = 2 * m_pList->frameWidth();
         const int nRowHeight = qMax(1, m_pList->sizeHintForRow(0));
         const bool bScrolls = m_pList->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
-                              && m_pList->count() * nRowHeight > m_pList->height() - nFrame;
-        const int nBar = bScrolls ? pStyle->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList) : 0;
+            && m_pList->count() * nRowHeight > m_pList->height() - nFrame;
+        const int nBar
+            = bScrolls ? pStyle->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList) : 0;
         // The margins the style keeps on either side of an entry's text.
         const int nMargin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1;
         QStringList entries;
         for (int i = 0; i < m_pList->count(); ++i)
             entries << m_pList->item(i)->text();
-        const QFont fontList =
-                AfxFitFont(font(), entries, m_pList->width() - nFrame - nBar - 2 * nMargin);
+        const QFont fontList
+            = AfxFitFont(font(), entries, m_pList->width() - nFrame - nBar - 2 * nMargin);
         if (m_pList->font() == fontList)
             return false;
         m_pList->setFont(fontList);
@@ -164,9 +165,9 @@ private:
     // whatever the case.
     void selectMatch(const QString &strText)
     {
-        const QList<QListWidgetItem *> matches =
-                strText.isEmpty() ? QList<QListWidgetItem *>()
-                                  : m_pList->findItems(strText, Qt::MatchStartsWith);
+        const QList<QListWidgetItem *> matches = strText.isEmpty()
+            ? QList<QListWidgetItem *>()
+            : m_pList->findItems(strText, Qt::MatchStartsWith);
         selectRow(matches.isEmpty() ? -1 : m_pList->row(matches.first()));
     }
 

@@ -58,7 +58,7 @@ void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float
         return;
     if (value < minVal || value > maxVal) {
         const CString strMessage = "Please enter a number between " + AfxFloatToText(minVal)
-                                   + " and " + AfxFloatToText(maxVal) + ".";
+            + " and " + AfxFloatToText(maxVal) + ".";
         AfxMessageBox(strMessage, MB_OK);
         pDX->Fail();
     }

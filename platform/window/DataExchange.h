@@ -14,8 +14,8 @@ class CDataExchange
 {
 public:
     CDataExchange(CWnd *pDlgWnd, BOOL bSaveAndValidate)
-        : m_bSaveAndValidate(bSaveAndValidate)
-        , m_pDlgWnd(pDlgWnd)
+        : m_bSaveAndValidate(bSaveAndValidate),
+          m_pDlgWnd(pDlgWnd)
     {
     }
 

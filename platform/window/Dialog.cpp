@@ -51,8 +51,8 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd *pParentWnd)
-    : m_nIDTemplate(nIDTemplate)
-    , m_pParentWnd(pParentWnd)
+    : m_nIDTemplate(nIDTemplate),
+      m_pParentWnd(pParentWnd)
 {
 }
 
@@ -64,8 +64,8 @@ INT_PTR CDialog::DoModal()
 
     // Made before the window, so that the owner takes the activation back once it has gone.
     const AfxModalOwner owner(AfxWidget(m_pParentWnd ? m_pParentWnd : AfxMainWnd()));
-    QPointer<DialogWindow> pWindow =
-            new DialogWindow(owner.Owner(), windowFlags(pTemplate->dwStyle));
+    QPointer<DialogWindow> pWindow
+        = new DialogWindow(owner.Owner(), windowFlags(pTemplate->dwStyle));
     pWindow->setWindowTitle(QString::fromUtf8(pTemplate->pszCaption ? pTemplate->pszCaption : ""));
     AfxCreateDialogControls(pWindow, m_nIDTemplate);
     AfxAttachWindow(this, pWindow, 0, AfxOwnership::ObjectOwnsWindow);
@@ -74,7 +74,8 @@ INT_PTR CDialog::DoModal()
     bool bEnded = false;
     QObject::connect(pWindow, &QDialog::finished, pWindow, [&bEnded]() { bEnded = true; });
     if (OnInitDialog() && pWindow) {
-        for (QWidget *p = pWindow->nextInFocusChain(); p && p != pWindow; p = p->nextInFocusChain()) {
+        for (QWidget *p = pWindow->nextInFocusChain(); p && p != pWindow;
+             p = p->nextInFocusChain()) {
             if ((p->focusPolicy() & Qt::TabFocus) && p->isEnabled() && p->isVisibleTo(pWindow)) {
                 p->setFocus(Qt::TabFocusReason);
                 break;
@@ -109,7 +110,4 @@ void CDialog::OnOK()
         EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }

@@ -69,9 +69,10 @@ QLabel *createIcon(QWidget *pClient, const DLGITEMDATA &item)
     const QString strName = QString::fromUtf8(item.pszText ? item.pszText : "");
     bool bNumber = false;
     const int nIcon = strName.startsWith(QLatin1Char('#')) ? strName.mid(1).toInt(&bNumber) : 0;
-    const HICON hIcon = bNumber ? LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(nIcon), RT_GROUP_ICON),
-                                            MAKEINTRESOURCE(nIcon))
-                                : nullptr;
+    const HICON hIcon = bNumber
+        ? LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(nIcon), RT_GROUP_ICON),
+                    MAKEINTRESOURCE(nIcon))
+        : nullptr;
     pLabel->setPixmap(AfxIconOf(hIcon).pixmap(32, 32));
     return pLabel;
 }
@@ -195,7 +196,8 @@ QWidget *createButton(QWidget *pClient, const DLGITEMDATA &item)
 
 QWidget *createGroupBox(QWidget *pClient, const DLGITEMDATA &item)
 {
-    auto *pGroup = new ClassicGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
+    auto *pGroup
+        = new ClassicGroupBox(QString::fromUtf8(item.pszText ? item.pszText : ""), pClient);
     // A group box only frames its neighbours: it lies beneath them and takes no clicks.
     pGroup->lower();
     pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -25,7 +25,8 @@ int takeDescriptor()
     char *pEnd = nullptr;
     errno = 0;
     const long nFd = std::strtol(pszFd, &pEnd, 10);
-    if (errno != 0 || *pEnd || nFd < 0 || nFd > 65535 || ::fcntl(static_cast<int>(nFd), F_GETFD) < 0)
+    if (errno != 0 || *pEnd || nFd < 0 || nFd > 65535
+        || ::fcntl(static_cast<int>(nFd), F_GETFD) < 0)
         return -1;
     // Programs the editor starts must not hold the benchmark's pipe open.
     ::fcntl(static_cast<int>(nFd), F_SETFD, FD_CLOEXEC);
@@ -43,7 +44,7 @@ std::vector<std::function<void()>> &waitingWork()
 
 long long nanoseconds(clockid_t clock)
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
@@ -53,11 +54,14 @@ void reportToBenchmark()
     // The swap only queued the picture: a reply from the server says it has drawn it.
     auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (xcb_connection_t *pConnection = pX11 ? pX11->connection() : nullptr)
-        std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+        std::free(
+            xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
     char szLine[64];
-    const int nLength = std::snprintf(szLine, sizeof(szLine), "%lld %lld\n", nanoseconds(CLOCK_MONOTONIC),
-                                      nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
-    [[maybe_unused]] const ssize_t nWritten = ::write(g_nDescriptor, szLine, static_cast<size_t>(nLength));
+    const int nLength
+        = std::snprintf(szLine, sizeof(szLine), "%lld %lld\n", nanoseconds(CLOCK_MONOTONIC),
+                        nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
+    [[maybe_unused]] const ssize_t nWritten
+        = ::write(g_nDescriptor, szLine, static_cast<size_t>(nLength));
     ::close(g_nDescriptor);
     g_nDescriptor = -1;
 }

@@ -45,7 +45,4 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     return reinterpret_cast<HICON>(&it->second);
 }
 
-QIcon AfxIconOf(HICON hIcon)
-{
-    return hIcon ? *reinterpret_cast<const QIcon *>(hIcon) : QIcon();
-}
+QIcon AfxIconOf(HICON hIcon) { return hIcon ? *reinterpret_cast<const QIcon *>(hIcon) : QIcon(); }

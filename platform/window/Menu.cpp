@@ -95,10 +95,7 @@ QMenu *AfxMenu(HMENU hMenu)
     return liveMenus().count(pMenu) ? pMenu : nullptr;
 }
 
-HMENU AfxMenuHandle(QMenu *pMenu)
-{
-    return reinterpret_cast<HMENU>(pMenu);
-}
+HMENU AfxMenuHandle(QMenu *pMenu) { return reinterpret_cast<HMENU>(pMenu); }
 
 UINT AfxMenuItemID(const QAction *pAction)
 {
@@ -127,10 +124,7 @@ int GetMenuItemCount(HMENU hMenu)
     return pMenu ? static_cast<int>(pMenu->actions().size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU hMenu, int nPos)
-{
-    return AfxMenuItemID(actionAt(hMenu, nPos));
-}
+UINT GetMenuItemID(HMENU hMenu, int nPos) { return AfxMenuItemID(actionAt(hMenu, nPos)); }
 
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable)
 {

@@ -70,7 +70,8 @@ public:
     BOOL DestroyMenu();
 };
 
-#define ON_WM_INITMENUPOPUP()                                                                      \
-    AFX_ON_MESSAGE_CALL(WM_INITMENUPOPUP,                                                          \
-                        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),        \
-                                        LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam))))
+#define ON_WM_INITMENUPOPUP() \
+    AFX_ON_MESSAGE_CALL(WM_INITMENUPOPUP, \
+                        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), \
+                                        LOWORD(static_cast<WPARAM>(lParam)), \
+                                        HIWORD(static_cast<WPARAM>(lParam))))

@@ -4,15 +4,9 @@ namespace {
 CWnd *const *g_ppMainWnd = nullptr;
 } // namespace
 
-void AfxSetMainWndSource(CWnd *const *ppMainWnd)
-{
-    g_ppMainWnd = ppMainWnd;
-}
+void AfxSetMainWndSource(CWnd *const *ppMainWnd) { g_ppMainWnd = ppMainWnd; }
 
-CWnd *AfxMainWnd()
-{
-    return g_ppMainWnd ? *g_ppMainWnd : nullptr;
-}
+CWnd *AfxMainWnd() { return g_ppMainWnd ? *g_ppMainWnd : nullptr; }
 
 AfxModalOwner::AfxModalOwner(QWidget *pOwner)
     : m_pOwner(pOwner ? pOwner->window() : nullptr)

@@ -26,7 +26,4 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
 // false when hWnd is no window of ours.
 bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd);
 
-inline HWND AfxHandleOf(QWidget *pWidget)
-{
-    return reinterpret_cast<HWND>(pWidget);
-}
+inline HWND AfxHandleOf(QWidget *pWidget) { return reinterpret_cast<HWND>(pWidget); }

@@ -8,5 +8,4 @@
 #include "platform/window/Wnd.h"
 
 class CScrollBar : public CWnd
-{
-};
+{};

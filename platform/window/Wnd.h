@@ -83,9 +83,8 @@ public:
     // A child window of pParentWnd, of the default class (pszClassName is not looked at), at
     // rect in the parent's client coordinates; hidden unless dwStyle holds WS_VISIBLE.
     // PreCreateWindow runs first; WM_SIZE comes before it returns. FALSE without a parent.
-    virtual BOOL Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle,
-                        const RECT &rect, CWnd *pParentWnd, UINT nID,
-                        CCreateContext *pContext = nullptr);
+    virtual BOOL Create(LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, const RECT &rect,
+                        CWnd *pParentWnd, UINT nID, CCreateContext *pContext = nullptr);
     virtual BOOL PreCreateWindow([[maybe_unused]] CREATESTRUCT &cs) { return TRUE; }
     DWORD GetStyle() const { return m_dwStyle; }
 
@@ -145,37 +144,38 @@ BOOL ReleaseCapture();
 
 // A message whose handler returns nothing: call is the handler with its arguments, which
 // it makes of wParam and lParam.
-#define AFX_ON_MESSAGE_CALL(message, call)                                                         \
-    { message, 0, 0,                                                                               \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam,                                      \
-         [[maybe_unused]] LPARAM lParam) -> LRESULT {                                              \
-          static_cast<ThisClass *>(pTarget)->call;                                                 \
-          return 0;                                                                                \
+#define AFX_ON_MESSAGE_CALL(message, call) \
+    { message, 0, 0, \
+      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, \
+         [[maybe_unused]] LPARAM lParam) -> LRESULT { \
+          static_cast<ThisClass *>(pTarget)->call; \
+          return 0; \
       } },
 
-#define ON_WM_HSCROLL()                                                                            \
-    AFX_ON_MESSAGE_CALL(WM_HSCROLL,                                                                \
-                        OnHScroll(LOWORD(wParam), HIWORD(wParam),                                  \
+#define ON_WM_HSCROLL() \
+    AFX_ON_MESSAGE_CALL(WM_HSCROLL, \
+                        OnHScroll(LOWORD(wParam), HIWORD(wParam), \
                                   AfxScrollBarFromHandle(reinterpret_cast<HWND>(lParam))))
-#define ON_WM_SIZE()                                                                               \
-    AFX_ON_MESSAGE_CALL(WM_SIZE,                                                                   \
-                        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)),     \
+#define ON_WM_SIZE() \
+    AFX_ON_MESSAGE_CALL(WM_SIZE, \
+                        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)), \
                                HIWORD(static_cast<WPARAM>(lParam))))
 #define ON_WM_PAINT() AFX_ON_MESSAGE_CALL(WM_PAINT, OnPaint())
 #define ON_WM_DESTROY() AFX_ON_MESSAGE_CALL(WM_DESTROY, OnDestroy())
 #define ON_WM_TIMER() AFX_ON_MESSAGE_CALL(WM_TIMER, OnTimer(static_cast<UINT_PTR>(wParam)))
 
-#define ON_WM_ERASEBKGND()                                                                         \
-    { WM_ERASEBKGND, 0, 0,                                                                         \
-      [](CCmdTarget *pTarget, WPARAM wParam, [[maybe_unused]] LPARAM lParam) -> LRESULT {          \
-          CDC dc(reinterpret_cast<HDC>(wParam));                                                   \
-          return static_cast<ThisClass *>(pTarget)->OnEraseBkgnd(&dc);                             \
+#define ON_WM_ERASEBKGND() \
+    { WM_ERASEBKGND, 0, 0, \
+      [](CCmdTarget *pTarget, WPARAM wParam, [[maybe_unused]] LPARAM lParam) -> LRESULT { \
+          CDC dc(reinterpret_cast<HDC>(wParam)); \
+          return static_cast<ThisClass *>(pTarget)->OnEraseBkgnd(&dc); \
       } },
 
 // The mouse messages: the MK_ flags in wParam, the client point in lParam.
-#define AFX_ON_MOUSE_MESSAGE(message, memberFxn)                                                   \
-    AFX_ON_MESSAGE_CALL(message, memberFxn(static_cast<UINT>(wParam),                              \
-                                           CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
+#define AFX_ON_MOUSE_MESSAGE(message, memberFxn) \
+    AFX_ON_MESSAGE_CALL( \
+        message, \
+        memberFxn(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
 
 #define ON_WM_LBUTTONDOWN() AFX_ON_MOUSE_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_ON_MOUSE_MESSAGE(WM_LBUTTONUP, OnLButtonUp)

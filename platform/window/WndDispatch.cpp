@@ -57,10 +57,7 @@ void AfxNotifyOwner(QWidget *pControl, UINT message, UINT nLow, UINT nHigh)
     }
 }
 
-bool AfxHandlerRunning()
-{
-    return g_nHandlersRunning > 0;
-}
+bool AfxHandlerRunning() { return g_nHandlersRunning > 0; }
 
 void AfxAfterHandlers(std::function<void()> call)
 {

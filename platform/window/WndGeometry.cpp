@@ -88,12 +88,11 @@ BOOL CWnd::Create([[maybe_unused]] LPCSTR pszClassName, LPCSTR pszWindowName, DW
     QWidget *pParent = AfxClientWidget(pParentWnd);
     if (m_hWnd || !pParent)
         return FALSE;
-    CREATESTRUCT cs{ rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                     dwStyle };
+    CREATESTRUCT cs{ rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dwStyle };
     if (!PreCreateWindow(cs))
         return FALSE;
-    QWidget *pContainer =
-            AfxChildWindow::Create(pParent, pszWindowName, QRect(cs.x, cs.y, cs.cx, cs.cy));
+    QWidget *pContainer
+        = AfxChildWindow::Create(pParent, pszWindowName, QRect(cs.x, cs.y, cs.cx, cs.cy));
     AfxAttachWindow(this, pContainer, static_cast<int>(nID), AfxOwnership::ObjectOwnsWindow);
     m_dwStyle = cs.style;
     if (AfxChildWindow *pWindow = AfxChildWindow::FromWnd(this))
@@ -119,7 +118,8 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         rect = pWidget->frameGeometry();
     else if (pWidget)
         rect = QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
-    *lpRect = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
+    *lpRect
+        = RECT{ rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height() };
 }
 
 void CWnd::ScreenToClient(LPRECT lpRect) const
@@ -147,8 +147,8 @@ BOOL CWnd::SetWindowPos(const CWnd *pWndInsertAfter, int x, int y, int cx, int c
     return TRUE;
 }
 
-BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate,
-                        [[maybe_unused]] CRgn *prgnUpdate, UINT nFlags)
+BOOL CWnd::RedrawWindow([[maybe_unused]] LPCRECT lpRectUpdate, [[maybe_unused]] CRgn *prgnUpdate,
+                        UINT nFlags)
 {
     QWidget *pWidget = AfxWidget(this);
     if (!pWidget)

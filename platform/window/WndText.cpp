@@ -80,7 +80,8 @@ void CWnd::SetWindowText(const char *pszText)
     if (auto *pPlain = qobject_cast<QPlainTextEdit *>(pWidget)) {
         // A multi-line box reports no change for text set by the program.
         const QSignalBlocker blocker(pPlain);
-        AfxReplacePlainText(pPlain, QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        AfxReplacePlainText(pPlain,
+                            QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     } else if (pWidget) {
         pWidget->setProperty(textProperty(pWidget), strText);
     }

@@ -71,6 +71,5 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 bool AfxTimerRunning(const CWnd *pWnd, UINT_PTR nIDEvent)
 {
     const TimerHost *pHost = TimerHost::of(pWnd, false);
-    return pHost && pHost->m_timers.count(nIDEvent) > 0
-           && pHost->m_timers.at(nIDEvent).isActive();
+    return pHost && pHost->m_timers.count(nIDEvent) > 0 && pHost->m_timers.at(nIDEvent).isActive();
 }

@@ -12,7 +12,7 @@
 
 // Calls open and, while its modal loop runs, hands the first visible T to answer, which must
 // close it. False when no such dialog showed.
-template <typename T>
+template<typename T>
 bool answerModal(const std::function<void()> &open, const std::function<void(T *)> &answer)
 {
     const ExpectedDialog expected;

@@ -73,7 +73,7 @@ void changeAmbientRed(AppFixture &fixture)
 bool showsEmerald(AppFixture &fixture)
 {
     return fixture.view()->m_fAmbR == 0.0215f && fixture.view()->m_nAmbRPos == 2
-           && fixture.edit(IDC_AMB_R)->text() == QStringLiteral("0.0215");
+        && fixture.edit(IDC_AMB_R)->text() == QStringLiteral("0.0215");
 }
 
 void pressKey(AppFixture &fixture, Qt::Key key)
@@ -193,7 +193,8 @@ void TestDocuments::openShowsTheFilterAndTitlesTheWindow()
                                      }));
     QCOMPARE(filters.value(0), QStringLiteral("Velto Files (*.mat)"));
     QCOMPARE(fixture.title(), QStringLiteral("gold.mat - velto"));
-    QCOMPARE(QString::fromUtf8(static_cast<const char *>(fixture.document()->GetPathName())), QFileInfo(strPath).absoluteFilePath());
+    QCOMPARE(QString::fromUtf8(static_cast<const char *>(fixture.document()->GetPathName())),
+             QFileInfo(strPath).absoluteFilePath());
     QCOMPARE(fixture.document(), pDocument);
     QVERIFY(showsEmerald(fixture));
     QCOMPARE(fixture.frame()->m_nShape, 1);
@@ -232,7 +233,6 @@ void TestDocuments::droppedFileOpensAsTheDocument()
     QVERIFY(showsEmerald(fixture));
     QCOMPARE(fixture.frame()->m_nBackground, 2);
     QCOMPARE(stateOf(strPath), before);
-
 }
 
 void TestDocuments::fileThatCannotBeOpened_data()
@@ -240,10 +240,14 @@ void TestDocuments::fileThatCannotBeOpened_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing.mat" << "the file does not exist";
-    QTest::newRow("a folder") << "folder.mat" << "it is a folder, not a file";
-    QTest::newRow("a pipe") << "pipe.mat" << "it is not a regular file";
-    QTest::newRow("unreadable") << "locked.mat" << "you have no permission to read it";
+    QTest::newRow("missing") << "missing.mat"
+                             << "the file does not exist";
+    QTest::newRow("a folder") << "folder.mat"
+                              << "it is a folder, not a file";
+    QTest::newRow("a pipe") << "pipe.mat"
+                            << "it is not a regular file";
+    QTest::newRow("unreadable") << "locked.mat"
+                                << "you have no permission to read it";
 }
 
 void TestDocuments::fileThatCannotBeOpened()
@@ -261,8 +265,8 @@ void TestDocuments::fileThatCannotBeOpened()
         if (geteuid() == 0) {
             // The superuser reads every file: the row runs as a user who cannot.
             QString strOutput;
-            QVERIFY2(passesAsNobody(QStringLiteral("TestDocuments"), QStringLiteral("fileThatCannotBeOpened:unreadable"),
-                                    strOutput),
+            QVERIFY2(passesAsNobody(QStringLiteral("TestDocuments"),
+                                    QStringLiteral("fileThatCannotBeOpened:unreadable"), strOutput),
                      qPrintable(strOutput));
             return;
         }
@@ -367,8 +371,10 @@ void TestDocuments::saveOntoWhatIsNoRegularFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a pipe") << "pipe.mat" << "it is not a regular file";
-    QTest::newRow("a folder") << "folder.mat" << "it is a folder, not a file";
+    QTest::newRow("a pipe") << "pipe.mat"
+                            << "it is not a regular file";
+    QTest::newRow("a folder") << "folder.mat"
+                              << "it is a folder, not a file";
 }
 
 // The document's own file was swapped for something else after it was opened; Ctrl+S saves
@@ -422,9 +428,12 @@ void TestDocuments::mainMenuPopupsKeepTheirItemsEnabled_data()
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QString>("item");
 
-    QTest::newRow("File") << "&File" << "E&xit";
-    QTest::newRow("Material") << "Material" << "Select predefined...";
-    QTest::newRow("Help") << "&Help" << "&About velto...";
+    QTest::newRow("File") << "&File"
+                          << "E&xit";
+    QTest::newRow("Material") << "Material"
+                              << "Select predefined...";
+    QTest::newRow("Help") << "&Help"
+                          << "&About velto...";
 }
 
 // Each command has its handler, so the framework enables it; the display menu's explicit
@@ -456,11 +465,11 @@ void TestDocuments::aboutComesFromTheHelpMenu()
     AppFixture fixture;
     QString strCaption;
     QVERIFY(answerModal<QDialog>(
-            [&]() { fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0); },
-            [&](QDialog *pDialog) {
-                strCaption = pDialog->windowTitle();
-                pDialog->reject();
-            }));
+        [&]() { fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0); },
+        [&](QDialog *pDialog) {
+            strCaption = pDialog->windowTitle();
+            pDialog->reject();
+        }));
     QCOMPARE(strCaption, QStringLiteral("About velto"));
     QCOMPARE(fixture.title(), QStringLiteral("Untitled - velto"));
 }

@@ -25,18 +25,20 @@
 namespace {
 
 // A material of no preset's: every box shows a value EMERALD does not have.
-const QByteArray kTeal = "{\n  \"name\": \"Teal\",\n  \"ambient\": [0.05, 0.2, 0.25, 1],\n"
-                         "  \"diffuse\": [0.1, 0.6, 0.55, 1],\n  \"specular\": [0.9, 0.85, 0.4, 1],\n"
-                         "  \"shininess\": 12.5\n}\n";
-const Material kTealValues = { { 0.05f, 0.2f, 0.25f }, { 0.1f, 0.6f, 0.55f }, { 0.9f, 0.85f, 0.4f }, 12.5f, "Teal" };
+const QByteArray kTeal
+    = "{\n  \"name\": \"Teal\",\n  \"ambient\": [0.05, 0.2, 0.25, 1],\n"
+      "  \"diffuse\": [0.1, 0.6, 0.55, 1],\n  \"specular\": [0.9, 0.85, 0.4, 1],\n"
+      "  \"shininess\": 12.5\n}\n";
+const Material kTealValues
+    = { { 0.05f, 0.2f, 0.25f }, { 0.1f, 0.6f, 0.55f }, { 0.9f, 0.85f, 0.4f }, 12.5f, "Teal" };
 
-const int kColourBoxes[9] = { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B, IDC_DIFF_R, IDC_DIFF_G,
+const int kColourBoxes[9] = { IDC_AMB_R,  IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G,
                               IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B };
 
 // The editor's start as main makes it from the words of a command line.
 bool startFromCommandLine(const QStringList &arguments, EditorStart &start)
 {
-    std::vector<QByteArray> storage { QByteArrayLiteral("velto") };
+    std::vector<QByteArray> storage{ QByteArrayLiteral("velto") };
     for (const QString &strArgument : arguments)
         storage.push_back(strArgument.toUtf8());
     std::vector<char *> argv;
@@ -71,8 +73,8 @@ QString boxesOf(const AppFixture &app)
 
 QString boxesOf(const Material &values)
 {
-    return boxTexts(values.ambient) + ' ' + boxTexts(values.diffuse) + ' ' + boxTexts(values.specular) + ' '
-           + boxText(values.shininess);
+    return boxTexts(values.ambient) + ' ' + boxTexts(values.diffuse) + ' '
+        + boxTexts(values.specular) + ' ' + boxText(values.shininess);
 }
 
 int pixelsApart(const QImage &left, const QImage &right)
@@ -82,7 +84,8 @@ int pixelsApart(const QImage &left, const QImage &right)
         for (int x = 0; x < left.width(); ++x) {
             const QRgb a = left.pixel(x, y);
             const QRgb b = right.pixel(x, y);
-            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2 || qAbs(qBlue(a) - qBlue(b)) > 2)
+            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2
+                || qAbs(qBlue(a) - qBlue(b)) > 2)
                 ++nApart;
         }
     }
@@ -124,9 +127,10 @@ void TestFromMaterial::showsTheFilesMaterial()
     QCOMPARE(pView->m_nShinePos, 12);
     auto *pCode = qobject_cast<QPlainTextEdit *>(AfxWidget(pView->GetDlgItem(IDC_CODE)));
     QVERIFY(pCode);
-    QCOMPARE(pCode->toPlainText(),
-             QString::fromLatin1(static_cast<const char *>(MakeMaterialCode(MakeCodeInput(kTealValues))))
-                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(
+        pCode->toPlainText(),
+        QString::fromLatin1(static_cast<const char *>(MakeMaterialCode(MakeCodeInput(kTealValues))))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The dialog still offers what it offered: the file's material is no preset.
     QCOMPARE(pView->m_dlgMaterial.GetSelected(), 0);
 
@@ -135,8 +139,9 @@ void TestFromMaterial::showsTheFilesMaterial()
     const QImage shown = PreviewFrame(pView->m_pPreview).convertToFormat(QImage::Format_RGB888);
     QVERIFY(!shown.isNull());
     const QString strPicture = m_dir.filePath(QStringLiteral("teal.png"));
-    const HeadlessResult render = runHeadless({ QStringLiteral("--render"), QStringLiteral("--from"), strFile,
-                                                QStringLiteral("-o"), strPicture });
+    const HeadlessResult render
+        = runHeadless({ QStringLiteral("--render"), QStringLiteral("--from"), strFile,
+                        QStringLiteral("-o"), strPicture });
     QCOMPARE(render.nExitCode, 0);
     const QImage drawn = readPicture(strPicture);
     QCOMPARE(shown.size(), drawn.size());
@@ -167,7 +172,7 @@ void TestFromMaterial::documentAfterTheEndOfOptions()
     QDir::setCurrent(m_dir.path());
     EditorStart start;
     QVERIFY(startFromCommandLine({ QStringLiteral("--"), QStringLiteral("-draft.mat") }, start));
-    QCOMPARE(editorArguments(start), QStringList { QStringLiteral("./-draft.mat") });
+    QCOMPARE(editorArguments(start), QStringList{ QStringLiteral("./-draft.mat") });
 
     AppFixture app(editorArguments(start));
     QDir::setCurrent(QDir::tempPath());

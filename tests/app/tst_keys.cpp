@@ -49,7 +49,8 @@ void TestKeys::editKeysDoNothing_data()
         QTest::newRow(box + "Ctrl+X") << nBox << int(Qt::Key_X) << kCtrl;
         QTest::newRow(box + "Ctrl+V") << nBox << int(Qt::Key_V) << kCtrl;
         QTest::newRow(box + "Ctrl+Z") << nBox << int(Qt::Key_Z) << kCtrl;
-        QTest::newRow(box + "Alt+Backspace") << nBox << int(Qt::Key_Backspace) << int(Qt::AltModifier);
+        QTest::newRow(box + "Alt+Backspace")
+            << nBox << int(Qt::Key_Backspace) << int(Qt::AltModifier);
         QTest::newRow(box + "Shift+Delete") << nBox << int(Qt::Key_Delete) << kShift;
         QTest::newRow(box + "Ctrl+Insert") << nBox << int(Qt::Key_Insert) << kCtrl;
         QTest::newRow(box + "Shift+Insert") << nBox << int(Qt::Key_Insert) << kShift;
@@ -121,24 +122,25 @@ void TestKeys::altFOpensTheFileMenuAfterAFrameworkDialog()
     // The user works in the dialog, as a click into it makes it active, and leaves it with Esc.
     bool bDialogActive = false;
     QVERIFY(answerModal<QDialog>(
-            [&]() { QTest::keyClick(pBox, static_cast<Qt::Key>(key), Qt::ControlModifier); },
-            [&](QDialog *pDialog) {
-                pDialog->activateWindow();
-                bDialogActive = QTest::qWaitFor(
-                        [pDialog]() { return QApplication::activeWindow() == pDialog; });
-                const QPointer<QDialog> pGuard(pDialog);
-                xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
-                if (!QTest::qWaitFor([&pGuard]() { return !pGuard || !pGuard->isVisible(); }))
-                    pGuard->reject();
-            }));
+        [&]() { QTest::keyClick(pBox, static_cast<Qt::Key>(key), Qt::ControlModifier); },
+        [&](QDialog *pDialog) {
+            pDialog->activateWindow();
+            bDialogActive
+                = QTest::qWaitFor([pDialog]() { return QApplication::activeWindow() == pDialog; });
+            const QPointer<QDialog> pGuard(pDialog);
+            xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+            if (!QTest::qWaitFor([&pGuard]() { return !pGuard || !pGuard->isVisible(); }))
+                pGuard->reject();
+        }));
     QVERIFY(bDialogActive);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
     // The keys as the X server delivers them, with the pointer over the box.
     const QPoint where = pBox->mapToGlobal(pBox->rect().center());
-    QCOMPARE(xdotool({ QStringLiteral("mousemove"), QString::number(where.x()),
-                       QString::number(where.y()), QStringLiteral("key"), QStringLiteral("alt+f") }),
-             0);
+    QCOMPARE(
+        xdotool({ QStringLiteral("mousemove"), QString::number(where.x()),
+                  QString::number(where.y()), QStringLiteral("key"), QStringLiteral("alt+f") }),
+        0);
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QCOMPARE(pMenu->title(), QStringLiteral("&File"));

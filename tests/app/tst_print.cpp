@@ -33,7 +33,7 @@ PdfPages readPdf(const QString &strPath)
         return pages;
     const QByteArray bytes = file.readAll();
     pages.nPages = static_cast<int>(
-            QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+        QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
     // A page's content holds only state operators until something is drawn on it.
     static const QRegularExpression streamPattern(QStringLiteral("stream\\n(.*?)\\nendstream"),
                                                   QRegularExpression::DotMatchesEverythingOption);
@@ -44,7 +44,7 @@ PdfPages readPdf(const QString &strPath)
         // qUncompress wants the expected length first; an upper bound will do.
         const QByteArray content = qUncompress(QByteArray("\x00\x10\x00\x00", 4) + compressed);
         const QStringList tokens = QString::fromLatin1(content).split(
-                QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString &strToken : tokens) {
             if (strToken.front().isLetter() && !stateOperators.contains(strToken))
                 pages.bDrawnOn = true;
@@ -85,8 +85,8 @@ void TestPrint::printKeyPrintsOneEmptyPage()
     printTo(strPdf);
     AppFixture fixture;
     QVERIFY(answerModal<QPrintDialog>(
-            [&]() { QTest::keyClick(fixture.edit(1012), Qt::Key_P, Qt::ControlModifier); },
-            [](QPrintDialog *pDialog) { pDialog->accept(); }));
+        [&]() { QTest::keyClick(fixture.edit(1012), Qt::Key_P, Qt::ControlModifier); },
+        [](QPrintDialog *pDialog) { pDialog->accept(); }));
     const PdfPages pages = readPdf(strPdf);
     QCOMPARE(pages.nPages, 1);
     QVERIFY(!pages.bDrawnOn);
@@ -98,8 +98,8 @@ void TestPrint::cancelledPrintDialogPrintsNothing()
     printTo(strPdf);
     AppFixture fixture;
     QVERIFY(answerModal<QPrintDialog>(
-            [&]() { fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0); },
-            [](QPrintDialog *pDialog) { pDialog->reject(); }));
+        [&]() { fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0); },
+        [](QPrintDialog *pDialog) { pDialog->reject(); }));
     QVERIFY(!QFile::exists(strPdf));
 }
 
@@ -109,14 +109,14 @@ void TestPrint::printPreviewShowsOnePage()
     AppFixture fixture;
     int nPages = -1;
     QVERIFY(answerModal<QPrintPreviewDialog>(
-            [&]() {
-                fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
-            },
-            [&](QPrintPreviewDialog *pDialog) {
-                auto *pWidget = pDialog->findChild<QPrintPreviewWidget *>();
-                nPages = pWidget ? pWidget->pageCount() : -1;
-                pDialog->reject();
-            }));
+        [&]() {
+            fixture.frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+        },
+        [&](QPrintPreviewDialog *pDialog) {
+            auto *pWidget = pDialog->findChild<QPrintPreviewWidget *>();
+            nPages = pWidget ? pWidget->pageCount() : -1;
+            pDialog->reject();
+        }));
     QCOMPARE(nPages, 1);
 }
 

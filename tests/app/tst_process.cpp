@@ -42,12 +42,14 @@ QProcessEnvironment editorEnvironment(const QTemporaryDir &home)
 QMap<QString, QString> shownWindows(qint64 nPid, const QString &strMark)
 {
     QMap<QString, QString> shown;
-    const QString strIds = run(QStringLiteral("xdotool"),
-                               { QStringLiteral("search"), QStringLiteral("--pid"),
-                                 QString::number(nPid), QStringLiteral("--name"), QStringLiteral("") });
+    const QString strIds
+        = run(QStringLiteral("xdotool"),
+              { QStringLiteral("search"), QStringLiteral("--pid"), QString::number(nPid),
+                QStringLiteral("--name"), QStringLiteral("") });
     for (const QString &strId : strIds.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString strWindow = run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), strId });
-        if (strWindow.contains(QStringLiteral("Map State: IsViewable")) && strWindow.contains(strMark))
+        if (strWindow.contains(QStringLiteral("Map State: IsViewable"))
+            && strWindow.contains(strMark))
             shown.insert(strId, strWindow);
     }
     return shown;
@@ -57,12 +59,12 @@ QMap<QString, QString> shownWindows(qint64 nPid, const QString &strMark)
 QString waitForMainWindow(QProcess &velto, QMap<QString, QString> &shown)
 {
     return waitWhileRunning(
-            velto,
-            [&]() {
-                shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
-                return !shown.isEmpty();
-            },
-            kStartMs);
+        velto,
+        [&]() {
+            shown = shownWindows(velto.processId(), QStringLiteral("\"Untitled - velto\""));
+            return !shown.isEmpty();
+        },
+        kStartMs);
 }
 
 // Asks the window to close as a window manager's close box does: WM_DELETE_WINDOW.
@@ -149,7 +151,8 @@ void TestProcess::fromRefusedBeforeAnyWindow()
     QCOMPARE(velto.exitCode(), 2);
     QCOMPARE(velto.readAllStandardOutput(), QByteArray());
     const QByteArray err = velto.readAllStandardError();
-    QVERIFY2(err.startsWith("velto: " + QFile::encodeName(strMaterial) + ":1: ") && err.count('\n') == 1,
+    QVERIFY2(err.startsWith("velto: " + QFile::encodeName(strMaterial) + ":1: ")
+                 && err.count('\n') == 1,
              err.constData());
 }
 
@@ -200,21 +203,21 @@ void TestProcess::closingWithTheDisplayMenuOpenEndsNormally()
     const int x = where.captured(1).toInt() + 120;
     const int y = where.captured(2).toInt() + 140;
     QVERIFY(QTest::qWaitFor(
-            [&]() {
-                return QProcess::execute(QStringLiteral("xdotool"),
-                                         { QStringLiteral("mousemove"), QString::number(x),
-                                           QString::number(y), QStringLiteral("click"),
-                                           QStringLiteral("3") })
-                               == 0
-                       && QTest::qWaitFor(
-                               [&]() {
-                                   return !shownWindows(velto.processId(),
-                                                        QStringLiteral("Override Redirect State: yes"))
-                                                   .isEmpty();
-                               },
-                               2000);
-            },
-            10000));
+        [&]() {
+            return QProcess::execute(QStringLiteral("xdotool"),
+                                     { QStringLiteral("mousemove"), QString::number(x),
+                                       QString::number(y), QStringLiteral("click"),
+                                       QStringLiteral("3") })
+                == 0
+                && QTest::qWaitFor(
+                       [&]() {
+                           return !shownWindows(velto.processId(),
+                                                QStringLiteral("Override Redirect State: yes"))
+                                       .isEmpty();
+                       },
+                       2000);
+        },
+        10000));
 
     QVERIFY(sendDeleteWindow(strFrame));
     QVERIFY(velto.waitForFinished(20000));

@@ -45,15 +45,13 @@ void TestCodeBox::sliderReplacesTypedCode_data()
     QTest::addColumn<ScrollAction>("action");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("ambient red right arrow")
-            << IDC_AMB_R_BAR << ScrollAction::RightArrow
-            << emeraldWith("amb[]={0.0215f,", "amb[]={0.03f,");
+    QTest::newRow("ambient red right arrow") << IDC_AMB_R_BAR << ScrollAction::RightArrow
+                                             << emeraldWith("amb[]={0.0215f,", "amb[]={0.03f,");
     QTest::newRow("specular blue page right")
-            << IDC_SPEC_B_BAR << ScrollAction::PageRight
-            << emeraldWith("0.727811f,0.633f,1.0f", "0.727811f,0.73f,1.0f");
+        << IDC_SPEC_B_BAR << ScrollAction::PageRight
+        << emeraldWith("0.727811f,0.633f,1.0f", "0.727811f,0.73f,1.0f");
     QTest::newRow("shininess page left")
-            << IDC_SHINE_BAR << ScrollAction::PageLeft
-            << emeraldWith("shine=76.8f;", "shine=66.0f;");
+        << IDC_SHINE_BAR << ScrollAction::PageLeft << emeraldWith("shine=76.8f;", "shine=66.0f;");
 }
 
 void TestCodeBox::sliderReplacesTypedCode()
@@ -110,14 +108,16 @@ void TestCodeBox::typedValueRebuildsWholeCode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("ambient green digits to 0.5")
-            << IDC_AMB_G << 2 << 4 << "5" << "0.5" << emeraldWith("0.1745f", "0.5f");
+    QTest::newRow("ambient green digits to 0.5") << IDC_AMB_G << 2 << 4 << "5"
+                                                 << "0.5" << emeraldWith("0.1745f", "0.5f");
     QTest::newRow("diffuse blue 1 becomes 1.0")
-            << IDC_DIFF_B << 0 << 7 << "1" << "1" << emeraldWith("0.61424f,0.07568f", "0.61424f,1.0f");
+        << IDC_DIFF_B << 0 << 7 << "1"
+        << "1" << emeraldWith("0.61424f,0.07568f", "0.61424f,1.0f");
     QTest::newRow("specular red 0 becomes 0.0")
-            << IDC_SPEC_R << 0 << 5 << "0" << "0" << emeraldWith("spec[]={0.633f", "spec[]={0.0f");
-    QTest::newRow("shininess 128")
-            << IDC_SHINE << 0 << 4 << "128" << "128" << emeraldWith("76.8f", "128.0f");
+        << IDC_SPEC_R << 0 << 5 << "0"
+        << "0" << emeraldWith("spec[]={0.633f", "spec[]={0.0f");
+    QTest::newRow("shininess 128") << IDC_SHINE << 0 << 4 << "128"
+                                   << "128" << emeraldWith("76.8f", "128.0f");
 }
 
 void TestCodeBox::typedValueRebuildsWholeCode()

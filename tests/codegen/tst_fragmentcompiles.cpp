@@ -36,7 +36,7 @@ void TestFragmentCompiles::everyFragmentCompiles()
         if (!file.open(QIODevice::WriteOnly))
             return false;
         const QByteArray unit = QByteArray("#include <GL/gl.h>\nvoid apply(void) {\n")
-                                + static_cast<const char *>(strFragment) + "\n}\n";
+            + static_cast<const char *>(strFragment) + "\n}\n";
         sources.append(strPath);
         return file.write(unit) == unit.size();
     };
@@ -81,9 +81,9 @@ void TestFragmentCompiles::everyFragmentCompiles()
     QProcess compiler;
     compiler.setWorkingDirectory(dir.path());
     compiler.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments = { QStringLiteral("-std=c99"), QStringLiteral("-Wall"),
-                                    QStringLiteral("-Werror"), QStringLiteral("-pedantic"),
-                                    QStringLiteral("-c") };
+    const QStringList arguments
+        = { QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+            QStringLiteral("-pedantic"), QStringLiteral("-c") };
     compiler.start(strCompiler, arguments + sources);
     QVERIFY(compiler.waitForFinished(120000));
     QVERIFY2(compiler.exitStatus() == QProcess::NormalExit && compiler.exitCode() == 0,

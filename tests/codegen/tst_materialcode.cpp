@@ -51,8 +51,8 @@ private slots:
 
 void TestMaterialCode::emerald()
 {
-    const QByteArray code = codeOf({ "0.0215", "0.1745", "0.0215", "0.07568", "0.61424",
-                                     "0.07568", "0.633", "0.727811", "0.633", "76.8" });
+    const QByteArray code = codeOf({ "0.0215", "0.1745", "0.0215", "0.07568", "0.61424", "0.07568",
+                                     "0.633", "0.727811", "0.633", "76.8" });
 
     QCOMPARE(code, QByteArray(kEmeraldCode));
     QCOMPARE(code.size(), 395);
@@ -63,9 +63,9 @@ void TestMaterialCode::emerald()
     // The start-up material, shown in the boxes as the form shows it, gives the same text.
     CVeltoView view;
     view.ApplyPreset(0);
-    const QList<float> values = { view.m_fAmbR,  view.m_fAmbG,  view.m_fAmbB,  view.m_fDiffR,
-                                  view.m_fDiffG, view.m_fDiffB, view.m_fSpecR, view.m_fSpecG,
-                                  view.m_fSpecB, view.m_fShine };
+    const QList<float> values
+        = { view.m_fAmbR,  view.m_fAmbG,  view.m_fAmbB,  view.m_fDiffR, view.m_fDiffG,
+            view.m_fDiffB, view.m_fSpecR, view.m_fSpecG, view.m_fSpecB, view.m_fShine };
     QList<QByteArray> shown;
     for (float fValue : values)
         shown.append(QByteArray(AfxFloatToText(fValue)));
@@ -74,8 +74,8 @@ void TestMaterialCode::emerald()
 
 void TestMaterialCode::componentsInOrder()
 {
-    const QByteArray code =
-        codeOf({ "0", "0", "1", "0.1", "0.2", "0.3", "0.4", "0.5", "0.99", "32" });
+    const QByteArray code
+        = codeOf({ "0", "0", "1", "0.1", "0.2", "0.3", "0.4", "0.5", "0.99", "32" });
 
     QCOMPARE(code,
              QByteArray("/* comment the material*/\r\n"
@@ -129,8 +129,8 @@ void TestMaterialCode::overlongTextsStayInTheirLines()
 
     QVERIFY(code.startsWith("/* comment the material*/\r\nGLfloat amb[]={777"));
     QVERIFY(code.endsWith(kCalls));
-    const qsizetype nDeclarations =
-        code.size() - qstrlen("/* comment the material*/\r\n") - qstrlen(kCalls);
+    const qsizetype nDeclarations
+        = code.size() - qstrlen("/* comment the material*/\r\n") - qstrlen(kCalls);
     QVERIFY2(nDeclarations <= 4 * 100, QByteArray::number(nDeclarations));
 }
 

@@ -32,7 +32,7 @@ QPushButton *okButton(QDialog *pDialog)
 QImage iconImage(int nSize)
 {
     return QImage(QStringLiteral(":/icons/velto-%1.png").arg(nSize))
-            .convertToFormat(QImage::Format_ARGB32);
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -102,13 +102,13 @@ void AboutBoxTest::closesAndLeavesTheMainWindowAsItWas()
         }
     };
     const ModalRun fromMenu = runModal(
-            [&form]() { form.frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0); }, userCloses);
+        [&form]() { form.frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0); }, userCloses);
     const ModalRun direct = runModal(
-            [&nResult]() {
-                CAboutDlg dlg;
-                nResult = dlg.DoModal();
-            },
-            userCloses);
+        [&nResult]() {
+            CAboutDlg dlg;
+            nResult = dlg.DoModal();
+        },
+        userCloses);
 
     QVERIFY(fromMenu.bShown);
     QVERIFY(!fromMenu.bLeftOpen);
@@ -133,34 +133,35 @@ void AboutBoxTest::showsItsTextsIconAndDefaultButton()
     QRect versionRect;
     bool bOkIsDefault = false;
     const ModalRun run = runModal(
-            []() {
-                CAboutDlg dlg;
-                dlg.DoModal();
-            },
-            [&](QDialog *pDialog) {
-                strCaption = pDialog->windowTitle();
-                for (QLabel *pLabel : pDialog->findChildren<QLabel *>()) {
-                    if (!pLabel->pixmap().isNull()) {
-                        icon = pLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-                        iconRect = pLabel->geometry();
-                    } else {
-                        texts << pLabel->text();
-                        if (texts.size() == 1)
-                            versionRect = pLabel->geometry();
-                    }
+        []() {
+            CAboutDlg dlg;
+            dlg.DoModal();
+        },
+        [&](QDialog *pDialog) {
+            strCaption = pDialog->windowTitle();
+            for (QLabel *pLabel : pDialog->findChildren<QLabel *>()) {
+                if (!pLabel->pixmap().isNull()) {
+                    icon = pLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+                    iconRect = pLabel->geometry();
+                } else {
+                    texts << pLabel->text();
+                    if (texts.size() == 1)
+                        versionRect = pLabel->geometry();
                 }
-                if (QPushButton *pOk = okButton(pDialog))
-                    bOkIsDefault = pOk->isDefault() && pOk->hasFocus();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            });
+            }
+            if (QPushButton *pOk = okButton(pDialog))
+                bOkIsDefault = pOk->isDefault() && pOk->hasFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
 
     QVERIFY(run.bShown);
     QCOMPARE(strCaption, QStringLiteral("About velto"));
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts.at(0), QStringLiteral("Material editor version 1.5"));
-    QCOMPARE(texts.at(1), QStringLiteral("This simple editor is ment to be of help in\n"
-                                         "specifying materials in your OpenGL-code.\n\n"
-                                         "OpenGL must be installed on your computer."));
+    QCOMPARE(texts.at(1),
+             QStringLiteral("This simple editor is ment to be of help in\n"
+                            "specifying materials in your OpenGL-code.\n\n"
+                            "OpenGL must be installed on your computer."));
     QCOMPARE(texts.at(2).split(QLatin1Char('\n')).size(), 3);
     QVERIFY(bOkIsDefault);
 
@@ -193,17 +194,19 @@ void AboutBoxTest::iconsLoadAndSetTheCaptionIcon()
 
     // Sharp in task switchers on scaled screens too: an image of each size, none scaled.
     const QIcon caption = pMain->windowIcon();
-    QCOMPARE(caption.availableSizes(), (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48),
-                                                       QSize(64, 64), QSize(128, 128),
-                                                       QSize(256, 256) }));
+    QCOMPARE(caption.availableSizes(),
+             (QList<QSize>{ QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                            QSize(128, 128), QSize(256, 256) }));
     for (const int nSize : { 16, 48, 256 }) {
-        const QImage image = caption.pixmap(nSize, nSize).toImage().convertToFormat(
-                QImage::Format_ARGB32_Premultiplied);
+        const QImage image = caption.pixmap(nSize, nSize)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(image, iconImage(nSize).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     // A control is no top-level window: it keeps no caption icon.
     CWnd *pBox = form.view()->GetDlgItem(IDC_AMB_R);
-    QCOMPARE(pBox->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)), LRESULT(0));
+    QCOMPARE(pBox->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)),
+             LRESULT(0));
 }
 
 void AboutBoxTest::dialogWithoutTemplateDoesNotRun()

@@ -11,10 +11,7 @@
 namespace {
 
 // A pixel of a line or a letter, against the light window colour.
-bool isInk(QRgb rgb)
-{
-    return qGray(rgb) < 170;
-}
+bool isInk(QRgb rgb) { return qGray(rgb) < 170; }
 
 QGroupBox *groupBox(const FormFixture &form, const QString &strTitle)
 {
@@ -45,10 +42,13 @@ void FormLookTest::enterInTheCodeBox_data()
     QTest::addColumn<int>("addedLines");
 
     QTest::newRow("Return inserts nothing") << int(Qt::Key_Return) << int(Qt::NoModifier) << 0;
-    QTest::newRow("keypad Enter inserts nothing") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0;
-    QTest::newRow("Shift+Return inserts nothing") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0;
+    QTest::newRow("keypad Enter inserts nothing")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0;
+    QTest::newRow("Shift+Return inserts nothing")
+        << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0;
     // Without ES_WANTRETURN a multi-line edit breaks the line on Ctrl+Enter only.
-    QTest::newRow("Ctrl+Return breaks the line") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+Return breaks the line")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << 1;
 }
 
 void FormLookTest::enterInTheCodeBox()
@@ -67,7 +67,8 @@ void FormLookTest::enterInTheCodeBox()
 
     QTest::keyClick(pCode, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(form.codeText().count(QLatin1String("\r\n")), strBefore.count(QLatin1String("\r\n")) + addedLines);
+    QCOMPARE(form.codeText().count(QLatin1String("\r\n")),
+             strBefore.count(QLatin1String("\r\n")) + addedLines);
     if (addedLines == 0) {
         QCOMPARE(form.codeText(), strBefore);
         QCOMPARE(changes.count(), 0);
@@ -108,7 +109,8 @@ void FormLookTest::groupFrameMeetsItsTitleAtTheMiddle()
     const QFontMetrics metrics(pGroup->font());
     int nInkTop = -1;
     int nInkBottom = -1;
-    const int nTextRight = int((metrics.averageCharWidth() + metrics.horizontalAdvance(title)) * dpr);
+    const int nTextRight
+        = int((metrics.averageCharWidth() + metrics.horizontalAdvance(title)) * dpr);
     for (int y = 0; y < image.height() / 2 + metrics.height(); ++y) {
         for (int x = int(metrics.averageCharWidth() * dpr); x < nTextRight; ++x) {
             if (isInk(image.pixel(x, y)) && y != nLine) {
@@ -121,15 +123,22 @@ void FormLookTest::groupFrameMeetsItsTitleAtTheMiddle()
     }
     QVERIFY(nInkTop >= 0);
     QVERIFY2(nInkTop < nLine && nLine < nInkBottom,
-             qPrintable(QStringLiteral("line at %1, letters from %2 to %3").arg(nLine).arg(nInkTop).arg(nInkBottom)));
+             qPrintable(QStringLiteral("line at %1, letters from %2 to %3")
+                            .arg(nLine)
+                            .arg(nInkTop)
+                            .arg(nInkBottom)));
 
     // The line runs above every control inside the frame, not under the first row.
     const int nLineInForm = pGroup->y() + int(nLine / dpr);
-    for (QWidget *pSibling : pGroup->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (pSibling == pGroup || !pSibling->isVisible() || !pGroup->geometry().contains(pSibling->geometry()))
+    for (QWidget *pSibling :
+         pGroup->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (pSibling == pGroup || !pSibling->isVisible()
+            || !pGroup->geometry().contains(pSibling->geometry()))
             continue;
-        QVERIFY2(pSibling->y() > nLineInForm,
-                 qPrintable(QStringLiteral("control at %1, line at %2").arg(pSibling->y()).arg(nLineInForm)));
+        QVERIFY2(
+            pSibling->y() > nLineInForm,
+            qPrintable(
+                QStringLiteral("control at %1, line at %2").arg(pSibling->y()).arg(nLineInForm)));
     }
 }
 

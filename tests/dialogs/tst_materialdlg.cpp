@@ -26,9 +26,9 @@ struct MaterialDialog
     QPushButton *pCancel = nullptr;
 
     explicit MaterialDialog(QDialog *pOpen)
-        : pDialog(pOpen)
-        , pField(pOpen->findChild<QLineEdit *>())
-        , pList(pOpen->findChild<QListWidget *>())
+        : pDialog(pOpen),
+          pField(pOpen->findChild<QLineEdit *>()),
+          pList(pOpen->findChild<QListWidget *>())
     {
         for (QPushButton *pButton : pOpen->findChildren<QPushButton *>()) {
             if (pButton->text() == QLatin1String("OK"))
@@ -77,20 +77,32 @@ FormState stateWithPreset(const FormFixture &form, int nRow)
     FormState state = formState(form);
     CVeltoView view;
     view.ApplyPreset(nRow);
-    state.members = { view.m_fAmbR,    view.m_fAmbG,    view.m_fAmbB,    view.m_fDiffR,
-                      view.m_fDiffG,   view.m_fDiffB,   view.m_fSpecR,   view.m_fSpecG,
-                      view.m_fSpecB,   view.m_fShine,   double(view.m_nAmbRPos),
-                      double(view.m_nAmbGPos),  double(view.m_nAmbBPos),
-                      double(view.m_nDiffRPos), double(view.m_nDiffGPos),
-                      double(view.m_nDiffBPos), double(view.m_nSpecRPos),
-                      double(view.m_nSpecGPos), double(view.m_nSpecBPos),
+    state.members = { view.m_fAmbR,
+                      view.m_fAmbG,
+                      view.m_fAmbB,
+                      view.m_fDiffR,
+                      view.m_fDiffG,
+                      view.m_fDiffB,
+                      view.m_fSpecR,
+                      view.m_fSpecG,
+                      view.m_fSpecB,
+                      view.m_fShine,
+                      double(view.m_nAmbRPos),
+                      double(view.m_nAmbGPos),
+                      double(view.m_nAmbBPos),
+                      double(view.m_nDiffRPos),
+                      double(view.m_nDiffGPos),
+                      double(view.m_nDiffBPos),
+                      double(view.m_nSpecRPos),
+                      double(view.m_nSpecGPos),
+                      double(view.m_nSpecBPos),
                       double(view.m_nShinePos) };
     const MaterialCodeInput input = inputFromView(view);
     state.boxTexts = QStringList();
-    for (const CString *pText : { &input.strAmbient[0], &input.strAmbient[1], &input.strAmbient[2],
-                                  &input.strDiffuse[0], &input.strDiffuse[1], &input.strDiffuse[2],
-                                  &input.strSpecular[0], &input.strSpecular[1],
-                                  &input.strSpecular[2], &input.strShininess })
+    for (const CString *pText :
+         { &input.strAmbient[0], &input.strAmbient[1], &input.strAmbient[2], &input.strDiffuse[0],
+           &input.strDiffuse[1], &input.strDiffuse[2], &input.strSpecular[0], &input.strSpecular[1],
+           &input.strSpecular[2], &input.strShininess })
         state.boxTexts << QString::fromUtf8(static_cast<const char *>(*pText));
     state.sliderPositions.clear();
     for (int i = 10; i < 20; ++i)
@@ -149,16 +161,17 @@ void MaterialDialogTest::firstOpeningListsTheTableWithEmeraldSelected()
     int nSelected = -2;
     QString strField;
     bool bOkIsDefault = false;
-    const ModalRun run = runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
-        const MaterialDialog dialog(pDialog);
-        QVERIFY(dialog.complete());
-        strCaption = pDialog->windowTitle();
-        names = dialog.names();
-        nSelected = dialog.selectedRow();
-        strField = dialog.pField->text();
-        bOkIsDefault = dialog.pOk->isDefault();
-        QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
-    });
+    const ModalRun run = runModal([&form]() { openFromMenu(form); },
+                                  [&](QDialog *pDialog) {
+                                      const MaterialDialog dialog(pDialog);
+                                      QVERIFY(dialog.complete());
+                                      strCaption = pDialog->windowTitle();
+                                      names = dialog.names();
+                                      nSelected = dialog.selectedRow();
+                                      strField = dialog.pField->text();
+                                      bOkIsDefault = dialog.pOk->isDefault();
+                                      QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
+                                  });
 
     QVERIFY(run.bShown);
     QVERIFY(!run.bLeftOpen);
@@ -175,10 +188,10 @@ void MaterialDialogTest::firstOpeningListsTheTableWithEmeraldSelected()
 void MaterialDialogTest::confirmedChoiceIsApplied_data()
 {
     QTest::addColumn<int>("before");
-    QTest::addColumn<QString>("clicked");     // a name clicked in the list, or none
+    QTest::addColumn<QString>("clicked"); // a name clicked in the list, or none
     QTest::addColumn<QString>("doubleClicked");
-    QTest::addColumn<QString>("typed");       // keys typed into the field
-    QTest::addColumn<int>("downKeys");        // Down pressed in the field
+    QTest::addColumn<QString>("typed"); // keys typed into the field
+    QTest::addColumn<int>("downKeys");  // Down pressed in the field
     QTest::addColumn<int>("confirm");
     QTest::addColumn<int>("applied");
     QTest::addColumn<int>("selectedAfter");
@@ -186,19 +199,33 @@ void MaterialDialogTest::confirmedChoiceIsApplied_data()
     QTest::addColumn<int>("shinePosition");
 
     QTest::newRow("GOLD clicked and OK applies row 10 and is selected next time")
-            << 0 << "GOLD" << "" << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
+        << 0 << "GOLD"
+        << ""
+        << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
     QTest::newRow("BRASS shows 27.8974 at position 27")
-            << 0 << "BRASS" << "" << "" << 0 << int(Confirm::ClickOk) << 6 << 6 << "27.8974" << 27;
+        << 0 << "BRASS"
+        << ""
+        << "" << 0 << int(Confirm::ClickOk) << 6 << 6 << "27.8974" << 27;
     QTest::newRow("typing bra selects BRASS and Enter presses OK")
-            << 10 << "" << "" << "bra" << 0 << int(Confirm::PressEnter) << 6 << 6 << "27.8974" << 27;
+        << 10 << ""
+        << ""
+        << "bra" << 0 << int(Confirm::PressEnter) << 6 << 6 << "27.8974" << 27;
     QTest::newRow("Down twice from EMERALD selects OBSIDIAN and Enter presses OK")
-            << 0 << "" << "" << "" << 2 << int(Confirm::PressEnter) << 2 << 2 << "38.4" << 38;
+        << 0 << ""
+        << ""
+        << "" << 2 << int(Confirm::PressEnter) << 2 << 2 << "38.4" << 38;
     QTest::newRow("a double-clicked name leaves the dialog open until OK")
-            << 0 << "" << "GOLD" << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
+        << 0 << ""
+        << "GOLD"
+        << "" << 0 << int(Confirm::ClickOk) << 10 << 10 << "51.2" << 51;
     QTest::newRow("OK with nothing selected applies EMERALD and keeps -1")
-            << 10 << "" << "" << "x" << 0 << int(Confirm::ClickOk) << 0 << -1 << "76.8" << 76;
+        << 10 << ""
+        << ""
+        << "x" << 0 << int(Confirm::ClickOk) << 0 << -1 << "76.8" << 76;
     QTest::newRow("Enter with nothing selected does the same")
-            << 10 << "" << "" << "x" << 0 << int(Confirm::PressEnter) << 0 << -1 << "76.8" << 76;
+        << 10 << ""
+        << ""
+        << "x" << 0 << int(Confirm::PressEnter) << 0 << -1 << "76.8" << 76;
 }
 
 void MaterialDialogTest::confirmedChoiceIsApplied()
@@ -220,32 +247,35 @@ void MaterialDialogTest::confirmedChoiceIsApplied()
 
     bool bOpenAfterDoubleClick = false;
     int nSelectedBeforeConfirm = -2;
-    const ModalRun run = runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
-        const MaterialDialog dialog(pDialog);
-        QVERIFY(dialog.complete());
-        if (!clicked.isEmpty())
-            QTest::mouseClick(dialog.pList->viewport(), Qt::LeftButton, {}, dialog.pointOf(clicked));
-        if (!doubleClicked.isEmpty()) {
-            QTest::mouseDClick(dialog.pList->viewport(), Qt::LeftButton, {},
-                               dialog.pointOf(doubleClicked));
-            QCoreApplication::processEvents();
-            bOpenAfterDoubleClick = pDialog->isVisible();
-        }
-        if (!typed.isEmpty()) {
-            QTest::mouseClick(dialog.pField, Qt::LeftButton);
-            QTest::keyClick(dialog.pField, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(dialog.pField, typed);
-        }
-        if (downKeys > 0)
-            QTest::mouseClick(dialog.pField, Qt::LeftButton);
-        for (int i = 0; i < downKeys; ++i)
-            QTest::keyClick(dialog.pField, Qt::Key_Down);
-        nSelectedBeforeConfirm = dialog.selectedRow();
-        if (confirm == int(Confirm::ClickOk))
-            QTest::mouseClick(dialog.pOk, Qt::LeftButton);
-        else
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+    const ModalRun run
+        = runModal([&form]() { openFromMenu(form); },
+                   [&](QDialog *pDialog) {
+                       const MaterialDialog dialog(pDialog);
+                       QVERIFY(dialog.complete());
+                       if (!clicked.isEmpty())
+                           QTest::mouseClick(dialog.pList->viewport(), Qt::LeftButton, {},
+                                             dialog.pointOf(clicked));
+                       if (!doubleClicked.isEmpty()) {
+                           QTest::mouseDClick(dialog.pList->viewport(), Qt::LeftButton, {},
+                                              dialog.pointOf(doubleClicked));
+                           QCoreApplication::processEvents();
+                           bOpenAfterDoubleClick = pDialog->isVisible();
+                       }
+                       if (!typed.isEmpty()) {
+                           QTest::mouseClick(dialog.pField, Qt::LeftButton);
+                           QTest::keyClick(dialog.pField, Qt::Key_A, Qt::ControlModifier);
+                           QTest::keyClicks(dialog.pField, typed);
+                       }
+                       if (downKeys > 0)
+                           QTest::mouseClick(dialog.pField, Qt::LeftButton);
+                       for (int i = 0; i < downKeys; ++i)
+                           QTest::keyClick(dialog.pField, Qt::Key_Down);
+                       nSelectedBeforeConfirm = dialog.selectedRow();
+                       if (confirm == int(Confirm::ClickOk))
+                           QTest::mouseClick(dialog.pOk, Qt::LeftButton);
+                       else
+                           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                   });
 
     QVERIFY(run.bShown);
     QVERIFY(!run.bLeftOpen);
@@ -281,18 +311,20 @@ void MaterialDialogTest::dismissChangesNothing()
     chooseBefore(form, before);
     const FormState stateBefore = formState(form);
 
-    const ModalRun run = runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
-        const MaterialDialog dialog(pDialog);
-        QVERIFY(dialog.complete());
-        QTest::mouseClick(dialog.pList->viewport(), Qt::LeftButton, {}, dialog.pointOf("GOLD"));
-        QCOMPARE(dialog.selectedRow(), 10);
-        if (dismiss == int(Dismiss::ClickCancel))
-            QTest::mouseClick(dialog.pCancel, Qt::LeftButton);
-        else if (dismiss == int(Dismiss::PressEsc))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            pressCloseBox(pDialog);
-    });
+    const ModalRun run = runModal(
+        [&form]() { openFromMenu(form); },
+        [&](QDialog *pDialog) {
+            const MaterialDialog dialog(pDialog);
+            QVERIFY(dialog.complete());
+            QTest::mouseClick(dialog.pList->viewport(), Qt::LeftButton, {}, dialog.pointOf("GOLD"));
+            QCOMPARE(dialog.selectedRow(), 10);
+            if (dismiss == int(Dismiss::ClickCancel))
+                QTest::mouseClick(dialog.pCancel, Qt::LeftButton);
+            else if (dismiss == int(Dismiss::PressEsc))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                pressCloseBox(pDialog);
+        });
 
     QVERIFY(run.bShown);
     QVERIFY(!run.bLeftOpen);
@@ -307,15 +339,16 @@ void MaterialDialogTest::manyOpeningsKeepTwentyEightEntries()
     FormFixture form;
     QList<int> counts;
     for (int nOpening = 0; nOpening < 12; ++nOpening) {
-        runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
-            const MaterialDialog dialog(pDialog);
-            counts << dialog.pList->count();
-            // Alternately confirm and dismiss, so both ends of the dialog are passed.
-            if (nOpening % 2 == 0)
-                QTest::mouseClick(dialog.pOk, Qt::LeftButton);
-            else
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        });
+        runModal([&form]() { openFromMenu(form); },
+                 [&](QDialog *pDialog) {
+                     const MaterialDialog dialog(pDialog);
+                     counts << dialog.pList->count();
+                     // Alternately confirm and dismiss, so both ends of the dialog are passed.
+                     if (nOpening % 2 == 0)
+                         QTest::mouseClick(dialog.pOk, Qt::LeftButton);
+                     else
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                 });
     }
     QCOMPARE(counts, QList<int>(12, 28));
 }
@@ -327,26 +360,29 @@ void MaterialDialogTest::everyNameShowsWhole()
     FormFixture form;
     QStringList cut;
     int nRows = 0;
-    runModal([&form]() { openFromMenu(form); }, [&](QDialog *pDialog) {
-        const MaterialDialog dialog(pDialog);
-        QListWidget *pList = dialog.pList;
-        const int nMargin = pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pList) + 1;
-        const QFontMetrics metrics(pList->font());
-        nRows = pList->count();
-        for (int i = 0; i < pList->count(); ++i) {
-            QListWidgetItem *pItem = pList->item(i);
-            pList->scrollToItem(pItem);
-            const QRect row = pList->visualItemRect(pItem);
-            const int nRoom = qMin(row.right(), pList->viewport()->width() - 1) - row.left() + 1
-                              - 2 * nMargin;
-            if (metrics.horizontalAdvance(pItem->text()) > nRoom)
-                cut << QStringLiteral("%1 (%2 > %3)")
-                                .arg(pItem->text())
-                                .arg(metrics.horizontalAdvance(pItem->text()))
-                                .arg(nRoom);
-        }
-        QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
-    });
+    runModal([&form]() { openFromMenu(form); },
+             [&](QDialog *pDialog) {
+                 const MaterialDialog dialog(pDialog);
+                 QListWidget *pList = dialog.pList;
+                 const int nMargin
+                     = pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pList)
+                     + 1;
+                 const QFontMetrics metrics(pList->font());
+                 nRows = pList->count();
+                 for (int i = 0; i < pList->count(); ++i) {
+                     QListWidgetItem *pItem = pList->item(i);
+                     pList->scrollToItem(pItem);
+                     const QRect row = pList->visualItemRect(pItem);
+                     const int nRoom = qMin(row.right(), pList->viewport()->width() - 1)
+                         - row.left() + 1 - 2 * nMargin;
+                     if (metrics.horizontalAdvance(pItem->text()) > nRoom)
+                         cut << QStringLiteral("%1 (%2 > %3)")
+                                    .arg(pItem->text())
+                                    .arg(metrics.horizontalAdvance(pItem->text()))
+                                    .arg(nRoom);
+                 }
+                 QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
+             });
     QCOMPARE(nRows, 28);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }

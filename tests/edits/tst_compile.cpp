@@ -53,23 +53,21 @@ void TestCompile::enteredValuesCompile_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("signs, exponents and out-of-range values")
-            << BoxTexts{ { IDC_AMB_R, "1e-05" }, { IDC_AMB_G, "-0" },
-                                   { IDC_AMB_B, "1e-40" }, { IDC_DIFF_R, "0" },
-                                   { IDC_DIFF_G, "1" },    { IDC_DIFF_B, "2" },
-                                   { IDC_SPEC_R, "-1" },   { IDC_SPEC_G, "3e+38" },
-                                   { IDC_SPEC_B, "0.5" },  { IDC_SHINE, "128" } }
-            << QStringList{ "GLfloat amb[]={1e-05f,-0.0f,9.99995e-41f,1.0f};",
-                            "GLfloat diff[]={0.0f,1.0f,2.0f,1.0f};",
-                            "GLfloat spec[]={-1.0f,3e+38f,0.5f,1.0f};",
-                            "GLfloat shine=128.0f;" };
+        << BoxTexts{ { IDC_AMB_R, "1e-05" }, { IDC_AMB_G, "-0" },     { IDC_AMB_B, "1e-40" },
+                     { IDC_DIFF_R, "0" },    { IDC_DIFF_G, "1" },     { IDC_DIFF_B, "2" },
+                     { IDC_SPEC_R, "-1" },   { IDC_SPEC_G, "3e+38" }, { IDC_SPEC_B, "0.5" },
+                     { IDC_SHINE, "128" } }
+        << QStringList{ "GLfloat amb[]={1e-05f,-0.0f,9.99995e-41f,1.0f};",
+                        "GLfloat diff[]={0.0f,1.0f,2.0f,1.0f};",
+                        "GLfloat spec[]={-1.0f,3e+38f,0.5f,1.0f};", "GLfloat shine=128.0f;" };
     QTest::newRow("whole numbers everywhere")
-            << BoxTexts{ { IDC_AMB_R, "0" },   { IDC_AMB_G, "1" },   { IDC_AMB_B, "0" },
-                                   { IDC_DIFF_R, "1" },  { IDC_DIFF_G, "0" },  { IDC_DIFF_B, "1" },
-                                   { IDC_SPEC_R, "10" }, { IDC_SPEC_G, "77" }, { IDC_SPEC_B, "2" },
-                                   { IDC_SHINE, "0" } }
-            << QStringList{ "GLfloat amb[]={0.0f,1.0f,0.0f,1.0f};",
-                            "GLfloat diff[]={1.0f,0.0f,1.0f,1.0f};",
-                            "GLfloat spec[]={10.0f,77.0f,2.0f,1.0f};", "GLfloat shine=0.0f;" };
+        << BoxTexts{ { IDC_AMB_R, "0" },   { IDC_AMB_G, "1" },   { IDC_AMB_B, "0" },
+                     { IDC_DIFF_R, "1" },  { IDC_DIFF_G, "0" },  { IDC_DIFF_B, "1" },
+                     { IDC_SPEC_R, "10" }, { IDC_SPEC_G, "77" }, { IDC_SPEC_B, "2" },
+                     { IDC_SHINE, "0" } }
+        << QStringList{ "GLfloat amb[]={0.0f,1.0f,0.0f,1.0f};",
+                        "GLfloat diff[]={1.0f,0.0f,1.0f,1.0f};",
+                        "GLfloat spec[]={10.0f,77.0f,2.0f,1.0f};", "GLfloat shine=0.0f;" };
 }
 
 void TestCompile::enteredValuesCompile()
@@ -119,8 +117,9 @@ void TestCompile::enteredValuesCompile()
 
     QProcess compiler;
     compiler.setProcessChannelMode(QProcess::MergedChannels);
-    compiler.start(strCompiler, { "-std=c99", "-Wall", "-Werror", "-pedantic", "-c", strSource,
-                                  "-o", dir.filePath(QStringLiteral("material.o")) });
+    compiler.start(strCompiler,
+                   { "-std=c99", "-Wall", "-Werror", "-pedantic", "-c", strSource, "-o",
+                     dir.filePath(QStringLiteral("material.o")) });
     QVERIFY(compiler.waitForFinished(120000));
     const QByteArray output = compiler.readAll();
     QVERIFY2(compiler.exitStatus() == QProcess::NormalExit && compiler.exitCode() == 0,

@@ -48,40 +48,51 @@ void TestContextMenu::menuItemChangesBox_data()
     QTest::addColumn<QString>("code");
 
     QTest::newRow("pasted 0.50 becomes 0.5")
-            << IDC_AMB_R << 0.0215f << "" << 0 << 6 << "0.50" << "&Paste" << "0.5" << 0.5f << 50
-            << 0 << "GLfloat amb[]={0.5f,0.1745f,0.0215f,1.0f};";
+        << IDC_AMB_R << 0.0215f << "" << 0 << 6 << "0.50"
+        << "&Paste"
+        << "0.5" << 0.5f << 50 << 0 << "GLfloat amb[]={0.5f,0.1745f,0.0215f,1.0f};";
     QTest::newRow("pasted 0.3 gives 30")
-            << IDC_DIFF_R << 0.07568f << "" << 0 << 7 << "0.3" << "&Paste" << "0.3" << 0.3f << 30
-            << 0 << "GLfloat diff[]={0.3f,0.61424f,0.07568f,1.0f};";
+        << IDC_DIFF_R << 0.07568f << "" << 0 << 7 << "0.3"
+        << "&Paste"
+        << "0.3" << 0.3f << 30 << 0 << "GLfloat diff[]={0.3f,0.61424f,0.07568f,1.0f};";
     QTest::newRow("pasted 100.0 into shininess becomes 100")
-            << IDC_SHINE << 76.8f << "" << 0 << 4 << "100.0" << "&Paste" << "100" << 100.0f << 100
-            << 0 << "GLfloat shine=100.0f;";
+        << IDC_SHINE << 76.8f << "" << 0 << 4 << "100.0"
+        << "&Paste"
+        << "100" << 100.0f << 100 << 0 << "GLfloat shine=100.0f;";
     // A classic edit control holds a text up to its NUL, and so does the box: it shows what
     // the program reads from it.
     QTest::newRow("pasted text ends at a NUL")
-            << IDC_AMB_R << 0.0215f << "" << 0 << 6 << QString::fromLatin1("0.5\0abc", 7)
-            << "&Paste" << "0.5" << 0.5f << 50 << 0 << "GLfloat amb[]={0.5f,0.1745f,0.0215f,1.0f};";
+        << IDC_AMB_R << 0.0215f << "" << 0 << 6 << QString::fromLatin1("0.5\0abc", 7) << "&Paste"
+        << "0.5" << 0.5f << 50 << 0 << "GLfloat amb[]={0.5f,0.1745f,0.0215f,1.0f};";
     QTest::newRow("pasted NUL behind the digits leaves them")
-            << IDC_SPEC_G << 0.52f << "" << 4 << 0 << QString::fromLatin1("\0" "9", 2) << "&Paste"
-            << "0.52" << 0.52f << 51 << 0 << "GLfloat spec[]={0.633f,0.52f,0.633f,1.0f};";
+        << IDC_SPEC_G << 0.52f << "" << 4 << 0
+        << QString::fromLatin1("\0"
+                               "9",
+                               2)
+        << "&Paste"
+        << "0.52" << 0.52f << 51 << 0 << "GLfloat spec[]={0.633f,0.52f,0.633f,1.0f};";
     QTest::newRow("pasted text that begins with a NUL is an empty box")
-            << IDC_SHINE << 76.8f << "" << 0 << 4 << QString::fromLatin1("\0" "64", 3) << "&Paste"
-            << "76.8" << 76.8f << 76 << 1 << "GLfloat shine=76.8f;";
+        << IDC_SHINE << 76.8f << "" << 0 << 4
+        << QString::fromLatin1("\0"
+                               "64",
+                               3)
+        << "&Paste"
+        << "76.8" << 76.8f << 76 << 1 << "GLfloat shine=76.8f;";
     QTest::newRow("cut of the last digit")
-            << IDC_SPEC_G << 0.52f << "" << 3 << 1 << QString() << "Cu&t" << "0.5" << 0.5f << 50
-            << 0 << "GLfloat spec[]={0.633f,0.5f,0.633f,1.0f};";
+        << IDC_SPEC_G << 0.52f << "" << 3 << 1 << QString() << "Cu&t"
+        << "0.5" << 0.5f << 50 << 0 << "GLfloat spec[]={0.633f,0.5f,0.633f,1.0f};";
     QTest::newRow("cut of the whole text is restored")
-            << IDC_SPEC_R << 0.633f << "" << 0 << 5 << QString() << "Cu&t" << "0.633" << 0.633f
-            << 63 << 1 << "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};";
+        << IDC_SPEC_R << 0.633f << "" << 0 << 5 << QString() << "Cu&t"
+        << "0.633" << 0.633f << 63 << 1 << "GLfloat spec[]={0.633f,0.727811f,0.633f,1.0f};";
     QTest::newRow("delete of the last digit")
-            << IDC_DIFF_B << 0.52f << "" << 3 << 1 << QString() << "Delete" << "0.5" << 0.5f << 50
-            << 0 << "GLfloat diff[]={0.07568f,0.61424f,0.5f,1.0f};";
+        << IDC_DIFF_B << 0.52f << "" << 3 << 1 << QString() << "Delete"
+        << "0.5" << 0.5f << 50 << 0 << "GLfloat diff[]={0.07568f,0.61424f,0.5f,1.0f};";
     QTest::newRow("undo of a typed digit")
-            << IDC_AMB_G << 0.5f << "2" << 4 << 0 << QString() << "&Undo" << "0.5" << 0.5f << 50
-            << 0 << "GLfloat amb[]={0.0215f,0.5f,0.0215f,1.0f};";
+        << IDC_AMB_G << 0.5f << "2" << 4 << 0 << QString() << "&Undo"
+        << "0.5" << 0.5f << 50 << 0 << "GLfloat amb[]={0.0215f,0.5f,0.0215f,1.0f};";
     QTest::newRow("undo of a typed digit in shininess")
-            << IDC_SHINE << 6.0f << "4" << 2 << 0 << QString() << "&Undo" << "6" << 6.0f << 6
-            << 0 << "GLfloat shine=6.0f;";
+        << IDC_SHINE << 6.0f << "4" << 2 << 0 << QString() << "&Undo"
+        << "6" << 6.0f << 6 << 0 << "GLfloat shine=6.0f;";
 }
 
 void TestContextMenu::menuItemChangesBox()
@@ -145,7 +156,8 @@ void TestContextMenu::menuShowsNoKeyTheFormTakes()
     QWidget *pBox = AfxWidget(app.view()->GetDlgItem(box));
     QVERIFY(pBox);
     // Both boxes pop their menu up and return.
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pBox->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            pBox->mapToGlobal(QPoint(5, 5)));
     auto *pScroll = qobject_cast<QAbstractScrollArea *>(pBox);
     QApplication::sendEvent(pScroll ? pScroll->viewport() : pBox, &event);
     auto *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());

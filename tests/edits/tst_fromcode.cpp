@@ -69,16 +69,16 @@ void TestFromCode::codeBoxReadsBack_data()
     QTest::addColumn<QString>("line"); // one line of the code box that the entries make
 
     QTest::newRow("typed whole numbers, pasted fractions and an exponent")
-        << BoxTexts { { IDC_AMB_R, "1" },        { IDC_AMB_G, "0" },          { IDC_AMB_B, "0.25" },
-                      { IDC_DIFF_R, "0.999999" }, { IDC_DIFF_G, "1e-05" },     { IDC_DIFF_B, "0.5" },
-                      { IDC_SPEC_R, "0" },        { IDC_SPEC_G, "0.333333" },  { IDC_SPEC_B, "1" },
-                      { IDC_SHINE, "77" } }
+        << BoxTexts{ { IDC_AMB_R, "1" },         { IDC_AMB_G, "0" },         { IDC_AMB_B, "0.25" },
+                     { IDC_DIFF_R, "0.999999" }, { IDC_DIFF_G, "1e-05" },    { IDC_DIFF_B, "0.5" },
+                     { IDC_SPEC_R, "0" },        { IDC_SPEC_G, "0.333333" }, { IDC_SPEC_B, "1" },
+                     { IDC_SHINE, "77" } }
         << "GLfloat diff[]={0.999999f,1e-05f,0.5f,1.0f};";
     QTest::newRow("pasted texts the boxes write back in their own form")
-        << BoxTexts { { IDC_AMB_R, " 0.50 " },   { IDC_AMB_G, "+0.1" },       { IDC_AMB_B, ".75" },
-                      { IDC_DIFF_R, "5e-1" },     { IDC_DIFF_G, "0.1234567" }, { IDC_DIFF_B, "1.0" },
-                      { IDC_SPEC_R, "0.0" },      { IDC_SPEC_G, "2.5e-3" },    { IDC_SPEC_B, "0.9" },
-                      { IDC_SHINE, "127.99" } }
+        << BoxTexts{ { IDC_AMB_R, " 0.50 " }, { IDC_AMB_G, "+0.1" },       { IDC_AMB_B, ".75" },
+                     { IDC_DIFF_R, "5e-1" },  { IDC_DIFF_G, "0.1234567" }, { IDC_DIFF_B, "1.0" },
+                     { IDC_SPEC_R, "0.0" },   { IDC_SPEC_G, "2.5e-3" },    { IDC_SPEC_B, "0.9" },
+                     { IDC_SHINE, "127.99" } }
         << "GLfloat diff[]={0.5f,0.123457f,1.0f,1.0f};";
 }
 
@@ -89,7 +89,8 @@ void TestFromCode::codeBoxReadsBack()
 
     FormFixture form;
     for (const ValueBox &box : valueBoxes())
-        QVERIFY2(enter(form.edit(box.nBox), entries.value(box.nBox)), qPrintable(entries.value(box.nBox)));
+        QVERIFY2(enter(form.edit(box.nBox), entries.value(box.nBox)),
+                 qPrintable(entries.value(box.nBox)));
     QCOMPARE(form.unexpectedBoxes(), QStringList());
 
     QTemporaryDir dir;
@@ -106,12 +107,15 @@ void TestFromCode::codeBoxReadsBack()
         file.write(strSaved.toUtf8());
         file.close();
 
-        const HeadlessResult code = runHeadless({ QStringLiteral("--export"), QStringLiteral("c"), QStringLiteral("--from"), strPath });
+        const HeadlessResult code = runHeadless(
+            { QStringLiteral("--export"), QStringLiteral("c"), QStringLiteral("--from"), strPath });
         QCOMPARE(code.err, QByteArray());
         QCOMPARE(code.nExitCode, 0);
         QCOMPARE(code.out, strCopied.toUtf8() + '\n');
 
-        const HeadlessResult json = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("--from"), strPath });
+        const HeadlessResult json
+            = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"),
+                            QStringLiteral("--from"), strPath });
         QCOMPARE(json.nExitCode, 0);
         const QJsonObject material = QJsonDocument::fromJson(json.out).object();
         QList<float> values;

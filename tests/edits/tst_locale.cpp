@@ -93,14 +93,16 @@ void TestLocale::enteredText_data()
     QTest::addColumn<int>("messages");
 
     // Ambient red starts as "0.0215".
-    QTest::newRow("digits typed after the point are read")
-            << QString() << 6 << 0 << "1" << "0.02151" << 0.02151f << 0;
-    QTest::newRow("typed over the digits after the point gives 0.5")
-            << QString() << 2 << 4 << "5" << "0.5" << 0.5f << 0;
-    QTest::newRow("comma typed over the point is refused")
-            << QString() << 1 << 1 << "," << "0.0215" << 0.0215f << 1;
-    QTest::newRow("pasted 0.5 is accepted") << "0.5" << 0 << 6 << "" << "0.5" << 0.5f << 0;
-    QTest::newRow("pasted 0,5 is refused") << "0,5" << 0 << 6 << "" << "0.0215" << 0.0215f << 1;
+    QTest::newRow("digits typed after the point are read") << QString() << 6 << 0 << "1"
+                                                           << "0.02151" << 0.02151f << 0;
+    QTest::newRow("typed over the digits after the point gives 0.5") << QString() << 2 << 4 << "5"
+                                                                     << "0.5" << 0.5f << 0;
+    QTest::newRow("comma typed over the point is refused") << QString() << 1 << 1 << ","
+                                                           << "0.0215" << 0.0215f << 1;
+    QTest::newRow("pasted 0.5 is accepted") << "0.5" << 0 << 6 << ""
+                                            << "0.5" << 0.5f << 0;
+    QTest::newRow("pasted 0,5 is refused") << "0,5" << 0 << 6 << ""
+                                           << "0.0215" << 0.0215f << 1;
 }
 
 void TestLocale::enteredText()

@@ -43,38 +43,38 @@ void TestTyping::keyChangesBox_data()
     const float fSliderTwenty = std::nextafter(0.2f, 0.0f);
 
     QTest::newRow("9 after 0.2 gives 0.29 at position 28")
-            << IDC_AMB_R << fSliderTwenty << 20 << 3 << 0 << "9" << "0.29" << 0.29f << 28 << 0
-            << "GLfloat amb[]={0.29f,0.1745f,0.0215f,1.0f};";
+        << IDC_AMB_R << fSliderTwenty << 20 << 3 << 0 << "9"
+        << "0.29" << 0.29f << 28 << 0 << "GLfloat amb[]={0.29f,0.1745f,0.0215f,1.0f};";
     QTest::newRow("point after 0 is taken back at once")
-            << IDC_DIFF_G << 0.0f << 0 << 1 << 0 << "." << "0" << 0.0f << 0 << 0
-            << "GLfloat diff[]={0.07568f,0.0f,0.07568f,1.0f};";
+        << IDC_DIFF_G << 0.0f << 0 << 1 << 0 << "."
+        << "0" << 0.0f << 0 << 0 << "GLfloat diff[]={0.07568f,0.0f,0.07568f,1.0f};";
     QTest::newRow("2 over ambient red is stored out of range")
-            << IDC_AMB_R << 0.0215f << 2 << 0 << 6 << "2" << "2" << 2.0f << 200 << 1
-            << "GLfloat amb[]={2.0f,0.1745f,0.0215f,1.0f};";
+        << IDC_AMB_R << 0.0215f << 2 << 0 << 6 << "2"
+        << "2" << 2.0f << 200 << 1 << "GLfloat amb[]={2.0f,0.1745f,0.0215f,1.0f};";
     QTest::newRow("minus before ambient blue is stored below range")
-            << IDC_AMB_B << 0.5f << 50 << 0 << 0 << "-" << "-0.5" << -0.5f << -50 << 1
-            << "GLfloat amb[]={0.0215f,0.1745f,-0.5f,1.0f};";
+        << IDC_AMB_B << 0.5f << 50 << 0 << 0 << "-"
+        << "-0.5" << -0.5f << -50 << 1 << "GLfloat amb[]={0.0215f,0.1745f,-0.5f,1.0f};";
     QTest::newRow("emptied ambient green is restored, its slider derived again")
-            << IDC_AMB_G << 0.1745f << 50 << 0 << 6 << "\b" << "0.1745" << 0.1745f << 17 << 1
-            << "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};";
+        << IDC_AMB_G << 0.1745f << 50 << 0 << 6 << "\b"
+        << "0.1745" << 0.1745f << 17 << 1 << "GLfloat amb[]={0.0215f,0.1745f,0.0215f,1.0f};";
     QTest::newRow("1 over specular blue gives 100")
-            << IDC_SPEC_B << 0.633f << 63 << 0 << 5 << "1" << "1" << 1.0f << 100 << 0
-            << "GLfloat spec[]={0.633f,0.727811f,1.0f,1.0f};";
+        << IDC_SPEC_B << 0.633f << 63 << 0 << 5 << "1"
+        << "1" << 1.0f << 100 << 0 << "GLfloat spec[]={0.633f,0.727811f,1.0f,1.0f};";
     QTest::newRow("0.7 in diffuse blue gives 69")
-            << IDC_DIFF_B << 0.5f << 50 << 2 << 1 << "7" << "0.7" << 0.7f << 69 << 0
-            << "GLfloat diff[]={0.07568f,0.61424f,0.7f,1.0f};";
+        << IDC_DIFF_B << 0.5f << 50 << 2 << 1 << "7"
+        << "0.7" << 0.7f << 69 << 0 << "GLfloat diff[]={0.07568f,0.61424f,0.7f,1.0f};";
     QTest::newRow("0.3 in specular red gives 30")
-            << IDC_SPEC_R << 0.5f << 50 << 2 << 1 << "3" << "0.3" << 0.3f << 30 << 0
-            << "GLfloat spec[]={0.3f,0.727811f,0.633f,1.0f};";
+        << IDC_SPEC_R << 0.5f << 50 << 2 << 1 << "3"
+        << "0.3" << 0.3f << 30 << 0 << "GLfloat spec[]={0.3f,0.727811f,0.633f,1.0f};";
     QTest::newRow("shininess 76.8 gives 76")
-            << IDC_SHINE << 6.8f << 6 << 0 << 0 << "7" << "76.8" << 76.8f << 76 << 0
-            << "GLfloat shine=76.8f;";
+        << IDC_SHINE << 6.8f << 6 << 0 << 0 << "7"
+        << "76.8" << 76.8f << 76 << 0 << "GLfloat shine=76.8f;";
     QTest::newRow("shininess 128 gives 128")
-            << IDC_SHINE << 12.0f << 12 << 2 << 0 << "8" << "128" << 128.0f << 128 << 0
-            << "GLfloat shine=128.0f;";
+        << IDC_SHINE << 12.0f << 12 << 2 << 0 << "8"
+        << "128" << 128.0f << 128 << 0 << "GLfloat shine=128.0f;";
     QTest::newRow("shininess above 128 is stored out of range")
-            << IDC_SHINE << 12.0f << 12 << 2 << 0 << "9" << "129" << 129.0f << 129 << 1
-            << "GLfloat shine=129.0f;";
+        << IDC_SHINE << 12.0f << 12 << 2 << 0 << "9"
+        << "129" << 129.0f << 129 << 1 << "GLfloat shine=129.0f;";
 }
 
 void TestTyping::keyChangesBox()
@@ -136,8 +136,7 @@ void TestTyping::outOfRangeBlocksLaterBoxes_data()
 
     // Ambient red is read third: ambient blue and green before it, the rest after it.
     QTest::newRow("ambient blue, read before it, takes effect") << IDC_AMB_B << "0.02151" << true;
-    QTest::newRow("ambient green, read before it, takes effect")
-            << IDC_AMB_G << "0.17451" << true;
+    QTest::newRow("ambient green, read before it, takes effect") << IDC_AMB_G << "0.17451" << true;
     QTest::newRow("diffuse blue, read after it, is undone") << IDC_DIFF_B << "0.075681" << false;
     QTest::newRow("specular red, read after it, is undone") << IDC_SPEC_R << "0.6331" << false;
     QTest::newRow("shininess, read after it, is undone") << IDC_SHINE << "76.81" << false;

@@ -46,10 +46,9 @@ const std::array<BoxStep, 10> kBoxSteps = { {
 
 // The boxes' names in exchange order, and the text just past each end of their ranges: the
 // least step that reads as another float, so that a range widened by any amount fails a row.
-const std::array<const char *, 10> kBoxNames = { { "ambient blue", "ambient green", "ambient red",
-                                                   "diffuse blue", "diffuse green", "diffuse red",
-                                                   "specular blue", "specular green", "specular red",
-                                                   "shininess" } };
+const std::array<const char *, 10> kBoxNames
+    = { { "ambient blue", "ambient green", "ambient red", "diffuse blue", "diffuse green",
+          "diffuse red", "specular blue", "specular green", "specular red", "shininess" } };
 constexpr char kJustBelowZero[] = "-0.000001";
 
 const std::array<BarStep, 10> kBarSteps = { {
@@ -73,10 +72,7 @@ QStringList freshTexts()
 }
 
 // Slider positions, in exchange order, that no start-up position equals.
-int freshPosition(int nStep)
-{
-    return 91 + nStep;
-}
+int freshPosition(int nStep) { return 91 + nStep; }
 
 // Sets a box's text as the user never could: without the change notification, so that the
 // view's handler does not read and rewrite the form behind the test's back.
@@ -128,9 +124,9 @@ void TestExchange::readStopsAtFailure_data()
     texts[9] = "128.5";
     QTest::newRow("shininess above 128 stops before the sliders") << texts << 9;
 
-    QTest::newRow("all valid")
-            << QStringList{ "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "0.5", "64" }
-            << -1;
+    QTest::newRow("all valid") << QStringList{ "0.5", "0.5", "0.5", "0.5", "0.5",
+                                               "0.5", "0.5", "0.5", "0.5", "64" }
+                               << -1;
 
     // Every box's own range, both ends: a range is written once per box, so each needs rows.
     for (int nStep = 0; nStep < 10; ++nStep) {
@@ -143,9 +139,9 @@ void TestExchange::readStopsAtFailure_data()
         QTest::addRow("%s just below its range", kBoxNames[nStep]) << texts << nStep;
     }
     QTest::newRow("every box at the top of its range")
-            << QStringList{ "1", "1", "1", "1", "1", "1", "1", "1", "1", "128" } << -1;
+        << QStringList{ "1", "1", "1", "1", "1", "1", "1", "1", "1", "128" } << -1;
     QTest::newRow("every box at the bottom of its range")
-            << QStringList{ "0", "0", "0", "0", "0", "0", "0", "0", "0", "0" } << -1;
+        << QStringList{ "0", "0", "0", "0", "0", "0", "0", "0", "0", "0" } << -1;
 }
 
 void TestExchange::readStopsAtFailure()
@@ -220,10 +216,10 @@ void TestExchange::writeShowsEveryMember()
 
     // Values and positions that do not belong together: a change handler run by the write
     // would re-derive a position from its value and give itself away.
-    const std::array<float, 10> values = { 0.0215f, 0.125f, 1.0f, 0.0f,  0.727811f,
-                                           2.0f,    1e-5f,  0.3f, -0.0f, 76.8f };
-    const QStringList texts = { "0.0215", "0.125", "1",     "0",  "0.727811",
-                                "2",      "1e-05", "0.3", "-0", "76.8" };
+    const std::array<float, 10> values
+        = { 0.0215f, 0.125f, 1.0f, 0.0f, 0.727811f, 2.0f, 1e-5f, 0.3f, -0.0f, 76.8f };
+    const QStringList texts
+        = { "0.0215", "0.125", "1", "0", "0.727811", "2", "1e-05", "0.3", "-0", "76.8" };
     const std::array<int, 10> positions = { 1, 2, 3, 4, 5, 6, 7, 200, -5, 120 };
     const std::array<int, 10> shown = { 1, 2, 3, 4, 5, 6, 7, 100, 0, 120 };
     for (int nStep = 0; nStep < 10; ++nStep) {

@@ -48,10 +48,10 @@ bool editorWindowShown(const QString &strDisplay)
     environment.insert(QStringLiteral("DISPLAY"), strDisplay);
     search.setProcessEnvironment(environment);
     search.start(QStringLiteral("xdotool"),
-                 { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                   QStringLiteral("velto") });
+                 { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                   QStringLiteral("--name"), QStringLiteral("velto") });
     return search.waitForFinished(10000) && search.exitCode() == 0
-           && !search.readAllStandardOutput().trimmed().isEmpty();
+        && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
 // True once the screen of strDisplay shows the preview's first frame: the start-up material's
@@ -62,7 +62,7 @@ bool previewDrawn(const QString &strDisplay)
     if (!pDisplay)
         return false;
     const Window root = DefaultRootWindow(pDisplay);
-    XWindowAttributes attributes {};
+    XWindowAttributes attributes{};
     bool bGreen = false;
     if (XGetWindowAttributes(pDisplay, root, &attributes)) {
         XImage *pImage = XGetImage(pDisplay, root, 0, 0, static_cast<unsigned>(attributes.width),
@@ -91,9 +91,8 @@ QString startShown(QProcess &editor, const QProcessEnvironment &environment, XSe
     editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
     if (!editor.waitForStarted())
         return QStringLiteral("the editor did not start: ") + editor.errorString();
-    const QString strWhy =
-            waitWhileRunning(editor, [&server]() { return editorWindowShown(server.display()); },
-                             kStartMs);
+    const QString strWhy = waitWhileRunning(
+        editor, [&server]() { return editorWindowShown(server.display()); }, kStartMs);
     return strWhy.isEmpty() ? strWhy : strWhy + QStringLiteral("\n") + server.statusText();
 }
 
@@ -106,9 +105,14 @@ QString whyNotEndedForLostDisplay(QProcess &editor)
     const QString strError = QString::fromLocal8Bit(editor.readAllStandardError());
     // A signal's number is the exit code of a crashed child.
     if (editor.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("ended by signal %1; stderr: %2").arg(editor.exitCode()).arg(strError);
-    if (editor.exitCode() != 1 || strError != QLatin1String("velto: the connection to the display was lost\n"))
-        return QStringLiteral("ended with status %1; stderr: %2").arg(editor.exitCode()).arg(strError);
+        return QStringLiteral("ended by signal %1; stderr: %2")
+            .arg(editor.exitCode())
+            .arg(strError);
+    if (editor.exitCode() != 1
+        || strError != QLatin1String("velto: the connection to the display was lost\n"))
+        return QStringLiteral("ended with status %1; stderr: %2")
+            .arg(editor.exitCode())
+            .arg(strError);
     return QString();
 }
 
@@ -191,7 +195,7 @@ private:
 
     static sockaddr_un addressOf(const QByteArray &path)
     {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
         return address;
@@ -205,7 +209,8 @@ private:
         if (nRead <= 0)
             return false;
         for (ssize_t nDone = 0; nDone < nRead;) {
-            const ssize_t nWritten = ::send(nTo, buffer + nDone, size_t(nRead - nDone), MSG_NOSIGNAL);
+            const ssize_t nWritten
+                = ::send(nTo, buffer + nDone, size_t(nRead - nDone), MSG_NOSIGNAL);
             if (nWritten <= 0)
                 return false;
             nDone += nWritten;
@@ -220,11 +225,15 @@ private:
         pPair->nServer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un address = addressOf(m_upstream);
         if (pPair->nClient < 0 || m_bRefusing
-            || ::connect(pPair->nServer, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0)
+            || ::connect(pPair->nServer, reinterpret_cast<const sockaddr *>(&address),
+                         sizeof(address))
+                != 0)
             return;
         Pair *pRaw = pPair.get();
-        pPair->pFromClient = std::make_unique<QSocketNotifier>(pPair->nClient, QSocketNotifier::Read);
-        pPair->pFromServer = std::make_unique<QSocketNotifier>(pPair->nServer, QSocketNotifier::Read);
+        pPair->pFromClient
+            = std::make_unique<QSocketNotifier>(pPair->nClient, QSocketNotifier::Read);
+        pPair->pFromServer
+            = std::make_unique<QSocketNotifier>(pPair->nServer, QSocketNotifier::Read);
         QObject::connect(pPair->pFromClient.get(), &QSocketNotifier::activated, [pRaw] {
             if (!pass(pRaw->nClient, pRaw->nServer))
                 pRaw->pFromClient->setEnabled(false);
@@ -266,8 +275,9 @@ void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
     XServer server;
     QVERIFY2(!server.display().isEmpty(), qPrintable(server.errorText()));
     QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
-    QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(runtimeDir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
 
     QProcess editor;
     const QString strWhy = startShown(editor, environmentFor(server.display(), runtimeDir), server);
@@ -286,8 +296,9 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     XRelay relay(server.display());
     QVERIFY2(!relay.display().isEmpty(), "no free display number for the relay");
     QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
-    QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(runtimeDir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
 
     QProcess editor;
     QProcessEnvironment environment = environmentFor(relay.display(), runtimeDir);
@@ -296,8 +307,8 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
     const QString strWhy = startShown(editor, environment, server);
     QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
     // The start's own drawing done: its first frame is on the server's screen.
-    const QString strNotDrawn =
-            waitWhileRunning(editor, [&server]() { return previewDrawn(server.display()); }, kStartMs);
+    const QString strNotDrawn = waitWhileRunning(
+        editor, [&server]() { return previewDrawn(server.display()); }, kStartMs);
     QVERIFY2(strNotDrawn.isEmpty(), qPrintable(strNotDrawn));
 
     relay.refuseRequests();
@@ -310,13 +321,14 @@ void TestDisplayLoss::serverGoneWhileDrawingEndsEditorInOneLine()
         resize.setProcessEnvironment(toolEnvironment);
         const QString strSize = QString::number(640 + 20 * (i % 2));
         resize.start(QStringLiteral("xdotool"),
-                     { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                       QStringLiteral("velto"), QStringLiteral("windowsize"), QStringLiteral("%@"),
-                       strSize, strSize });
+                     { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--name"), QStringLiteral("velto"),
+                       QStringLiteral("windowsize"), QStringLiteral("%@"), strSize, strSize });
         QVERIFY(resize.waitForFinished(10000));
         // Time to lay out and draw the new size; an editor that meets the closed socket ends
         // sooner, and then no more sizes are sent.
-        (void)QTest::qWaitFor([&editor]() { return editor.state() != QProcess::Running; }, kRedrawMs);
+        (void)QTest::qWaitFor([&editor]() { return editor.state() != QProcess::Running; },
+                              kRedrawMs);
     }
     relay.close();
 
@@ -342,7 +354,8 @@ void TestDisplayLoss::unreachableDisplayIsOurLineThenQtsReason()
     // The program's line first, for a script that reads one; then what Qt held back, which
     // says which display it tried; not Qt's abort.
     const QList<QByteArray> lines = editor.readAllStandardError().split('\n');
-    QCOMPARE(lines.value(0), QByteArray("velto: cannot connect to the display (is DISPLAY right?)"));
+    QCOMPARE(lines.value(0),
+             QByteArray("velto: cannot connect to the display (is DISPLAY right?)"));
     QVERIFY2(lines.contains("qt.qpa.xcb: could not connect to display " + strDisplay.toLatin1()),
              lines.join('\n').constData());
 }

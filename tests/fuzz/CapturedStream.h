@@ -12,8 +12,8 @@ class CapturedStream
 {
 public:
     explicit CapturedStream(FILE *&pStream)
-        : m_pStream(pStream)
-        , m_pSaved(pStream)
+        : m_pStream(pStream),
+          m_pSaved(pStream)
     {
         m_pMemory = open_memstream(&m_pszText, &m_nSize);
         if (m_pMemory)
@@ -44,4 +44,3 @@ private:
     char *m_pszText = nullptr;
     std::size_t m_nSize = 0;
 };
-

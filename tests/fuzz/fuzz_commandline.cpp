@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
     for (std::size_t nStart = 0; nStart < strErr.size();) {
         const std::size_t nEnd = strErr.find('\n', nStart);
         FUZZ_CHECK(nEnd != std::string::npos, "stderr ends inside a line");
-        FUZZ_CHECK(strErr.compare(nStart, 7, "velto: ") == 0, "a line on stderr starts with velto:");
+        FUZZ_CHECK(strErr.compare(nStart, 7, "velto: ") == 0,
+                   "a line on stderr starts with velto:");
         nStart = nEnd + 1;
     }
     if (!bAnswered) {

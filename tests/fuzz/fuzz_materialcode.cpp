@@ -20,10 +20,7 @@
 
 namespace {
 
-bool isDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // A unary minus and then a decimal floating constant with the suffix f, by the C grammar:
 // fractional-constant exponent-part? f | digit-sequence exponent-part f.
@@ -90,11 +87,12 @@ void checkColourLine(const std::string &strLine, const char *pszPrefix, const fl
     FUZZ_CHECK(strLine.size() <= 100, "a colour line is longer than its buffer");
     FUZZ_CHECK(strLine.compare(0, std::strlen(pszPrefix), pszPrefix) == 0, "a colour line's start");
     const std::string strSuffix = ",1.0f};";
-    FUZZ_CHECK(strLine.size() > std::strlen(pszPrefix) + strSuffix.size()
-                   && strLine.compare(strLine.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0,
-               "a colour line's end");
-    std::string strList = strLine.substr(std::strlen(pszPrefix),
-                                         strLine.size() - std::strlen(pszPrefix) - strSuffix.size());
+    FUZZ_CHECK(
+        strLine.size() > std::strlen(pszPrefix) + strSuffix.size()
+            && strLine.compare(strLine.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0,
+        "a colour line's end");
+    std::string strList = strLine.substr(
+        std::strlen(pszPrefix), strLine.size() - std::strlen(pszPrefix) - strSuffix.size());
     for (int i = 0; i < 3; ++i) {
         const std::size_t nComma = strList.find(',');
         FUZZ_CHECK((i < 2) == (nComma != std::string::npos), "a colour line has three components");
@@ -144,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
                "the last line");
 
     // EMERALD's values stand in for what the boxes held before.
-    float fValues[10] = { 0.0215f, 0.1745f, 0.0215f, 0.07568f, 0.61424f,
-                          0.07568f, 0.633f, 0.727811f, 0.633f, 76.8f };
+    float fValues[10] = { 0.0215f,  0.1745f, 0.0215f,   0.07568f, 0.61424f,
+                          0.07568f, 0.633f,  0.727811f, 0.633f,   76.8f };
     MaterialCodeInput held = raw;
     const std::array<CString *, 10> heldBoxes = boxesOf(held);
     for (std::size_t i = 0; i < heldBoxes.size(); ++i) {

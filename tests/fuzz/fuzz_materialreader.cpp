@@ -18,18 +18,17 @@
 
 namespace {
 
-bool inRange(float fValue, float fMax)
-{
-    return fValue >= 0.0f && fValue <= fMax;
-}
+bool inRange(float fValue, float fMax) { return fValue >= 0.0f && fValue <= fMax; }
 
 // Bit for bit, as the values were compared whole: a zero's sign counts.
 bool sameBits(const Material &left, const Material &right)
 {
-    const auto same = [](const float(&a)[3], const float(&b)[3]) { return std::memcmp(a, b, sizeof(a)) == 0; };
+    const auto same = [](const float(&a)[3], const float(&b)[3]) {
+        return std::memcmp(a, b, sizeof(a)) == 0;
+    };
     return same(left.ambient, right.ambient) && same(left.diffuse, right.diffuse)
-           && same(left.specular, right.specular)
-           && std::memcmp(&left.shininess, &right.shininess, sizeof(float)) == 0;
+        && same(left.specular, right.specular)
+        && std::memcmp(&left.shininess, &right.shininess, sizeof(float)) == 0;
 }
 
 std::string exported(int nFormat, const ReadMaterial &reading)
@@ -76,12 +75,12 @@ void checkMaterial(const ReadMaterial &reading)
                        && libraryAgain.materials.size() == 1,
                    "an export of a material read is read again, as one material");
         ReadMaterial &again = libraryAgain.materials.front();
-        FUZZ_CHECK(sameBits(again, values),
-                   "an export reads back as the same values");
+        FUZZ_CHECK(sameBits(again, values), "an export reads back as the same values");
         FUZZ_CHECK(again.notes.empty(), "an export holds nothing the material cannot");
         if (nFormat == 0)
             again.strName = reading.strName;
-        FUZZ_CHECK(exported(nFormat, again) == strFirst, "an export read back writes the same bytes");
+        FUZZ_CHECK(exported(nFormat, again) == strFirst,
+                   "an export read back writes the same bytes");
     }
 }
 
@@ -96,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         const std::string strError = FormatReadError(error);
         FUZZ_CHECK(strError.find('\n') == std::string::npos, "a refusal is one line");
         FUZZ_CHECK(library.materials.empty(), "a refusal gives no material");
-        FUZZ_CHECK(error.nLine >= 1 && error.nLine <= lineCount(pText, nSize), "a refusal names a line of the input");
-        FUZZ_CHECK(strError.find(": ") == std::to_string(error.nLine).size(), "a refusal starts with its line");
+        FUZZ_CHECK(error.nLine >= 1 && error.nLine <= lineCount(pText, nSize),
+                   "a refusal names a line of the input");
+        FUZZ_CHECK(strError.find(": ") == std::to_string(error.nLine).size(),
+                   "a refusal starts with its line");
         return 0;
     }
     FUZZ_CHECK(!library.materials.empty(), "a text read holds a material");
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
     for (const ReadMaterial &reading : library.materials) {
         int nLast = 0;
         for (const ReadNote &note : reading.notes) {
-            FUZZ_CHECK(note.nLine >= nLast && note.nLine <= nLines, "notes name lines of the input, in order");
+            FUZZ_CHECK(note.nLine >= nLast && note.nLine <= nLines,
+                       "notes name lines of the input, in order");
             FUZZ_CHECK(note.strWhat.find('\n') == std::string::npos, "a note is one line");
             nLast = note.nLine;
         }

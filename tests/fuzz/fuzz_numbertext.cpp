@@ -24,10 +24,7 @@ bool sameBits(float fLeft, float fRight)
     return std::memcmp(&fLeft, &fRight, sizeof(float)) == 0;
 }
 
-bool isDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The grammar, written apart from the reader: blanks, sign, digits with an optional point,
 // an optional exponent, blanks. Gives the significant digits and the number part.
@@ -97,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         // Only a number too large for a float may follow the grammar and still be refused.
         if (bGrammar) {
             const long double ldValue = std::fabs(std::strtold(strNumber.c_str(), nullptr));
-            FUZZ_CHECK(ldValue >= static_cast<long double>(FLT_MAX), "a float-sized number was refused");
+            FUZZ_CHECK(ldValue >= static_cast<long double>(FLT_MAX),
+                       "a float-sized number was refused");
         }
         return 0;
     }

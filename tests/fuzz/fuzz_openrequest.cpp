@@ -24,7 +24,7 @@ bool isWellFormed(const std::string &strMessage)
         return false;
     const std::string strPath = strMessage.substr(5);
     return strPath.size() <= kMaxOpenPath && strPath[0] == '/'
-           && strPath.find('\0') == std::string::npos;
+        && strPath.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         nAt += nChunk;
 
         FUZZ_CHECK(reader.PendingCount() <= kMaxPendingRequests, "too many paths wait");
-        FUZZ_CHECK(reader.PendingCount() == modelPending.size(), "waiting paths differ from the model");
+        FUZZ_CHECK(reader.PendingCount() == modelPending.size(),
+                   "waiting paths differ from the model");
         if (next() % 3 == 0) {
             std::string strPath;
             while (reader.TakeRequest(strPath)) {
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
         const std::string strRequest = FormatOpenRequest(taken.front());
         COpenRequestReader again;
         again.Feed(strRequest.data(), strRequest.size());
-        FUZZ_CHECK(again.TakeRequest(strPath) && strPath == taken.front(), "a formatted request reads back");
+        FUZZ_CHECK(again.TakeRequest(strPath) && strPath == taken.front(),
+                   "a formatted request reads back");
     }
     return 0;
 }

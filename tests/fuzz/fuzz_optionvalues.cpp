@@ -47,7 +47,8 @@ Run runCommandLine(std::vector<std::string> arguments)
     Run run;
     CapturedStream out(stdout);
     CapturedStream err(stderr);
-    run.bAnswered = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), run.nExitCode);
+    run.bAnswered
+        = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), run.nExitCode);
     run.strOut = out.text();
     run.strErr = err.text();
     return run;
@@ -70,8 +71,8 @@ void checkRefusedInOneLine(const Run &run, const char *pszAbout)
 // value stops the request before anything is drawn, and the folder does not exist besides.
 Run renderWith(const char *pszOption, const std::string &strValue)
 {
-    return runCommandLine({ "--render", "emerald", "-o", "/nonexistent-velto-folder/x.png",
-                            pszOption, strValue });
+    return runCommandLine(
+        { "--render", "emerald", "-o", "/nonexistent-velto-folder/x.png", pszOption, strValue });
 }
 
 // The value of a run of digits, or -1 above 8192 (however many digits).
@@ -97,7 +98,8 @@ void checkSize(const std::string &strText)
     bool bExpected = false;
     long cxExpected = 0;
     long cyExpected = 0;
-    if (nX != std::string::npos && allDigits(strText.substr(0, nX)) && allDigits(strText.substr(nX + 1))) {
+    if (nX != std::string::npos && allDigits(strText.substr(0, nX))
+        && allDigits(strText.substr(nX + 1))) {
         cxExpected = digitsValue(strText.substr(0, nX));
         cyExpected = digitsValue(strText.substr(nX + 1));
         bExpected = cxExpected >= 1 && cyExpected >= 1;
@@ -117,9 +119,10 @@ void checkSize(const std::string &strText)
     FUZZ_CHECK(cx >= 1 && cx <= kMaxPictureSide && cy >= 1 && cy <= kMaxPictureSide, "size range");
     int cxAgain = 0;
     int cyAgain = 0;
-    FUZZ_CHECK(ReadSizeOption(std::to_string(cx) + "x" + std::to_string(cy), cxAgain, cyAgain, strRefusal)
-                   && cxAgain == cx && cyAgain == cy,
-               "a size formatted again reads back the same");
+    FUZZ_CHECK(
+        ReadSizeOption(std::to_string(cx) + "x" + std::to_string(cy), cxAgain, cyAgain, strRefusal)
+            && cxAgain == cx && cyAgain == cy,
+        "a size formatted again reads back the same");
 }
 
 std::string shortest(float fValue)
@@ -140,7 +143,8 @@ void checkAngles(const std::string &strText)
     float fY = 7.0f;
     std::string strRefusal;
     if (!ReadAnglesOption(strText, fX, fY, strRefusal)) {
-        FUZZ_CHECK(sameBits(fX, 7.0f) && sameBits(fY, 7.0f), "refused angles leave the values alone");
+        FUZZ_CHECK(sameBits(fX, 7.0f) && sameBits(fY, 7.0f),
+                   "refused angles leave the values alone");
         checkRefusedInOneLine(renderWith("--angles", strText), "--angles");
         return;
     }
@@ -163,7 +167,8 @@ void checkName(const std::string &strName)
             nExpected = i;
         }
     }
-    FUZZ_CHECK(FindPreset(strName.c_str()) == nExpected, "a name found exactly as the names and indexes");
+    FUZZ_CHECK(FindPreset(strName.c_str()) == nExpected,
+               "a name found exactly as the names and indexes");
 
     // After "--" every name is a name, also one that begins with '-'.
     const Run run = runCommandLine({ "--code", "--", strName });
@@ -172,7 +177,8 @@ void checkName(const std::string &strName)
         return;
     }
     const Run byIndex = runCommandLine({ "--code", std::to_string(nExpected) });
-    FUZZ_CHECK(run.bAnswered && run.nExitCode == 0 && run.strErr.empty(), "a found name is answered");
+    FUZZ_CHECK(run.bAnswered && run.nExitCode == 0 && run.strErr.empty(),
+               "a found name is answered");
     FUZZ_CHECK(!run.strOut.empty() && run.strOut == byIndex.strOut, "the code of the preset named");
 }
 

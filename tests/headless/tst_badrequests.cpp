@@ -31,7 +31,8 @@ void TestBadRequests::unwritableTarget_data()
     QTest::addColumn<QString>("target"); // inside a folder that holds "file" and "folder/"
 
     for (const char *pszMode : { "--render", "--sheet" }) {
-        QTest::addRow("%s into a missing folder", pszMode) << pszMode << QStringLiteral("missing/x.png");
+        QTest::addRow("%s into a missing folder", pszMode)
+            << pszMode << QStringLiteral("missing/x.png");
         QTest::addRow("%s under a file", pszMode) << pszMode << QStringLiteral("file/x.png");
         QTest::addRow("%s onto a folder", pszMode) << pszMode << QStringLiteral("folder");
     }
@@ -51,13 +52,14 @@ void TestBadRequests::unwritableTarget()
 
     const HeadlessResult result = runHeadless(
         mode == QLatin1String("--sheet")
-            ? QStringList { mode, strTarget }
-            : QStringList { mode, QStringLiteral("ruby"), QStringLiteral("-o"), strTarget });
+            ? QStringList{ mode, strTarget }
+            : QStringList{ mode, QStringLiteral("ruby"), QStringLiteral("-o"), strTarget });
 
     QCOMPARE(result.nExitCode, 1);
     QVERIFY2(result.err.startsWith("velto: cannot write") && result.err.count('\n') == 1,
              result.err.constData());
-    QCOMPARE(filesIn(dir.path()), (QStringList { QStringLiteral("file"), QStringLiteral("folder") }));
+    QCOMPARE(filesIn(dir.path()),
+             (QStringList{ QStringLiteral("file"), QStringLiteral("folder") }));
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("folder"))), QStringList());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), kOldBytes);

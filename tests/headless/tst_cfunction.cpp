@@ -19,15 +19,15 @@ namespace {
 // Preset nIndex's material, from a JSON file that names it strName.
 QByteArray cFunction(const QTemporaryDir &dir, int nIndex, const QString &strName)
 {
-    const HeadlessResult json = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"),
-                                              QString::number(nIndex) });
+    const HeadlessResult json = runHeadless(
+        { QStringLiteral("--export"), QStringLiteral("json"), QString::number(nIndex) });
     QJsonObject material = QJsonDocument::fromJson(json.out).object();
     material.insert(QStringLiteral("name"), strName);
     const QString strPath = dir.filePath(QStringLiteral("material.json"));
     if (!writeFile(strPath, QJsonDocument(material).toJson()))
         return {};
-    const HeadlessResult result = runHeadless({ QStringLiteral("--export"), QStringLiteral("cfunc"),
-                                                QStringLiteral("--from"), strPath });
+    const HeadlessResult result = runHeadless(
+        { QStringLiteral("--export"), QStringLiteral("cfunc"), QStringLiteral("--from"), strPath });
     return result.nExitCode == 0 && result.err.isEmpty() ? result.out : QByteArray();
 }
 
@@ -35,7 +35,8 @@ QString glColour(GLenum eFace, GLenum eProperty)
 {
     GLfloat colour[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
     glGetMaterialfv(eFace, eProperty, colour);
-    return boxText(colour[0]) + ' ' + boxText(colour[1]) + ' ' + boxText(colour[2]) + ' ' + boxText(colour[3]);
+    return boxText(colour[0]) + ' ' + boxText(colour[1]) + ' ' + boxText(colour[2]) + ' '
+        + boxText(colour[3]);
 }
 
 } // namespace
@@ -59,22 +60,30 @@ void TestCFunction::twoMaterialsInOneFile()
     QVERIFY(gold.startsWith("/* Gold */\nvoid apply_Gold(void)\n{\n"));
     QVERIFY(copper.startsWith("/* gold */\nvoid apply_gold(void)\n{\n"));
     const QString strSource = dir.filePath(QStringLiteral("materials.c"));
-    QVERIFY(writeFile(strSource, "#include <GL/gl.h>\n\nstatic GLfloat amb[] = { 0, 0, 0, 1 };\n"
-                                 "static GLfloat shine = 0;\n\n"
-                                 + gold + "\n" + copper
-                                 + "\nvoid apply_both(void)\n{\n    apply_Gold();\n    apply_gold();\n"
-                                   "    glMaterialfv(GL_FRONT, GL_EMISSION, amb);\n    (void)shine;\n}\n"));
+    QVERIFY(
+        writeFile(strSource,
+                  "#include <GL/gl.h>\n\nstatic GLfloat amb[] = { 0, 0, 0, 1 };\n"
+                  "static GLfloat shine = 0;\n\n"
+                      + gold + "\n" + copper
+                      + "\nvoid apply_both(void)\n{\n    apply_Gold();\n    apply_gold();\n"
+                        "    glMaterialfv(GL_FRONT, GL_EMISSION, amb);\n    (void)shine;\n}\n"));
 
     const QString strCc = QStandardPaths::findExecutable(QStringLiteral("cc"));
     const QString strCxx = QStandardPaths::findExecutable(QStringLiteral("c++"));
     QVERIFY2(!strCc.isEmpty() && !strCxx.isEmpty(), "cc and c++ are needed");
     QByteArray output;
     const QString strLibrary = dir.filePath(QStringLiteral("libmaterials.so"));
-    QVERIFY2(runTool(strCc, { "-std=c89", "-pedantic", "-Werror", "-Wall", "-Wextra", "-fPIC", "-shared", "-o",
-                              strLibrary, strSource }, &output) == 0,
+    QVERIFY2(runTool(strCc,
+                     { "-std=c89", "-pedantic", "-Werror", "-Wall", "-Wextra", "-fPIC", "-shared",
+                       "-o", strLibrary, strSource },
+                     &output)
+                 == 0,
              output.constData());
-    QVERIFY2(runTool(strCxx, { "-std=c++17", "-pedantic", "-Werror", "-Wall", "-Wextra", "-fsyntax-only", "-x",
-                               "c++", strSource }, &output) == 0,
+    QVERIFY2(runTool(strCxx,
+                     { "-std=c++17", "-pedantic", "-Werror", "-Wall", "-Wextra", "-fsyntax-only",
+                       "-x", "c++", strSource },
+                     &output)
+                 == 0,
              output.constData());
 
     COffscreenGL gl;
@@ -82,7 +91,8 @@ void TestCFunction::twoMaterialsInOneFile()
     QVERIFY2(gl.Create(8, 8, strError), static_cast<const char *>(strError));
     void *pLibrary = ::dlopen(QFile::encodeName(strLibrary).constData(), RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(pLibrary, ::dlerror());
-    for (const auto &[pszFunction, nIndex] : { std::pair { "apply_Gold", 10 }, std::pair { "apply_gold", 9 } }) {
+    for (const auto &[pszFunction, nIndex] :
+         { std::pair{ "apply_Gold", 10 }, std::pair{ "apply_gold", 9 } }) {
         using Apply = void (*)();
         const auto pApply = reinterpret_cast<Apply>(::dlsym(pLibrary, pszFunction));
         QVERIFY2(pApply, pszFunction);

@@ -79,7 +79,8 @@ void TestFrom::roundTrips_data()
 
     for (const char *pszFormat : { "c", "json", "mtl" }) {
         for (int i = 0; i < kMaterialCount; ++i)
-            QTest::addRow("%s %s", pszFormat, qPrintable(presetName(i))) << pszFormat << presetName(i);
+            QTest::addRow("%s %s", pszFormat, qPrintable(presetName(i)))
+                << pszFormat << presetName(i);
     }
 }
 
@@ -93,8 +94,9 @@ void TestFrom::roundTrips()
     QCOMPARE(first.nExitCode, 0);
     HeadlessStdin input;
     input.piped = first.out;
-    const HeadlessResult second = runHeadless({ QStringLiteral("--export"), format, kFrom, QStringLiteral("-") },
-                                              QProcessEnvironment(), input);
+    const HeadlessResult second
+        = runHeadless({ QStringLiteral("--export"), format, kFrom, QStringLiteral("-") },
+                      QProcessEnvironment(), input);
     QCOMPARE(second.err, QByteArray());
     QCOMPARE(second.nExitCode, 0);
     QCOMPARE(second.out, first.out);
@@ -102,7 +104,7 @@ void TestFrom::roundTrips()
 
 void TestFrom::reads_data()
 {
-    QTest::addColumn<QString>("file");  // a file name, or "-" for standard input
+    QTest::addColumn<QString>("file"); // a file name, or "-" for standard input
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("json"); // what --export json prints for it
     QTest::addColumn<QByteArray>("err");
@@ -124,7 +126,8 @@ void TestFrom::reads_data()
         << "renamed.c"
         << QByteArray("float a[3]={0.0215,0.1745,0.0215}; float d[]={0.07568,0.61424,0.07568};\n"
                       "float s[]={0.633,0.727811,0.633};\n"
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
+                      "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); "
+                      "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
                       "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
                       "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
         << emeraldJsonNamed("renamed") << QByteArray();
@@ -132,7 +135,8 @@ void TestFrom::reads_data()
         << "-" << emeraldCode() << emeraldJsonNamed("stdin") << QByteArray();
     QTest::newRow("mtl named by its newmtl, comments and other statements around it")
         << "library.mtl"
-        << QByteArray("# exported\n\nnewmtl emerald  \nKa 0.0215 0.1745 0.0215\nKd 0.07568 0.61424 0.07568\n"
+        << QByteArray("# exported\n\nnewmtl emerald  \nKa 0.0215 0.1745 0.0215\nKd 0.07568 0.61424 "
+                      "0.07568\n"
                       "Ks 0.633 0.727811 0.633 # shiny\nKe 0 0 0\nd 1\nNs 76.8\nillum 2\n")
         << emeraldNamed << QByteArray();
     QTest::newRow("json without a name is named after its file")
@@ -140,9 +144,11 @@ void TestFrom::reads_data()
         << emeraldJsonNamed("my.emerald") << QByteArray();
     QTest::newRow("alpha, emission and a second material: a line each")
         << "two.mtl"
-        << QByteArray(kEmeraldMtl).replace("illum 2\n", "Ke 0.1 0 0\nd 0.5\nnewmtl ruby\nKa 1 0 0\n")
+        << QByteArray(kEmeraldMtl)
+               .replace("illum 2\n", "Ke 0.1 0 0\nd 0.5\nnewmtl ruby\nKa 1 0 0\n")
         << emeraldNamed
-        << QByteArray("velto: %FILE%: 2 materials; this is the first, 'emerald' (--material NAME picks one of "
+        << QByteArray("velto: %FILE%: 2 materials; this is the first, 'emerald' (--material NAME "
+                      "picks one of "
                       "'ruby')\nvelto: %FILE%:6: Ke\nvelto: %FILE%:7: alpha d\n");
     QTest::newRow("alpha and GL_EMISSION in the code text: a line each")
         << "glow.c"
@@ -162,11 +168,14 @@ void TestFrom::reads_data()
             mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": map_Kd\n";
     }
     QTest::newRow("many notes: twenty said, the rest counted")
-        << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed << mapNotes + "velto: %FILE%: 5 more notes\n";
+        << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
+        << mapNotes + "velto: %FILE%: 5 more notes\n";
     QTest::newRow("json list of two materials and an emission")
         << "list.json"
-        << "[" + QByteArray(kEmeraldJson).replace("\"shininess\"", "\"emission\": [1, 0, 0, 1],\n  \"shininess\"")
-               + ", {\"name\": \"RUBY\"}]"
+        << "["
+            + QByteArray(kEmeraldJson)
+                  .replace("\"shininess\"", "\"emission\": [1, 0, 0, 1],\n  \"shininess\"")
+            + ", {\"name\": \"RUBY\"}]"
         << kEmeraldJson
         << QByteArray("velto: %FILE%: 1 more material\nvelto: %FILE%:6: emission\n");
 }
@@ -187,8 +196,9 @@ void TestFrom::reads()
         strFrom = m_dir.filePath(file);
         QVERIFY(writeFile(strFrom, input));
     }
-    const HeadlessResult result = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"), kFrom, strFrom },
-                                              QProcessEnvironment(), feed);
+    const HeadlessResult result
+        = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"), kFrom, strFrom },
+                      QProcessEnvironment(), feed);
     QCOMPARE(result.err, QByteArray(err).replace("%FILE%", strFrom.toUtf8()));
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.out, json);
@@ -197,8 +207,8 @@ void TestFrom::reads()
 void TestFrom::refused_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<qint64>("sparseSize"); // a file of this many zero bytes instead of input
-    QTest::addColumn<QByteArray>("message");  // after "velto: FILE"
+    QTest::addColumn<qint64>("sparseSize");  // a file of this many zero bytes instead of input
+    QTest::addColumn<QByteArray>("message"); // after "velto: FILE"
 
     const QByteArray none;
     QTest::newRow("code text colour above 1")
@@ -217,11 +227,11 @@ void TestFrom::refused_data()
         << emeraldCode(5, "") << 0LL
         << QByteArray(":9: shininess: missing (no declaration of shine)");
     QTest::newRow("json without specular")
-        << QByteArray(kEmeraldJson).replace("  \"specular\": [0.633, 0.727811, 0.633, 1],\n", "") << 0LL
-        << QByteArray(":1: specular: missing");
+        << QByteArray(kEmeraldJson).replace("  \"specular\": [0.633, 0.727811, 0.633, 1],\n", "")
+        << 0LL << QByteArray(":1: specular: missing");
     QTest::newRow("mtl colour of two numbers")
-        << QByteArray(kEmeraldMtl).replace("Kd 0.07568 0.61424 0.07568", "Kd 0.07568 0.61424") << 0LL
-        << QByteArray(":3: diffuse: Kd takes red, green and blue, not 2 values");
+        << QByteArray(kEmeraldMtl).replace("Kd 0.07568 0.61424 0.07568", "Kd 0.07568 0.61424")
+        << 0LL << QByteArray(":3: diffuse: Kd takes red, green and blue, not 2 values");
     QTest::newRow("code text malformed number")
         << emeraldCode(4, "GLfloat spec[]={0.633f,0.7.27f,0.633f,1.0f};") << 0LL
         << QByteArray(":4: specular green: malformed number '0.7.27'");
@@ -236,20 +246,19 @@ void TestFrom::refused_data()
         << QByteArray(":3: ambient red: not a number");
     QTest::newRow("json cut short")
         << kEmeraldJson.left(60) << 0LL << QByteArray(":3: malformed JSON: unterminated array");
-    QTest::newRow("code text comment without its end")
-        << "/* comment the material\n" + emeraldCode().mid(26) << 0LL
-        << QByteArray(":1: a comment without its end '*/'");
-    QTest::newRow("empty input") << none << 0LL << QByteArray(":1: no material (the input is empty)");
+    QTest::newRow("code text comment without its end") << "/* comment the material\n"
+            + emeraldCode().mid(26) << 0LL << QByteArray(":1: a comment without its end '*/'");
+    QTest::newRow("empty input") << none << 0LL
+                                 << QByteArray(":1: no material (the input is empty)");
     QTest::newRow("only blank lines")
         << QByteArray(" \n\t\r\n") << 0LL << QByteArray(":1: no material (the input is empty)");
     QTest::newRow("prose")
         << QByteArray("Dear diary,\nthe emerald looked green.\n") << 0LL
         << QByteArray(":1: not a material (neither the code text, JSON nor a Wavefront material)");
-    QTest::newRow("binary file")
-        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0LL
-        << QByteArray(":2: not a material (binary data)");
-    QTest::newRow("100 MB file")
-        << none << 100LL * 1000 * 1000 << QByteArray(": larger than 1 MiB: no material is that long");
+    QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0LL
+                                 << QByteArray(":2: not a material (binary data)");
+    QTest::newRow("100 MB file") << none << 100LL * 1000 * 1000
+                                 << QByteArray(": larger than 1 MiB: no material is that long");
 }
 
 // A refusal: status 2, one line naming the line and the field, nothing on stdout and no
@@ -270,13 +279,15 @@ void TestFrom::refused()
     file.close();
 
     const QByteArray expected = "velto: " + strFrom.toUtf8() + message + "\n";
-    const HeadlessResult exported = runHeadless({ QStringLiteral("--export"), QStringLiteral("mtl"), kFrom, strFrom });
+    const HeadlessResult exported
+        = runHeadless({ QStringLiteral("--export"), QStringLiteral("mtl"), kFrom, strFrom });
     QCOMPARE(exported.err, expected);
     QCOMPARE(exported.nExitCode, 2);
     QCOMPARE(exported.out, QByteArray());
 
     const QString strPicture = m_dir.filePath(QStringLiteral("refused.png"));
-    const HeadlessResult drawn = runHeadless({ QStringLiteral("--render"), kFrom, strFrom, QStringLiteral("-o"), strPicture });
+    const HeadlessResult drawn = runHeadless(
+        { QStringLiteral("--render"), kFrom, strFrom, QStringLiteral("-o"), strPicture });
     QCOMPARE(drawn.err, expected);
     QCOMPARE(drawn.nExitCode, 2);
     QVERIFY(!QFileInfo::exists(strPicture));
@@ -287,8 +298,10 @@ void TestFrom::refused()
 void TestFrom::everyRequestTakesFrom()
 {
     const QString strFrom = m_dir.filePath(QStringLiteral("gold.json"));
-    QVERIFY(writeFile(strFrom, runHeadless({ QStringLiteral("--export"), QStringLiteral("json"),
-                                             QStringLiteral("gold") }).out));
+    QVERIFY(writeFile(
+        strFrom,
+        runHeadless({ QStringLiteral("--export"), QStringLiteral("json"), QStringLiteral("gold") })
+            .out));
 
     const HeadlessResult code = runHeadless({ QStringLiteral("--code"), kFrom, strFrom });
     QCOMPARE(code.nExitCode, 0);
@@ -296,23 +309,31 @@ void TestFrom::everyRequestTakesFrom()
 
     const QString strPreset = m_dir.filePath(QStringLiteral("preset.png"));
     const QString strRead = m_dir.filePath(QStringLiteral("read.png"));
-    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("gold"), QStringLiteral("--shape"),
-                           QStringLiteral("box"), QStringLiteral("-o"), strPreset }).nExitCode, 0);
-    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("--shape"), QStringLiteral("box"),
-                           kFrom, strFrom, QStringLiteral("-o"), strRead }).nExitCode, 0);
+    QCOMPARE(
+        runHeadless({ QStringLiteral("--render"), QStringLiteral("gold"), QStringLiteral("--shape"),
+                      QStringLiteral("box"), QStringLiteral("-o"), strPreset })
+            .nExitCode,
+        0);
+    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("--shape"),
+                           QStringLiteral("box"), kFrom, strFrom, QStringLiteral("-o"), strRead })
+                 .nExitCode,
+             0);
     const QImage preset = readPicture(strPreset);
     QVERIFY(!preset.isNull());
     QCOMPARE(readPicture(strRead), preset);
 
-    const HeadlessResult both = runHeadless({ QStringLiteral("--render"), QStringLiteral("gold"), kFrom,
-                                              strFrom, QStringLiteral("-o"), strRead });
+    const HeadlessResult both = runHeadless({ QStringLiteral("--render"), QStringLiteral("gold"),
+                                              kFrom, strFrom, QStringLiteral("-o"), strRead });
     QCOMPARE(both.nExitCode, 2);
-    QCOMPARE(both.err, QByteArray("velto: --render needs only a material or --from FILE (velto --list shows the names)\n"));
+    QCOMPARE(both.err,
+             QByteArray("velto: --render needs only a material or --from FILE (velto --list shows "
+                        "the names)\n"));
 
     HeadlessStdin endless;
     endless.strFile = QStringLiteral("/dev/zero");
-    const HeadlessResult stream = runHeadless({ QStringLiteral("--export"), QStringLiteral("c"), kFrom,
-                                                QStringLiteral("-") }, QProcessEnvironment(), endless);
+    const HeadlessResult stream = runHeadless(
+        { QStringLiteral("--export"), QStringLiteral("c"), kFrom, QStringLiteral("-") },
+        QProcessEnvironment(), endless);
     QCOMPARE(stream.err, QByteArray("velto: stdin: larger than 1 MiB: no material is that long\n"));
     QCOMPARE(stream.nExitCode, 2);
     QCOMPARE(stream.out, QByteArray());

@@ -29,20 +29,20 @@ private slots:
     void materialPickedByName();
 
 private:
-    HeadlessResult exportOf(const QString &strFormat, const QByteArray &input, const QString &strFile,
-                            const QStringList &extra = {});
+    HeadlessResult exportOf(const QString &strFormat, const QByteArray &input,
+                            const QString &strFile, const QStringList &extra = {});
 
     QTemporaryDir m_dir;
 };
 
 // strFormat's export of input, read as the file strFile.
-HeadlessResult TestLibrary::exportOf(const QString &strFormat, const QByteArray &input, const QString &strFile,
-                                     const QStringList &extra)
+HeadlessResult TestLibrary::exportOf(const QString &strFormat, const QByteArray &input,
+                                     const QString &strFile, const QStringList &extra)
 {
     const QString strPath = m_dir.filePath(strFile);
     if (!writeFile(strPath, input))
         return {};
-    return runHeadless(QStringList { kExport, strFormat, kFrom, strPath } + extra);
+    return runHeadless(QStringList{ kExport, strFormat, kFrom, strPath } + extra);
 }
 
 void TestLibrary::namesSurviveRoundTrips_data()
@@ -65,22 +65,27 @@ void TestLibrary::namesSurviveRoundTrips()
     QFETCH(QString, name);
     QFETCH(int, preset);
 
-    QJsonObject material = QJsonDocument::fromJson(
-        runHeadless({ kExport, QStringLiteral("json"), QString::number(preset) }).out).object();
+    QJsonObject material
+        = QJsonDocument::fromJson(
+              runHeadless({ kExport, QStringLiteral("json"), QString::number(preset) }).out)
+              .object();
     material.insert(QStringLiteral("name"), name);
     const HeadlessResult json = exportOf(QStringLiteral("json"), QJsonDocument(material).toJson(),
                                          QStringLiteral("start.json"));
     QCOMPARE(json.nExitCode, 0);
-    QCOMPARE(QJsonDocument::fromJson(json.out).object().value(QStringLiteral("name")).toString(), name);
+    QCOMPARE(QJsonDocument::fromJson(json.out).object().value(QStringLiteral("name")).toString(),
+             name);
 
     const HeadlessResult mtl = exportOf(QStringLiteral("mtl"), json.out, QStringLiteral("a.json"));
     QCOMPARE(mtl.err, QByteArray());
     QVERIFY(mtl.out.startsWith("newmtl " + name.toUtf8() + "\n"));
-    const HeadlessResult jsonAgain = exportOf(QStringLiteral("json"), mtl.out, QStringLiteral("b.mtl"));
+    const HeadlessResult jsonAgain
+        = exportOf(QStringLiteral("json"), mtl.out, QStringLiteral("b.mtl"));
     QCOMPARE(jsonAgain.err, QByteArray());
     QCOMPARE(jsonAgain.out, json.out);
 
-    const HeadlessResult mtlAgain = exportOf(QStringLiteral("mtl"), jsonAgain.out, QStringLiteral("c.json"));
+    const HeadlessResult mtlAgain
+        = exportOf(QStringLiteral("mtl"), jsonAgain.out, QStringLiteral("c.json"));
     QCOMPARE(mtlAgain.err, QByteArray());
     QCOMPARE(mtlAgain.out, mtl.out);
 }
@@ -91,18 +96,20 @@ void TestLibrary::foreignLibraryReachesAFixedPoint_data()
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("an exporter's, Ns up to 1000, maps, alpha and illum")
-        << QByteArray("# Blender MTL File: 'scene.blend'\n# Material Count: 3\n\n"
-                      "newmtl Material.001\nNs 400.000000\nKa 1.000000 1.000000 1.000000\n"
-                      "Kd 0.800000 0.012345 0.500000\nKs 0.500000 0.500000 0.500000\nKe 0 0 0\n"
-                      "Ni 1.450000\nd 1.000000\nillum 2\nmap_Kd textures/wood.png\n\n"
-                      "newmtl Skin\nNs 1000\nKa 0 0 0\nKd 0.9 0.7 0.6\nKs 0.1 0.1 0.1\nillum 2\n\n"
-                      "newmtl Eyes Blue\nNs 96.078431\nKa 0.0 0.0 0.0\nKd 0.1 0.2 0.64\nKs 0.5 0.5 0.5\n")
-        << QStringList { "Material.001", "Skin", "Eyes Blue" };
-    QTest::newRow("properties left out, CRLF and tabs")
-        << QByteArray("newmtl\tFlat Grey\r\nKd\t0.5\t0.5\t0.5\r\n\r\nnewmtl shiny\r\nKs 1 1 1\r\nNs 128\r\n")
-        << QStringList { "Flat Grey", "shiny" };
-    QTest::newRow("case apart") << QByteArray("newmtl Gold\nKd 1 0.8 0\nnewmtl gold\nKd 0.5 0.4 0\n")
-                                << QStringList { "Gold", "gold" };
+        << QByteArray(
+               "# Blender MTL File: 'scene.blend'\n# Material Count: 3\n\n"
+               "newmtl Material.001\nNs 400.000000\nKa 1.000000 1.000000 1.000000\n"
+               "Kd 0.800000 0.012345 0.500000\nKs 0.500000 0.500000 0.500000\nKe 0 0 0\n"
+               "Ni 1.450000\nd 1.000000\nillum 2\nmap_Kd textures/wood.png\n\n"
+               "newmtl Skin\nNs 1000\nKa 0 0 0\nKd 0.9 0.7 0.6\nKs 0.1 0.1 0.1\nillum 2\n\n"
+               "newmtl Eyes Blue\nNs 96.078431\nKa 0.0 0.0 0.0\nKd 0.1 0.2 0.64\nKs 0.5 0.5 0.5\n")
+        << QStringList{ "Material.001", "Skin", "Eyes Blue" };
+    QTest::newRow("properties left out, CRLF and tabs") << QByteArray(
+        "newmtl\tFlat Grey\r\nKd\t0.5\t0.5\t0.5\r\n\r\nnewmtl shiny\r\nKs 1 1 1\r\nNs 128\r\n")
+                                                        << QStringList{ "Flat Grey", "shiny" };
+    QTest::newRow("case apart") << QByteArray(
+        "newmtl Gold\nKd 1 0.8 0\nnewmtl gold\nKd 0.5 0.4 0\n")
+                                << QStringList{ "Gold", "gold" };
 }
 
 // Read, written, read again: each material of a library from elsewhere settles after one pass,
@@ -114,14 +121,18 @@ void TestLibrary::foreignLibraryReachesAFixedPoint()
 
     for (const QString &strName : names) {
         const QStringList pick = { QStringLiteral("--material"), strName };
-        const HeadlessResult first = exportOf(QStringLiteral("mtl"), library, QStringLiteral("foreign.mtl"), pick);
+        const HeadlessResult first
+            = exportOf(QStringLiteral("mtl"), library, QStringLiteral("foreign.mtl"), pick);
         QVERIFY2(first.nExitCode == 0, first.err.constData());
         QVERIFY(first.out.startsWith("newmtl " + strName.toUtf8() + "\n"));
-        const HeadlessResult second = exportOf(QStringLiteral("mtl"), first.out, QStringLiteral("once.mtl"));
+        const HeadlessResult second
+            = exportOf(QStringLiteral("mtl"), first.out, QStringLiteral("once.mtl"));
         QCOMPARE(second.err, QByteArray());
         QCOMPARE(second.out, first.out);
-        const HeadlessResult json = exportOf(QStringLiteral("json"), library, QStringLiteral("foreign.mtl"), pick);
-        const HeadlessResult jsonOnce = exportOf(QStringLiteral("json"), first.out, QStringLiteral("once.mtl"));
+        const HeadlessResult json
+            = exportOf(QStringLiteral("json"), library, QStringLiteral("foreign.mtl"), pick);
+        const HeadlessResult jsonOnce
+            = exportOf(QStringLiteral("json"), first.out, QStringLiteral("once.mtl"));
         QCOMPARE(jsonOnce.out, json.out);
     }
 }
@@ -137,29 +148,34 @@ void TestLibrary::materialPickedByName_data()
     const QByteArray none;
     // Each material leaves out Ka; only the picked one's note is said, with its line.
     const auto noKa = [](int nLine) {
-        return "velto: %FILE%:" + QByteArray::number(nLine) + ": no Ka: ambient takes OpenGL's default 0.2 0.2 0.2\n";
+        return "velto: %FILE%:" + QByteArray::number(nLine)
+            + ": no Ka: ambient takes OpenGL's default 0.2 0.2 0.2\n";
     };
     QTest::newRow("the first, the others named")
         << "mtl" << QStringList() << 0 << QByteArray("newmtl Gold\nKa 0.2 0.2 0.2\nKd 1 0.8 0\n")
-        << QByteArray("velto: %FILE%: 3 materials; this is the first, 'Gold' (--material NAME picks one of "
+        << QByteArray("velto: %FILE%: 3 materials; this is the first, 'Gold' (--material NAME "
+                      "picks one of "
                       "'gold', 'Old Gold')\n")
-               + noKa(1);
-    QTest::newRow("by its exact name") << "mtl" << QStringList { "--material", "gold" } << 0
-                                       << QByteArray("newmtl gold\nKa 0.2 0.2 0.2\nKd 0.5 0.4 0\n") << noKa(5);
+            + noKa(1);
+    QTest::newRow("by its exact name")
+        << "mtl" << QStringList{ "--material", "gold" } << 0
+        << QByteArray("newmtl gold\nKa 0.2 0.2 0.2\nKd 0.5 0.4 0\n") << noKa(5);
     QTest::newRow("a name with a space, attached")
-        << "json" << QStringList { "--material=Old Gold" } << 0
+        << "json" << QStringList{ "--material=Old Gold" } << 0
         << QByteArray("{\n  \"name\": \"Old Gold\",\n  \"ambient\": [0.2, 0.2, 0.2, 1],\n"
                       "  \"diffuse\": [0.3, 0.25, 0, 1],\n")
         << noKa(9);
     QTest::newRow("the C function of the one picked")
-        << "cfunc" << QStringList { "--material", "gold" } << 0 << QByteArray("/* gold */\nvoid apply_gold(void)\n")
-        << noKa(5);
+        << "cfunc" << QStringList{ "--material", "gold" } << 0
+        << QByteArray("/* gold */\nvoid apply_gold(void)\n") << noKa(5);
     QTest::newRow("another case is another name")
-        << "mtl" << QStringList { "--material", "GOLD" } << 2 << none
-        << QByteArray("velto: %FILE%: no material 'GOLD' (the file holds 'Gold', 'gold', 'Old Gold')\n");
+        << "mtl" << QStringList{ "--material", "GOLD" } << 2 << none
+        << QByteArray(
+               "velto: %FILE%: no material 'GOLD' (the file holds 'Gold', 'gold', 'Old Gold')\n");
     QTest::newRow("a missing name, its line end shown")
-        << "c" << QStringList { "--material", "a\nb" } << 2 << none
-        << QByteArray("velto: %FILE%: no material 'a\\x0ab' (the file holds 'Gold', 'gold', 'Old Gold')\n");
+        << "c" << QStringList{ "--material", "a\nb" } << 2 << none
+        << QByteArray("velto: %FILE%: no material 'a\\x0ab' (the file holds 'Gold', 'gold', 'Old "
+                      "Gold')\n");
 }
 
 // --material NAME picks one material of the library by its name as written; without it the
@@ -173,10 +189,11 @@ void TestLibrary::materialPickedByName()
     QFETCH(QByteArray, err);
 
     const QString strPath = m_dir.filePath(QStringLiteral("golds.mtl"));
-    const HeadlessResult result = exportOf(format,
-                                           "newmtl Gold\nKd 1 0.8 0\nKs 0 0 0\nNs 0\nnewmtl gold\nKd 0.5 0.4 0\n"
-                                           "Ks 0 0 0\nNs 0\nnewmtl Old Gold\nKd 0.3 0.25 0\nKs 0 0 0\nNs 0\n",
-                                           QStringLiteral("golds.mtl"), pick);
+    const HeadlessResult result
+        = exportOf(format,
+                   "newmtl Gold\nKd 1 0.8 0\nKs 0 0 0\nNs 0\nnewmtl gold\nKd 0.5 0.4 0\n"
+                   "Ks 0 0 0\nNs 0\nnewmtl Old Gold\nKd 0.3 0.25 0\nKs 0 0 0\nNs 0\n",
+                   QStringLiteral("golds.mtl"), pick);
 
     QCOMPARE(result.err, QByteArray(err).replace("%FILE%", QFile::encodeName(strPath)));
     QCOMPARE(result.nExitCode, exitCode);

@@ -49,22 +49,25 @@ void TestLivePreview::headlessEqualsLive_data()
     QTest::addColumn<float>("angleY");
     QTest::addColumn<QStringList>("options");
 
-    QTest::newRow("start-up: smooth sphere on gray") << 0 << 1 << 1 << 0.0f << 0.0f << QStringList();
+    QTest::newRow("start-up: smooth sphere on gray")
+        << 0 << 1 << 1 << 0.0f << 0.0f << QStringList();
     // Flat shading on the sphere, where its facets differ from the smooth frame; a box's faces
     // look the same either way.
     QTest::newRow("flat sphere on white, turned")
         << 0 << 0 << 2 << 30.0f << -45.0f
-        << QStringList { QStringLiteral("--shape"), QStringLiteral("sphere"), QStringLiteral("--shading"),
-                         QStringLiteral("flat"), QStringLiteral("--background"), QStringLiteral("white"),
-                         QStringLiteral("--angles"), QStringLiteral("30,-45") };
+        << QStringList{ QStringLiteral("--shape"),      QStringLiteral("sphere"),
+                        QStringLiteral("--shading"),    QStringLiteral("flat"),
+                        QStringLiteral("--background"), QStringLiteral("white"),
+                        QStringLiteral("--angles"),     QStringLiteral("30,-45") };
     QTest::newRow("box on gray, turned")
         << 1 << 1 << 1 << 30.0f << -45.0f
-        << QStringList { QStringLiteral("--shape"), QStringLiteral("box"), QStringLiteral("--angles"),
-                         QStringLiteral("30,-45") };
+        << QStringList{ QStringLiteral("--shape"), QStringLiteral("box"),
+                        QStringLiteral("--angles"), QStringLiteral("30,-45") };
     QTest::newRow("surface on black, turned")
         << 2 << 1 << 0 << -20.5f << 110.0f
-        << QStringList { QStringLiteral("--shape"), QStringLiteral("surface"), QStringLiteral("--background"),
-                         QStringLiteral("black"), QStringLiteral("--angles"), QStringLiteral("-20.5,110") };
+        << QStringList{ QStringLiteral("--shape"),      QStringLiteral("surface"),
+                        QStringLiteral("--background"), QStringLiteral("black"),
+                        QStringLiteral("--angles"),     QStringLiteral("-20.5,110") };
 }
 
 void TestLivePreview::headlessEqualsLive()
@@ -90,16 +93,19 @@ void TestLivePreview::headlessEqualsLive()
 
     QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("emerald.png"));
-    const HeadlessResult result = runHeadless(
-        QStringList { QStringLiteral("--render"), QStringLiteral("EMERALD"), QStringLiteral("-o"), strPath }
-        + options);
+    const HeadlessResult result
+        = runHeadless(QStringList{ QStringLiteral("--render"), QStringLiteral("EMERALD"),
+                                   QStringLiteral("-o"), strPath }
+                      + options);
     QCOMPARE(result.nExitCode, 0);
     const QImage headless = readPicture(strPath);
 
     QCOMPARE(headless.size(), live.size());
     const int nApart = pixelsApart(headless, live);
     QVERIFY2(nApart * 100 <= live.width() * live.height(),
-             qPrintable(QStringLiteral("%1 pixels of %2 differ").arg(nApart).arg(live.width() * live.height())));
+             qPrintable(QStringLiteral("%1 pixels of %2 differ")
+                            .arg(nApart)
+                            .arg(live.width() * live.height())));
 }
 
 VELTO_TEST_MAIN(TestLivePreview)

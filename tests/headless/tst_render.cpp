@@ -15,7 +15,8 @@ QRect objectExtent(const QImage &image, QRgb background)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (qAbs(qRed(pixel) - qRed(background)) > 8 || qAbs(qGreen(pixel) - qGreen(background)) > 8
+            if (qAbs(qRed(pixel) - qRed(background)) > 8
+                || qAbs(qGreen(pixel) - qGreen(background)) > 8
                 || qAbs(qBlue(pixel) - qBlue(background)) > 8) {
                 extent |= QRect(x, y, 1, 1);
             }
@@ -24,10 +25,7 @@ QRect objectExtent(const QImage &image, QRgb background)
     return extent;
 }
 
-bool near(int nValue, int nExpected)
-{
-    return qAbs(nValue - nExpected) <= 2;
-}
+bool near(int nValue, int nExpected) { return qAbs(nValue - nExpected) <= 2; }
 
 } // namespace
 
@@ -66,10 +64,10 @@ void TestRender::sphereOnBackground()
 
     // A wide picture stretches the square scene: the sphere of radius 1 in a volume of 3
     // is two thirds of each side.
-    const HeadlessResult result = runHeadless({ QStringLiteral("--render"), QStringLiteral("EMERALD"),
-                                                QStringLiteral("-o"), strPath,
-                                                QStringLiteral("--background"), background,
-                                                QStringLiteral("--size"), QStringLiteral("300x150") });
+    const HeadlessResult result
+        = runHeadless({ QStringLiteral("--render"), QStringLiteral("EMERALD"), QStringLiteral("-o"),
+                        strPath, QStringLiteral("--background"), background,
+                        QStringLiteral("--size"), QStringLiteral("300x150") });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(result.err, QByteArray());
@@ -90,11 +88,10 @@ void TestRender::boxAtZeroAngles()
 {
     const QString strPath = m_dir.filePath(QStringLiteral("box.png"));
 
-    const HeadlessResult result = runHeadless({ QStringLiteral("--render"), QStringLiteral("0"),
-                                                QStringLiteral("-o"), strPath,
-                                                QStringLiteral("--shape"), QStringLiteral("box"),
-                                                QStringLiteral("--angles"), QStringLiteral("0,0"),
-                                                QStringLiteral("--size"), QStringLiteral("300x300") });
+    const HeadlessResult result = runHeadless(
+        { QStringLiteral("--render"), QStringLiteral("0"), QStringLiteral("-o"), strPath,
+          QStringLiteral("--shape"), QStringLiteral("box"), QStringLiteral("--angles"),
+          QStringLiteral("0,0"), QStringLiteral("--size"), QStringLiteral("300x300") });
 
     QCOMPARE(result.nExitCode, 0);
     const QImage image = readPicture(strPath);
@@ -104,8 +101,10 @@ void TestRender::boxAtZeroAngles()
     QVERIFY2(near(extent.left(), 150) && near(extent.right(), 249) && near(extent.top(), 50)
                  && near(extent.bottom(), 149),
              qPrintable(QStringLiteral("box at %1,%2 to %3,%4")
-                            .arg(extent.left()).arg(extent.top())
-                            .arg(extent.right()).arg(extent.bottom())));
+                            .arg(extent.left())
+                            .arg(extent.top())
+                            .arg(extent.right())
+                            .arg(extent.bottom())));
     // One face, one normal: the whole square has one colour.
     QCOMPARE(image.pixel(160, 60), image.pixel(240, 140));
 }
@@ -114,8 +113,8 @@ void TestRender::defaultSizeIsThePreviewsSize()
 {
     const QString strPath = m_dir.filePath(QStringLiteral("default.png"));
 
-    const HeadlessResult result = runHeadless({ QStringLiteral("--render"), QStringLiteral("ruby"),
-                                                QStringLiteral("-o"), strPath });
+    const HeadlessResult result = runHeadless(
+        { QStringLiteral("--render"), QStringLiteral("ruby"), QStringLiteral("-o"), strPath });
 
     QCOMPARE(result.nExitCode, 0);
     QCOMPARE(readPicture(strPath).size(), QSize(286, 293));
@@ -125,11 +124,11 @@ void TestRender::optionsReachTheScene_data()
 {
     QTest::addColumn<QStringList>("options");
 
-    QTest::newRow("flat") << QStringList { QStringLiteral("--shading"), QStringLiteral("flat") };
-    QTest::newRow("surface") << QStringList { QStringLiteral("--shape"), QStringLiteral("surface") };
-    QTest::newRow("box turned")
-        << QStringList { QStringLiteral("--shape"), QStringLiteral("box"), QStringLiteral("--angles"),
-                         QStringLiteral("30,-45") };
+    QTest::newRow("flat") << QStringList{ QStringLiteral("--shading"), QStringLiteral("flat") };
+    QTest::newRow("surface") << QStringList{ QStringLiteral("--shape"), QStringLiteral("surface") };
+    QTest::newRow("box turned") << QStringList{ QStringLiteral("--shape"), QStringLiteral("box"),
+                                                QStringLiteral("--angles"),
+                                                QStringLiteral("30,-45") };
 }
 
 void TestRender::optionsReachTheScene()
@@ -139,9 +138,14 @@ void TestRender::optionsReachTheScene()
     const QString strChanged = m_dir.filePath(QStringLiteral("changed.png"));
 
     QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("gold"), QStringLiteral("-o"),
-                           strPlain }).nExitCode, 0);
-    QCOMPARE(runHeadless(QStringList { QStringLiteral("--render"), QStringLiteral("gold"),
-                                       QStringLiteral("-o"), strChanged } + options).nExitCode, 0);
+                           strPlain })
+                 .nExitCode,
+             0);
+    QCOMPARE(runHeadless(QStringList{ QStringLiteral("--render"), QStringLiteral("gold"),
+                                      QStringLiteral("-o"), strChanged }
+                         + options)
+                 .nExitCode,
+             0);
 
     const QImage plain = readPicture(strPlain);
     const QImage changed = readPicture(strChanged);
@@ -158,13 +162,13 @@ void TestRender::replacesAnExistingFile()
     old.write("not a picture");
     old.close();
 
-    const HeadlessResult result = runHeadless({ QStringLiteral("--render"), QStringLiteral("pearl"),
-                                                QStringLiteral("-o"), strPath });
+    const HeadlessResult result = runHeadless(
+        { QStringLiteral("--render"), QStringLiteral("pearl"), QStringLiteral("-o"), strPath });
 
     QCOMPARE(result.nExitCode, 0);
     QVERIFY(!readPicture(strPath).isNull());
     QCOMPARE(QDir(m_dir.filePath(QStringLiteral("replaced"))).entryList(QDir::Files | QDir::Hidden),
-             QStringList { QStringLiteral("old.png") });
+             QStringList{ QStringLiteral("old.png") });
 }
 
 QTEST_GUILESS_MAIN(TestRender)

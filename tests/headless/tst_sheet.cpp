@@ -19,8 +19,8 @@ struct Family
 };
 
 const Family kFamilies[] = {
-    { "red", -20, 20 },     { "orange", 15, 35 }, { "yellow", 38, 65 }, { "green", 90, 150 },
-    { "cyan", 160, 200 },   { "blue", 200, 280 }, { "neutral", 0, 0 },
+    { "red", -20, 20 },   { "orange", 15, 35 }, { "yellow", 38, 65 }, { "green", 90, 150 },
+    { "cyan", 160, 200 }, { "blue", 200, 280 }, { "neutral", 0, 0 },
 };
 
 bool inFamily(const QColor &colour, const QString &strFamily)
@@ -31,7 +31,8 @@ bool inFamily(const QColor &colour, const QString &strFamily)
         return false;
     for (const Family &family : kFamilies) {
         if (strFamily == QLatin1String(family.pszName)) {
-            const int nHue = colour.hsvHue() > 180 + family.nHueHigh ? colour.hsvHue() - 360 : colour.hsvHue();
+            const int nHue
+                = colour.hsvHue() > 180 + family.nHueHigh ? colour.hsvHue() - 360 : colour.hsvHue();
             return nHue >= family.nHueLow && nHue <= family.nHueHigh;
         }
     }
@@ -85,10 +86,10 @@ void TestSheet::cellCentreHasThePresetsHue_data()
     QTest::addColumn<QString>("family");
 
     const char *const kExpected[kMaterialCount] = {
-        "green",   "green",   "blue",    "red",     "red",     "cyan",    "yellow",
-        "orange",  "neutral", "orange",  "yellow",  "neutral", "neutral", "cyan",
-        "green",   "red",     "neutral", "yellow",  "neutral", "cyan",    "green",
-        "red",     "neutral", "yellow",  "neutral", "neutral", "red",     "blue",
+        "green",  "green",   "blue",    "red",     "red",     "cyan",    "yellow",
+        "orange", "neutral", "orange",  "yellow",  "neutral", "neutral", "cyan",
+        "green",  "red",     "neutral", "yellow",  "neutral", "cyan",    "green",
+        "red",    "neutral", "yellow",  "neutral", "neutral", "red",     "blue",
     };
     for (int i = 0; i < kMaterialCount; ++i) {
         QTest::addRow("%s %s", static_cast<const char *>(g_materialNames[i]), kExpected[i])
@@ -107,7 +108,8 @@ void TestSheet::cellCentreHasThePresetsHue()
     // Each cell is the scene on its gray, in table order, 7 to a row.
     QCOMPARE(y, layout.GetPictureY(index - index % 7));
     QCOMPARE(m_sheet.pixel(x, y), qRgb(204, 204, 204));
-    QCOMPARE(m_sheet.pixel(x + m_picture.width() - 1, y + m_picture.height() - 1), qRgb(204, 204, 204));
+    QCOMPARE(m_sheet.pixel(x + m_picture.width() - 1, y + m_picture.height() - 1),
+             qRgb(204, 204, 204));
     const QColor centre = m_sheet.pixelColor(x + m_picture.width() / 2, y + m_picture.height() / 2);
     QVERIFY2(inFamily(centre, family), qPrintable(centre.name()));
 }
@@ -124,7 +126,8 @@ void TestSheet::namesAreDrawnUnderThePictures()
                 nInk += qGray(band.pixel(x, y)) < 128 ? 1 : 0;
         }
         QVERIFY2(nInk > 20, g_materialNames[i]);
-        bands.insert(QByteArray(reinterpret_cast<const char *>(band.constBits()), band.sizeInBytes()));
+        bands.insert(
+            QByteArray(reinterpret_cast<const char *>(band.constBits()), band.sizeInBytes()));
     }
     QCOMPARE(bands.size(), kMaterialCount);
 }
@@ -132,10 +135,10 @@ void TestSheet::namesAreDrawnUnderThePictures()
 void TestSheet::optionsApplyToEveryCell()
 {
     const QString strPath = m_dir.filePath(QStringLiteral("small.png"));
-    const HeadlessResult result = runHeadless({ QStringLiteral("--sheet"), strPath,
-                                                QStringLiteral("--size"), QStringLiteral("90x80"),
-                                                QStringLiteral("--background"), QStringLiteral("white"),
-                                                QStringLiteral("--shape"), QStringLiteral("box") });
+    const HeadlessResult result = runHeadless(
+        { QStringLiteral("--sheet"), strPath, QStringLiteral("--size"), QStringLiteral("90x80"),
+          QStringLiteral("--background"), QStringLiteral("white"), QStringLiteral("--shape"),
+          QStringLiteral("box") });
     QCOMPARE(result.nExitCode, 0);
 
     const QImage sheet = readPicture(strPath);

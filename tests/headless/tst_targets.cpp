@@ -31,8 +31,8 @@ const QByteArray kOldBytes = "the target's bytes before the request";
 // Runs velto without a display. nPipe, when not -1, is the reading end of a pipe velto
 // writes into, drained while it runs.
 HeadlessResult runVelto(const QStringList &arguments, int nPipe = -1,
-                        const std::function<void()> &childSetup = {}, const QString &strStdoutFile = {},
-                        const QString &strProgram = {})
+                        const std::function<void()> &childSetup = {},
+                        const QString &strStdoutFile = {}, const QString &strProgram = {})
 {
     HeadlessChild child;
     child.setup = childSetup;
@@ -46,8 +46,8 @@ QStringList pictureRequest(const QString &strMode, const QString &strTarget, con
 {
     const QStringList size = { QStringLiteral("--size"), strSize };
     if (strMode == QLatin1String("--sheet"))
-        return QStringList { strMode, strTarget } + size;
-    return QStringList { strMode, QStringLiteral("gold"), QStringLiteral("-o"), strTarget } + size;
+        return QStringList{ strMode, strTarget } + size;
+    return QStringList{ strMode, QStringLiteral("gold"), QStringLiteral("-o"), strTarget } + size;
 }
 
 QSize pictureSize(const QString &strMode, int cx, int cy)
@@ -64,19 +64,20 @@ QSize pictureSize(const QString &strMode, int cx, int cy)
 QMap<QString, char> entriesOf(const QString &strFolder)
 {
     QMap<QString, char> entries;
-    for (const QString &strName :
-         QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &strName : QDir(strFolder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         struct stat status;
         char chKind = '?';
-        if (::lstat(QFile::encodeName(strFolder + QLatin1Char('/') + strName).constData(), &status) == 0) {
-            chKind = S_ISREG(status.st_mode)    ? 'f'
-                     : S_ISLNK(status.st_mode)  ? 'l'
-                     : S_ISFIFO(status.st_mode) ? 'p'
-                     : S_ISCHR(status.st_mode)  ? 'c'
-                     : S_ISBLK(status.st_mode)  ? 'b'
-                     : S_ISSOCK(status.st_mode) ? 's'
-                     : S_ISDIR(status.st_mode)  ? 'd'
-                                                : '?';
+        if (::lstat(QFile::encodeName(strFolder + QLatin1Char('/') + strName).constData(), &status)
+            == 0) {
+            chKind = S_ISREG(status.st_mode) ? 'f'
+                : S_ISLNK(status.st_mode)    ? 'l'
+                : S_ISFIFO(status.st_mode)   ? 'p'
+                : S_ISCHR(status.st_mode)    ? 'c'
+                : S_ISBLK(status.st_mode)    ? 'b'
+                : S_ISSOCK(status.st_mode)   ? 's'
+                : S_ISDIR(status.st_mode)    ? 'd'
+                                             : '?';
         }
         entries.insert(strName, chKind);
     }
@@ -126,13 +127,20 @@ void TestTargets::writtenThrough_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("render into a pipe") << "--render" << "pipe";
-    QTest::newRow("sheet into a pipe") << "--sheet" << "pipe";
-    QTest::newRow("render through a link to a pipe") << "--render" << "link to pipe";
-    QTest::newRow("render onto a null device") << "--render" << "null device";
-    QTest::newRow("sheet onto a null device") << "--sheet" << "null device";
-    QTest::newRow("render to stdout") << "--render" << "stdout";
-    QTest::newRow("sheet to stdout") << "--sheet" << "stdout";
+    QTest::newRow("render into a pipe") << "--render"
+                                        << "pipe";
+    QTest::newRow("sheet into a pipe") << "--sheet"
+                                       << "pipe";
+    QTest::newRow("render through a link to a pipe") << "--render"
+                                                     << "link to pipe";
+    QTest::newRow("render onto a null device") << "--render"
+                                               << "null device";
+    QTest::newRow("sheet onto a null device") << "--sheet"
+                                              << "null device";
+    QTest::newRow("render to stdout") << "--render"
+                                      << "stdout";
+    QTest::newRow("sheet to stdout") << "--sheet"
+                                     << "stdout";
 }
 
 // What cannot be replaced is written straight through and stays what it was.
@@ -162,7 +170,8 @@ void TestTargets::writtenThrough()
     }
     const QMap<QString, char> before = entriesOf(dir.path());
 
-    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), nPipe);
+    const HeadlessResult run
+        = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), nPipe);
     if (nPipe >= 0)
         ::close(nPipe);
 
@@ -184,17 +193,32 @@ void TestTargets::failsWithTheReason_data()
     QTest::addColumn<QString>("reason");
 
     const QString strFull = QStringLiteral("No space left on device");
-    QTest::newRow("render onto a full device") << "--render" << "full device" << strFull;
-    QTest::newRow("sheet onto a full device") << "--sheet" << "full device" << strFull;
-    QTest::newRow("render to stdout on a full device") << "--render" << "stdout on full device" << strFull;
-    QTest::newRow("render onto a socket") << "--render" << "socket" << "it is a socket";
-    QTest::newRow("sheet onto a socket") << "--sheet" << "socket" << "it is a socket";
-    QTest::newRow("render onto a block device") << "--render" << "block device" << "it is a block device";
-    QTest::newRow("render over a read-only file") << "--render" << "read-only file" << "Permission denied";
+    QTest::newRow("render onto a full device") << "--render"
+                                               << "full device" << strFull;
+    QTest::newRow("sheet onto a full device") << "--sheet"
+                                              << "full device" << strFull;
+    QTest::newRow("render to stdout on a full device") << "--render"
+                                                       << "stdout on full device" << strFull;
+    QTest::newRow("render onto a socket") << "--render"
+                                          << "socket"
+                                          << "it is a socket";
+    QTest::newRow("sheet onto a socket") << "--sheet"
+                                         << "socket"
+                                         << "it is a socket";
+    QTest::newRow("render onto a block device") << "--render"
+                                                << "block device"
+                                                << "it is a block device";
+    QTest::newRow("render over a read-only file") << "--render"
+                                                  << "read-only file"
+                                                  << "Permission denied";
     // Root may write any file, but the mode is held for root too: what is read-only stays.
-    QTest::newRow("render over its own read-only file") << "--render" << "own read-only file" << "Permission denied";
+    QTest::newRow("render over its own read-only file") << "--render"
+                                                        << "own read-only file"
+                                                        << "Permission denied";
     QTest::newRow("sheet over another user's file without a write bit for others")
-        << "--sheet" << "other user's file" << "Permission denied";
+        << "--sheet"
+        << "other user's file"
+        << "Permission denied";
 }
 
 // One line with the system's reason, nothing of the PNG library's own, and the target as it was.
@@ -241,7 +265,7 @@ void TestTargets::failsWithTheReason()
             QSKIP("root cannot make a device node here");
     } else if (kind == QLatin1String("socket")) {
         nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(strTarget);
         QVERIFY(path.size() < static_cast<qsizetype>(sizeof(address.sun_path)));
@@ -252,21 +276,22 @@ void TestTargets::failsWithTheReason()
         // most a scratch RAM disk, and none is attached there as a rule.
         if (::geteuid() != 0)
             QSKIP("only root can make a block device node");
-        QCOMPARE(::mknod(QFile::encodeName(strTarget).constData(), S_IFBLK | 0600, makedev(1, 255)), 0);
+        QCOMPARE(::mknod(QFile::encodeName(strTarget).constData(), S_IFBLK | 0600, makedev(1, 255)),
+                 0);
     }
     if (strTarget.isEmpty())
         QSKIP("root cannot make a device node here");
     const QMap<QString, char> before = entriesOf(dir.path());
 
-    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")), -1, childSetup,
-                             strStdoutFile, strProgram);
+    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("40x30")),
+                                        -1, childSetup, strStdoutFile, strProgram);
     if (nSocket >= 0)
         ::close(nSocket);
 
-    const QString strWhat = strTarget == QLatin1String("-")
-                                ? QStringLiteral("to standard output")
-                                : QStringLiteral("'%1'").arg(strTarget);
-    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("velto: cannot write %1: %2\n").arg(strWhat, reason));
+    const QString strWhat = strTarget == QLatin1String("-") ? QStringLiteral("to standard output")
+                                                            : QStringLiteral("'%1'").arg(strTarget);
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("velto: cannot write %1: %2\n").arg(strWhat, reason));
     QCOMPARE(run.nExitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entriesOf(dir.path()), before);
@@ -279,11 +304,16 @@ void TestTargets::atomicUnderFileSizeLimit_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("render over a file") << "--render" << "file";
-    QTest::newRow("sheet over a file") << "--sheet" << "file";
-    QTest::newRow("render over a file through a link") << "--render" << "link";
-    QTest::newRow("render to a new file") << "--render" << "new";
-    QTest::newRow("sheet to a new file") << "--sheet" << "new";
+    QTest::newRow("render over a file") << "--render"
+                                        << "file";
+    QTest::newRow("sheet over a file") << "--sheet"
+                                       << "file";
+    QTest::newRow("render over a file through a link") << "--render"
+                                                       << "link";
+    QTest::newRow("render to a new file") << "--render"
+                                          << "new";
+    QTest::newRow("sheet to a new file") << "--sheet"
+                                         << "new";
 }
 
 // A write that fails midway: the old bytes stay whole and no temporary file is left.
@@ -303,10 +333,11 @@ void TestTargets::atomicUnderFileSizeLimit()
     const QMap<QString, char> before = entriesOf(dir.path());
 
     // SIGXFSZ keeps its default here: velto itself must turn the limit into a write error.
-    const HeadlessResult run = runVelto(pictureRequest(mode, strTarget, QStringLiteral("286x293")), -1, [] {
-        const rlimit limit { 1024, 1024 };
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    const HeadlessResult run
+        = runVelto(pictureRequest(mode, strTarget, QStringLiteral("286x293")), -1, [] {
+              const rlimit limit{ 1024, 1024 };
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+          });
 
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("velto: cannot write '%1': File too large\n").arg(strTarget));
@@ -346,7 +377,8 @@ void TestTargets::regularFilesAndLinks()
         expected.insert(QStringLiteral("link.png"), 'l');
     }
 
-    const HeadlessResult run = runVelto(pictureRequest(QStringLiteral("--render"), strTarget, QStringLiteral("40x30")));
+    const HeadlessResult run
+        = runVelto(pictureRequest(QStringLiteral("--render"), strTarget, QStringLiteral("40x30")));
 
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.nExitCode, 0);

@@ -23,7 +23,7 @@ struct Settings
     bool operator==(const Settings &other) const
     {
         return nShape == other.nShape && bSmooth == other.bSmooth
-               && nBackground == other.nBackground;
+            && nBackground == other.nBackground;
     }
 };
 
@@ -32,8 +32,8 @@ Settings settingsOf(const CMainFrame *pFrame)
     return { pFrame->m_nShape, pFrame->m_bSmooth, pFrame->m_nBackground };
 }
 
-const QStringList kDisplayItems = { "Smooth",      "Flat",       "Box",        "Sphere",
-                                    "Surface",     "Black Backg", "Gray Backg", "White Backg" };
+const QStringList kDisplayItems
+    = { "Smooth", "Flat", "Box", "Sphere", "Surface", "Black Backg", "Gray Backg", "White Backg" };
 
 // Opens the display menu at a point of the frame, as the preview opens it, and answers it.
 PopupSnapshot openDisplayMenu(CMainFrame *pFrame, const QString &strChoose = QString())
@@ -95,9 +95,8 @@ void TestDisplayMenu::choosingAnItem_data()
                                      << QStringList{ "Smooth", "Sphere", "Gray Backg" };
     QTest::newRow("Smooth at start") << QStringList{ "Smooth" } << Settings{ 0, 1, 1 }
                                      << QStringList{ "Smooth", "Sphere", "Gray Backg" };
-    QTest::newRow("Gray Backg at start")
-        << QStringList{ "Gray Backg" } << Settings{ 0, 1, 1 }
-        << QStringList{ "Smooth", "Sphere", "Gray Backg" };
+    QTest::newRow("Gray Backg at start") << QStringList{ "Gray Backg" } << Settings{ 0, 1, 1 }
+                                         << QStringList{ "Smooth", "Sphere", "Gray Backg" };
     QTest::newRow("Flat") << QStringList{ "Flat" } << Settings{ 0, 0, 1 }
                           << QStringList{ "Flat", "Sphere", "Gray Backg" };
     QTest::newRow("Flat twice: the second stores nothing")
@@ -116,9 +115,9 @@ void TestDisplayMenu::choosingAnItem_data()
                                  << QStringList{ "Smooth", "Sphere", "Black Backg" };
     QTest::newRow("White Backg") << QStringList{ "White Backg" } << Settings{ 0, 1, 2 }
                                  << QStringList{ "Smooth", "Sphere", "White Backg" };
-    QTest::newRow("one of each group") << QStringList{ "White Backg", "Box", "Flat" }
-                                       << Settings{ 1, 0, 2 }
-                                       << QStringList{ "Flat", "Box", "White Backg" };
+    QTest::newRow("one of each group")
+        << QStringList{ "White Backg", "Box", "Flat" } << Settings{ 1, 0, 2 }
+        << QStringList{ "Flat", "Box", "White Backg" };
 }
 
 void TestDisplayMenu::choosingAnItem()
@@ -173,12 +172,12 @@ void TestDisplayMenu::repaintsOnlyWhatChanged()
     for (int nBefore : before)
         pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nBefore), 0), 0);
 
-    const bool bBackgroundCommand =
-            command == ID_BLACK_BACKG || command == ID_GRAY_BACKG || command == ID_WHITE_BACKG;
+    const bool bBackgroundCommand
+        = command == ID_BLACK_BACKG || command == ID_GRAY_BACKG || command == ID_WHITE_BACKG;
     QPoint probe;
     if (bBackgroundCommand) {
-        for (float *pValue : { &pView->m_fAmbR, &pView->m_fAmbG, &pView->m_fAmbB,
-                               &pView->m_fDiffR, &pView->m_fDiffG, &pView->m_fDiffB })
+        for (float *pValue : { &pView->m_fAmbR, &pView->m_fAmbG, &pView->m_fAmbB, &pView->m_fDiffR,
+                               &pView->m_fDiffG, &pView->m_fDiffB })
             *pValue = 1.0f;
         probe = QPoint(-1, -1); // the centre, once the size is known
     } else {
@@ -213,10 +212,10 @@ void TestDisplayMenu::flatIsDrawnFlatBeforeTheHandlerReturns()
             set.insert(image.pixel(x, y));
         return set.size();
     };
-    QVERIFY2(colours(flat) * 2 < colours(smooth),
-             qPrintable(QStringLiteral("%1 colours flat, %2 smooth")
-                                .arg(colours(flat))
-                                .arg(colours(smooth))));
+    QVERIFY2(
+        colours(flat) * 2 < colours(smooth),
+        qPrintable(
+            QStringLiteral("%1 colours flat, %2 smooth").arg(colours(flat)).arg(colours(smooth))));
 }
 
 void TestDisplayMenu::rightClickOpensTheMenuAtTheClickPoint()
@@ -245,7 +244,7 @@ void TestDisplayMenu::rightClickOpensTheMenuAtTheClickPoint()
     QVERIFY(qAbs(corner.x() - corner.y()) > 50);
     const QPoint click(37, 41);
     const PopupSnapshot snapshot = answerPopup(
-            [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });
+        [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });
     QVERIFY(snapshot.bShown);
     QCOMPARE(snapshot.topLeft, pWindow->mapToGlobal(click));
     QCOMPARE(snapshot.checked, (QStringList{ "Smooth", "Sphere", "Gray Backg" }));

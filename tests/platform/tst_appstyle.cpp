@@ -35,7 +35,8 @@ void TestAppStyle::extensionArrowIsFusions()
     const AfxAppStyle style;
     QStyleOption option;
     option.direction = direction;
-    const QIcon expected = pFusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+    const QIcon expected
+        = pFusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
     const QIcon icon = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
     QVERIFY(!expected.availableSizes().isEmpty());
     QCOMPARE(icon.availableSizes(), expected.availableSizes());

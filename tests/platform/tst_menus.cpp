@@ -90,15 +90,13 @@ void TestMenus::templatesHoldTheirItems_data()
     QTest::addColumn<int>("popup");
     QTest::addColumn<QList<uint>>("ids");
 
-    QTest::newRow("main menu, File") << IDR_MAINFRAME
-                                     << QStringList{ "&File", "Material", "&Help" } << 0
-                                     << QList<uint>{ ID_APP_EXIT };
-    QTest::newRow("main menu, Material") << IDR_MAINFRAME
-                                         << QStringList{ "&File", "Material", "&Help" } << 1
-                                         << QList<uint>{ 32775 };
-    QTest::newRow("main menu, Help") << IDR_MAINFRAME
-                                     << QStringList{ "&File", "Material", "&Help" } << 2
-                                     << QList<uint>{ ID_APP_ABOUT };
+    QTest::newRow("main menu, File") << IDR_MAINFRAME << QStringList{ "&File", "Material", "&Help" }
+                                     << 0 << QList<uint>{ ID_APP_EXIT };
+    QTest::newRow("main menu, Material")
+        << IDR_MAINFRAME << QStringList{ "&File", "Material", "&Help" } << 1
+        << QList<uint>{ 32775 };
+    QTest::newRow("main menu, Help") << IDR_MAINFRAME << QStringList{ "&File", "Material", "&Help" }
+                                     << 2 << QList<uint>{ ID_APP_ABOUT };
     QTest::newRow("display menu, separators as 0")
         << IDR_DISPLAY_MENU << QStringList{ "tull" } << 0
         << QList<uint>{ 32779, 32778, 0, 32777, 32776, 32784, 0, 32785, 32786, 32787 };

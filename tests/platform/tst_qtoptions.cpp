@@ -37,46 +37,59 @@ void QtOptionsTest::split_data()
 
     const QStringList none;
     QTest::newRow("platform before a file")
-        << QStringList { "-platform", "wayland", "file.mat" } << QStringList { "-platform", "wayland" }
-        << QStringList { "file.mat" } << 0 << true << "" << false;
+        << QStringList{ "-platform", "wayland", "file.mat" }
+        << QStringList{ "-platform", "wayland" } << QStringList{ "file.mat" } << 0 << true << ""
+        << false;
     QTest::newRow("two dashes and after a file")
-        << QStringList { "file.mat", "--platform", "xcb" } << QStringList { "--platform", "xcb" }
-        << QStringList { "file.mat" } << 0 << true << "" << false;
+        << QStringList{ "file.mat", "--platform", "xcb" } << QStringList{ "--platform", "xcb" }
+        << QStringList{ "file.mat" } << 0 << true << "" << false;
     QTest::newRow("display names the display")
-        << QStringList { "-display", ":3" } << QStringList { "-display", ":3" } << none << 0
-        << false << ":3" << false;
-    QTest::newRow("where the windows go")
-        << QStringList { "-qwindowgeometry", "600x500+10+10", "-platformtheme", "gtk3", "-nograb",
-                         "-sync", "-widgetcount", "-session", "s1" }
-        << QStringList { "-qwindowgeometry", "600x500+10+10", "-platformtheme", "gtk3", "-nograb",
-                         "-sync", "-widgetcount", "-session", "s1" }
-        << none << 0 << false << "" << false;
+        << QStringList{ "-display", ":3" } << QStringList{ "-display", ":3" } << none << 0 << false
+        << ":3" << false;
+    QTest::newRow("where the windows go") << QStringList{ "-qwindowgeometry",
+                                                          "600x500+10+10",
+                                                          "-platformtheme",
+                                                          "gtk3",
+                                                          "-nograb",
+                                                          "-sync",
+                                                          "-widgetcount",
+                                                          "-session",
+                                                          "s1" }
+                                          << QStringList{ "-qwindowgeometry",
+                                                          "600x500+10+10",
+                                                          "-platformtheme",
+                                                          "gtk3",
+                                                          "-nograb",
+                                                          "-sync",
+                                                          "-widgetcount",
+                                                          "-session",
+                                                          "s1" }
+                                          << none << 0 << false << "" << false;
     QTest::newRow("debugger only joined")
-        << QStringList { "-qmljsdebugger=port:1234", "-qmljsdebugger" }
-        << QStringList { "-qmljsdebugger=port:1234" } << QStringList { "-qmljsdebugger" } << 0
+        << QStringList{ "-qmljsdebugger=port:1234", "-qmljsdebugger" }
+        << QStringList{ "-qmljsdebugger=port:1234" } << QStringList{ "-qmljsdebugger" } << 0
         << false << "" << false;
     QTest::newRow("platform joined is no option of Qt's")
-        << QStringList { "-platform=wayland" } << none << QStringList { "-platform=wayland" } << 0
+        << QStringList{ "-platform=wayland" } << none << QStringList{ "-platform=wayland" } << 0
         << false << "" << false;
     QTest::newRow("style, sheet and direction kept")
-        << QStringList { "-style", "windows", "-stylesheet=a.qss", "--reverse" } << none << none << 3
+        << QStringList{ "-style", "windows", "-stylesheet=a.qss", "--reverse" } << none << none << 3
         << false << "" << false;
     QTest::newRow("title and icon kept")
-        << QStringList { "-qwindowtitle", "T", "-qwindowicon", "i.png" } << none << none << 2
+        << QStringList{ "-qwindowtitle", "T", "-qwindowicon", "i.png" } << none << none << 2
         << false << "" << false;
     QTest::newRow("nothing after the end")
-        << QStringList { "--", "-platform", "x", "-style", "y" } << none
-        << QStringList { "--", "-platform", "x", "-style", "y" } << 0 << false << "" << false;
+        << QStringList{ "--", "-platform", "x", "-style", "y" } << none
+        << QStringList{ "--", "-platform", "x", "-style", "y" } << 0 << false << "" << false;
     QTest::newRow("requests keep their options")
-        << QStringList { "--render", "emerald", "-o", "x.png", "-platform", "offscreen" }
-        << QStringList { "-platform", "offscreen" }
-        << QStringList { "--render", "emerald", "-o", "x.png" } << 0 << true << "" << false;
+        << QStringList{ "--render", "emerald", "-o", "x.png", "-platform", "offscreen" }
+        << QStringList{ "-platform", "offscreen" }
+        << QStringList{ "--render", "emerald", "-o", "x.png" } << 0 << true << "" << false;
     QTest::newRow("a value taken as a value")
-        << QStringList { "-platform", "-style" } << QStringList { "-platform", "-style" } << none << 0
+        << QStringList{ "-platform", "-style" } << QStringList{ "-platform", "-style" } << none << 0
         << true << "" << false;
-    QTest::newRow("a missing value")
-        << QStringList { "file.mat", "-platform" } << none << QStringList { "file.mat" } << 0 << false
-        << "" << true;
+    QTest::newRow("a missing value") << QStringList{ "file.mat", "-platform" } << none
+                                     << QStringList{ "file.mat" } << 0 << false << "" << true;
 }
 
 void QtOptionsTest::split()
@@ -112,9 +125,9 @@ void QtOptionsTest::split()
 void QtOptionsTest::editorStartsOnANamedPlatformAndKeepsItsStyle()
 {
     // A request with Qt's options answers as without them, and says nothing of them.
-    const HeadlessResult list = runHeadless({ QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                                              QStringLiteral("-style"), QStringLiteral("windows"),
-                                              QStringLiteral("--list") });
+    const HeadlessResult list = runHeadless(
+        { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"),
+          QStringLiteral("windows"), QStringLiteral("--list") });
     QCOMPARE(list.nExitCode, 0);
     QVERIFY(list.out.startsWith("EMERALD\n"));
     QCOMPARE(list.err, QByteArray());
@@ -123,8 +136,8 @@ void QtOptionsTest::editorStartsOnANamedPlatformAndKeepsItsStyle()
     QProcess velto;
     velto.setProcessEnvironment(headlessEnvironment());
     velto.start(QStringLiteral(VELTO_EXECUTABLE),
-                { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"),
-                  QStringLiteral("windows") });
+                { QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                  QStringLiteral("-style"), QStringLiteral("windows") });
     QVERIFY(velto.waitForStarted());
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += velto.readAllStandardError()).contains("cannot draw"), 10000);

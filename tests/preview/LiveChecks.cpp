@@ -27,10 +27,7 @@ void LiveChecks::init()
     QVERIFY(WaitForPreviewExposed(m_pForm->view()->m_pPreview));
 }
 
-void LiveChecks::cleanup()
-{
-    m_pForm.reset();
-}
+void LiveChecks::cleanup() { m_pForm.reset(); }
 
 void LiveChecks::previewEqualsTheRender_data()
 {
@@ -41,14 +38,14 @@ void LiveChecks::previewEqualsTheRender_data()
 
     QTest::newRow("smooth sphere") << 0 << 1 << "0,0" << QStringList();
     QTest::newRow("flat sphere, turned")
-        << 0 << 0 << "30,-45" << QStringList { "--shading", "flat" };
-    QTest::newRow("smooth box, turned") << 1 << 1 << "30,-45" << QStringList { "--shape", "box" };
+        << 0 << 0 << "30,-45" << QStringList{ "--shading", "flat" };
+    QTest::newRow("smooth box, turned") << 1 << 1 << "30,-45" << QStringList{ "--shape", "box" };
     QTest::newRow("flat box, turned")
-        << 1 << 0 << "-20,200" << QStringList { "--shape", "box", "--shading", "flat" };
+        << 1 << 0 << "-20,200" << QStringList{ "--shape", "box", "--shading", "flat" };
     QTest::newRow("smooth surface, turned")
-        << 2 << 1 << "-20.5,110" << QStringList { "--shape", "surface" };
+        << 2 << 1 << "-20.5,110" << QStringList{ "--shape", "surface" };
     QTest::newRow("flat surface, turned")
-        << 2 << 0 << "40,10" << QStringList { "--shape", "surface", "--shading", "flat" };
+        << 2 << 0 << "40,10" << QStringList{ "--shape", "surface", "--shading", "flat" };
 }
 
 void LiveChecks::previewEqualsTheRender()
@@ -70,12 +67,12 @@ void LiveChecks::previewEqualsTheRender()
     const QSize device = pWindow->DeviceSize();
     QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("expected.png"));
-    const HeadlessResult result = runHeadless(
-        QStringList { QStringLiteral("--render"), QStringLiteral("EMERALD"), QStringLiteral("-o"),
-                      strPath, QStringLiteral("--size"),
-                      QStringLiteral("%1x%2").arg(device.width()).arg(device.height()),
-                      QStringLiteral("--angles"), angles }
-        + options);
+    const HeadlessResult result
+        = runHeadless(QStringList{ QStringLiteral("--render"), QStringLiteral("EMERALD"),
+                                   QStringLiteral("-o"), strPath, QStringLiteral("--size"),
+                                   QStringLiteral("%1x%2").arg(device.width()).arg(device.height()),
+                                   QStringLiteral("--angles"), angles }
+                      + options);
     QCOMPARE(result.nExitCode, 0);
     const QImage expected = readPicture(strPath).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(expected.size(), device);
@@ -95,11 +92,14 @@ void LiveChecks::previewEqualsTheRender()
         }
     }
     if (nApart > 0)
-        shown.save(QDir::temp().filePath(QStringLiteral("velto-live-%1.png")
-                                                 .arg(QString::fromLatin1(QTest::currentDataTag())
-                                                              .replace(QLatin1Char(' '), QLatin1Char('-')))));
+        shown.save(
+            QDir::temp().filePath(QStringLiteral("velto-live-%1.png")
+                                      .arg(QString::fromLatin1(QTest::currentDataTag())
+                                               .replace(QLatin1Char(' '), QLatin1Char('-')))));
     QVERIFY2(nApart == 0,
-             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(nApart).arg(device.width() * device.height())));
+             qPrintable(QStringLiteral("%1 of %2 pixels differ")
+                            .arg(nApart)
+                            .arg(device.width() * device.height())));
 }
 
 void LiveChecks::dragAcrossTheWidthTurns60Degrees()
@@ -125,10 +125,10 @@ void LiveChecks::rightClickOpensTheMenuAtTheClickPoint()
     QWidget *pWindow = AfxChildWindow::FromWnd(m_pForm->view()->m_pPreview);
     const QPoint click(37, 41);
     const PopupSnapshot snapshot = answerPopup(
-            [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });
+        [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, click); });
     QVERIFY(snapshot.bShown);
     QCOMPARE(snapshot.topLeft, pWindow->mapToGlobal(click));
-    QCOMPARE(snapshot.checked, (QStringList { "Smooth", "Sphere", "Gray Backg" }));
+    QCOMPARE(snapshot.checked, (QStringList{ "Smooth", "Sphere", "Gray Backg" }));
 }
 
 void NoPreviewChecks::wordsInThePreviewsPlaceAndTheFormAnswers()
@@ -153,8 +153,9 @@ void NoPreviewChecks::wordsInThePreviewsPlaceAndTheFormAnswers()
     pPreview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     // The form goes on: a slider step reaches its box and the code text.
     const QString strCode = form.codeText();
-    form.view()->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0),
-                             reinterpret_cast<LPARAM>(form.view()->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd));
+    form.view()->SendMessage(
+        WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0),
+        reinterpret_cast<LPARAM>(form.view()->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd));
     QCOMPARE(form.edit(IDC_AMB_R)->text(), QStringLiteral("0.03"));
     QVERIFY(form.codeText() != strCode);
 }

@@ -13,8 +13,8 @@ PreviewSized::PreviewSized(int nWidth, int nHeight)
     m_bReady = WaitForPreviewExposed(pPreview);
     // The window system takes the new size in its own time; the frame must be of it.
     m_bReady = m_bReady && QTest::qWaitFor([this, nWidth, nHeight]() {
-        return draw().size() == QSize(nWidth, nHeight);
-    });
+                   return draw().size() == QSize(nWidth, nHeight);
+               });
 }
 
 QImage PreviewSized::draw() const

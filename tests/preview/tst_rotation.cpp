@@ -70,54 +70,54 @@ void RotationTest::sequences_data()
 
     // The client is 200 x 200: a pixel turns 0.3 degrees.
     QTest::newRow("20 px right in one move turns 6 degrees about Y")
-            << "down 100 100; move 120 100" << 0.0f << 6.0f << 0.0f << 6.0f << true << false
-            << QPoint(120, 100);
+        << "down 100 100; move 120 100" << 0.0f << 6.0f << 0.0f << 6.0f << true << false
+        << QPoint(120, 100);
     QTest::newRow("20 px right in ten moves turns 6 degrees about Y")
-            << "down 100 100; move 102 100; move 104 100; move 106 100; move 108 100;"
-               "move 110 100; move 112 100; move 114 100; move 116 100; move 118 100;"
-               "move 120 100"
-            << 0.0f << 6.0f << 0.0f << 0.6f << true << false << QPoint(120, 100);
+        << "down 100 100; move 102 100; move 104 100; move 106 100; move 108 100;"
+           "move 110 100; move 112 100; move 114 100; move 116 100; move 118 100;"
+           "move 120 100"
+        << 0.0f << 6.0f << 0.0f << 0.6f << true << false << QPoint(120, 100);
     QTest::newRow("dragging down turns about X")
-            << "down 100 100; move 100 140" << 12.0f << 0.0f << 12.0f << 0.0f << true << false
-            << QPoint(100, 140);
+        << "down 100 100; move 100 140" << 12.0f << 0.0f << 12.0f << 0.0f << true << false
+        << QPoint(100, 140);
     QTest::newRow("1 px in both axes is inside the dead zone")
-            << "down 100 100; move 101 101" << 0.0f << 0.0f << 0.0f << 0.0f << false << false
-            << QPoint(100, 100);
+        << "down 100 100; move 101 101" << 0.0f << 0.0f << 0.0f << 0.0f << false << false
+        << QPoint(100, 100);
     QTest::newRow("2 px in one axis is a step")
-            << "down 100 100; move 100 98" << -0.6f << 0.0f << -0.6f << 0.0f << true << false
-            << QPoint(100, 98);
+        << "down 100 100; move 100 98" << -0.6f << 0.0f << -0.6f << 0.0f << true << false
+        << QPoint(100, 98);
     QTest::newRow("motion inside the dead zone counts in the next step")
-            << "down 100 100; move 101 100; move 103 100" << 0.0f << 0.9f << 0.0f << 0.9f << true
-            << false << QPoint(103, 100);
+        << "down 100 100; move 101 100; move 103 100" << 0.0f << 0.9f << 0.0f << 0.9f << true
+        << false << QPoint(103, 100);
     QTest::newRow("release after moving spins by the last step")
-            << "down 100 100; move 120 100; up; tick; tick" << 0.0f << 18.0f << 0.0f << 6.0f
-            << true << true << QPoint(120, 100);
+        << "down 100 100; move 120 100; up; tick; tick" << 0.0f << 18.0f << 0.0f << 6.0f << true
+        << true << QPoint(120, 100);
     QTest::newRow("holding still before the release keeps the spin")
-            << "down 100 100; move 110 100; move 120 100; up" << 0.0f << 6.0f << 0.0f << 3.0f
-            << true << true << QPoint(120, 100);
+        << "down 100 100; move 110 100; move 120 100; up" << 0.0f << 6.0f << 0.0f << 3.0f << true
+        << true << QPoint(120, 100);
     QTest::newRow("a last move inside the dead zone stops it")
-            << "down 100 100; move 120 100; move 121 100; up; tick" << 0.0f << 6.0f << 0.0f
-            << 0.0f << false << false << QPoint(120, 100);
+        << "down 100 100; move 120 100; move 121 100; up; tick" << 0.0f << 6.0f << 0.0f << 0.0f
+        << false << false << QPoint(120, 100);
     QTest::newRow("a plain click while spinning keeps the timer but stops the turning")
-            << "down 100 100; move 120 100; up; down 120 100; up; tick; tick" << 0.0f << 6.0f
-            << 0.0f << 0.0f << true << true << QPoint(120, 100);
+        << "down 100 100; move 120 100; up; down 120 100; up; tick; tick" << 0.0f << 6.0f << 0.0f
+        << 0.0f << true << true << QPoint(120, 100);
     QTest::newRow("a click with a move inside the dead zone while spinning stops the timer")
-            << "down 100 100; move 120 100; up; down 120 100; move 121 101; up" << 0.0f << 6.0f
-            << 0.0f << 0.0f << false << false << QPoint(120, 100);
+        << "down 100 100; move 120 100; up; down 120 100; move 121 101; up" << 0.0f << 6.0f << 0.0f
+        << 0.0f << false << false << QPoint(120, 100);
     QTest::newRow("a drag while spinning: ticks add the latest step, also held still")
-            << "down 100 100; move 120 100; up; down 120 100; move 130 100; tick" << 0.0f
-            << 12.0f << 0.0f << 3.0f << true << true << QPoint(130, 100);
+        << "down 100 100; move 120 100; up; down 120 100; move 130 100; tick" << 0.0f << 12.0f
+        << 0.0f << 3.0f << true << true << QPoint(130, 100);
     QTest::newRow("moves without the left button change nothing")
-            << "down 100 100; move 120 100; up; hover 180 150; hover 181 150" << 0.0f << 6.0f
-            << 0.0f << 6.0f << true << true << QPoint(120, 100);
+        << "down 100 100; move 120 100; up; hover 180 150; hover 181 150" << 0.0f << 6.0f << 0.0f
+        << 6.0f << true << true << QPoint(120, 100);
     QTest::newRow("a drag begun outside measures from the origin")
-            << "move 20 0" << 0.0f << 6.0f << 0.0f << 6.0f << true << false << QPoint(20, 0);
+        << "move 20 0" << 0.0f << 6.0f << 0.0f << 6.0f << true << false << QPoint(20, 0);
     QTest::newRow("captured moves left of the window turn the other way")
-            << "down 10 100; move -10 100" << 0.0f << -6.0f << 0.0f << -6.0f << true << false
-            << QPoint(-10, 100);
+        << "down 10 100; move -10 100" << 0.0f << -6.0f << 0.0f << -6.0f << true << false
+        << QPoint(-10, 100);
     QTest::newRow("angles are not wrapped")
-            << "down 0 100; move 200 100; up; tick; tick; tick; tick; tick; tick" << 0.0f
-            << 420.0f << 0.0f << 60.0f << true << true << QPoint(200, 100);
+        << "down 0 100; move 200 100; up; tick; tick; tick; tick; tick; tick" << 0.0f << 420.0f
+        << 0.0f << 60.0f << true << true << QPoint(200, 100);
 }
 
 void RotationTest::sequences()

@@ -108,9 +108,12 @@ void ScaledPreview::sphereFillsTwoThirdsOfTheDevicePixels()
     }));
     const QRect extent = ExtentOf(frame, kGray);
     const QString strExtent = QStringLiteral("sphere %1 x %2 at %3, %4 in %5 x %6")
-                                      .arg(extent.width()).arg(extent.height())
-                                      .arg(extent.center().x()).arg(extent.center().y())
-                                      .arg(device.width()).arg(device.height());
+                                  .arg(extent.width())
+                                  .arg(extent.height())
+                                  .arg(extent.center().x())
+                                  .arg(extent.center().y())
+                                  .arg(device.width())
+                                  .arg(device.height());
     QVERIFY2(std::abs(extent.width() - device.width() * 2 / 3) <= 2, qPrintable(strExtent));
     QVERIFY2(std::abs(extent.height() - device.height() * 2 / 3) <= 2, qPrintable(strExtent));
     QVERIFY2(std::abs(extent.center().x() - device.width() / 2) <= 2, qPrintable(strExtent));
@@ -125,8 +128,9 @@ void ScaledPreview::dragAcrossTheWidthTurns60Degrees()
         QSKIP("no device pixel on each logical one's edge");
     const int nWidth = qRound(m_logical.width() * m_dScale);
     const QString strY = QString::number(qRound(100 * m_dScale));
-    QVERIFY(xdotool(m_pWindow, { QStringLiteral("move 0 ") + strY, QStringLiteral("down"),
-                                 QStringLiteral("move %1 ").arg(nWidth) + strY }));
+    QVERIFY(xdotool(m_pWindow,
+                    { QStringLiteral("move 0 ") + strY, QStringLiteral("down"),
+                      QStringLiteral("move %1 ").arg(nWidth) + strY }));
     QTRY_VERIFY(m_pPreview->m_bMoved);
     QCOMPARE(m_pPreview->m_fAngleY, 60.0f);
     QCOMPARE(m_pPreview->m_fAngleX, 0.0f);
@@ -150,8 +154,9 @@ void ScaledPreview::deadZoneIsOneLogicalPixel()
     const QString strY = QString::number(qRound(100 * m_dScale));
     const int nTwoLogical = qRound(2 * m_dScale);
     const int nOneLogical = static_cast<int>(m_dScale);
-    QVERIFY(xdotool(m_pWindow, { QStringLiteral("move %1 ").arg(x) + strY, QStringLiteral("down"),
-                                 QStringLiteral("move %1 ").arg(x + nTwoLogical) + strY }));
+    QVERIFY(xdotool(m_pWindow,
+                    { QStringLiteral("move %1 ").arg(x) + strY, QStringLiteral("down"),
+                      QStringLiteral("move %1 ").arg(x + nTwoLogical) + strY }));
     QTRY_VERIFY(m_pPreview->m_bMoved);
     const float fStep = m_pPreview->m_fAngleY;
     QVERIFY2(qFuzzyCompare(fStep, 2.0f / static_cast<float>(m_logical.width()) * 60.0f),
@@ -256,8 +261,8 @@ void ScaleTest::picturesWithoutADisplayIgnoreTheScale_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("scale");
     QTest::newRow("render at 2") << QStringLiteral("--render emerald -o") << QStringLiteral("2");
-    QTest::newRow("render at 1.5") << QStringLiteral("--render emerald -o")
-                                   << QStringLiteral("1.5");
+    QTest::newRow("render at 1.5")
+        << QStringLiteral("--render emerald -o") << QStringLiteral("1.5");
     QTest::newRow("sheet at 2") << QStringLiteral("--sheet") << QStringLiteral("2");
 }
 
@@ -270,10 +275,10 @@ void ScaleTest::picturesWithoutADisplayIgnoreTheScale()
     const QStringList arguments = request.split(QLatin1Char(' '));
     const QString strPlain = dir.filePath(QStringLiteral("plain.png"));
     const QString strScaled = dir.filePath(QStringLiteral("scaled.png"));
-    QCOMPARE(runHeadless(arguments + QStringList { strPlain }).nExitCode, 0);
+    QCOMPARE(runHeadless(arguments + QStringList{ strPlain }).nExitCode, 0);
     QProcessEnvironment scaled;
     scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    QCOMPARE(runHeadless(arguments + QStringList { strScaled }, scaled).nExitCode, 0);
+    QCOMPARE(runHeadless(arguments + QStringList{ strScaled }, scaled).nExitCode, 0);
     const QImage plain = readPicture(strPlain);
     QVERIFY(!plain.isNull());
     QCOMPARE(readPicture(strScaled), plain);
@@ -286,7 +291,7 @@ int main(int argc, char **argv)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ScaledPreview test;
         // Qt Test would not know the child's own option.
-        const QStringList arguments { QCoreApplication::applicationFilePath() };
+        const QStringList arguments{ QCoreApplication::applicationFilePath() };
         LiveChecks live([](FormFixture &form, const QImage &) {
             return RedrawnPreviewFrame(form.view()->m_pPreview);
         });
@@ -296,7 +301,7 @@ int main(int argc, char **argv)
         QApplication application(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         NoPreviewChecks test;
-        return QTest::qExec(&test, QStringList { QCoreApplication::applicationFilePath() });
+        return QTest::qExec(&test, QStringList{ QCoreApplication::applicationFilePath() });
     }
     QCoreApplication application(argc, argv);
     ScaleTest test;

@@ -130,17 +130,20 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
     first.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
     QVERIFY(first.waitForStarted());
     // The socket is named after the compositor's, the platform the editor runs on.
-    const QString strSocket = weston.RuntimeFolder() + QStringLiteral("/velto/shell-open-wayland-")
-            + weston.Socket();
-    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(strSocket),
-                              qPrintable(QDir(weston.RuntimeFolder() + "/velto").entryList().join(' ')
-                                         + QString::fromLocal8Bit(first.readAll())),
-                              20000);
+    const QString strSocket
+        = weston.RuntimeFolder() + QStringLiteral("/velto/shell-open-wayland-") + weston.Socket();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QFile::exists(strSocket),
+        qPrintable(QDir(weston.RuntimeFolder() + "/velto").entryList().join(' ')
+                   + QString::fromLocal8Bit(first.readAll())),
+        20000);
 
     // What the preview shows at start-up, drawn without a display, is in the compositor's shot.
     const QString strExpected = m_dir.filePath(QStringLiteral("expected.png"));
-    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"),
-                           strExpected }).nExitCode, 0);
+    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"),
+                           QStringLiteral("-o"), strExpected })
+                 .nExitCode,
+             0);
     const QImage expected = readPicture(strExpected).convertToFormat(QImage::Format_RGB32);
     QPoint origin;
     QImage shot;
@@ -167,10 +170,11 @@ int main(int argc, char **argv)
         QApplication application(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         if (QGuiApplication::platformName() != QLatin1String("wayland")) {
-            std::fprintf(stderr, "on %s, not on wayland\n", qPrintable(QGuiApplication::platformName()));
+            std::fprintf(stderr, "on %s, not on wayland\n",
+                         qPrintable(QGuiApplication::platformName()));
             return 1;
         }
-        const QStringList arguments { QCoreApplication::applicationFilePath() };
+        const QStringList arguments{ QCoreApplication::applicationFilePath() };
         if (bNoPreview) {
             NoPreviewChecks checks;
             return QTest::qExec(&checks, arguments);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kTolerance = 2;        // levels in any channel
+constexpr int kTolerance = 2;          // levels in any channel
 constexpr double kShareNeeded = 0.995; // of the pixels within the tolerance
 
 struct Difference
@@ -19,7 +19,8 @@ struct Difference
     int nLargest = 0;
 };
 
-Difference compared(const std::vector<unsigned char> &fixed, const std::vector<unsigned char> &shader)
+Difference compared(const std::vector<unsigned char> &fixed,
+                    const std::vector<unsigned char> &shader)
 {
     Difference difference;
     const size_t nPixels = fixed.size() / 4;
@@ -31,7 +32,8 @@ Difference compared(const std::vector<unsigned char> &fixed, const std::vector<u
         if (nPixelLargest > kTolerance)
             ++difference.nPixelsBeyond;
     }
-    difference.dShareWithin = 1.0 - static_cast<double>(difference.nPixelsBeyond) / static_cast<double>(nPixels);
+    difference.dShareWithin
+        = 1.0 - static_cast<double>(difference.nPixelsBeyond) / static_cast<double>(nPixels);
     return difference;
 }
 
@@ -55,8 +57,8 @@ private slots:
 
 private:
     // Compares one frame of each pipeline, keeping the worst case's figures.
-    void compareFrames(const Material &values, const RenderOptions &options, const QByteArray &caseName,
-                       CMaterialRenderer &shader);
+    void compareFrames(const Material &values, const RenderOptions &options,
+                       const QByteArray &caseName, CMaterialRenderer &shader);
 
     RenderOptions m_options;
     CMaterialRenderer m_fixed;
@@ -71,8 +73,10 @@ void TestEquivalence::initTestCase()
     GetEditorPreviewSize(m_options.cx, m_options.cy);
     CString strError;
     QVERIFY2(m_fixed.Create(m_options.cx, m_options.cy, strError), strError);
-    QVERIFY2(m_shader.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader), strError);
-    QVERIFY2(m_shader120.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader120), strError);
+    QVERIFY2(m_shader.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader),
+             strError);
+    QVERIFY2(m_shader120.Create(m_options.cx, m_options.cy, strError, RenderPipeline::Shader120),
+             strError);
 }
 
 void TestEquivalence::drawsWhatTheFixedPipelineDraws_data()
@@ -105,7 +109,8 @@ void TestEquivalence::drawsWhatTheFixedPipelineDraws()
 
     for (int i = 0; i < kMaterialCount; ++i) {
         compareFrames(GetPresetMaterial(i), options,
-                      QByteArray(QTest::currentDataTag()) + ", " + static_cast<const char *>(g_materialNames[i]),
+                      QByteArray(QTest::currentDataTag()) + ", "
+                          + static_cast<const char *>(g_materialNames[i]),
                       m_shader);
         if (QTest::currentTestFailed())
             return;
@@ -117,10 +122,14 @@ void TestEquivalence::edgeMaterials_data()
 {
     QTest::addColumn<Material>("values");
 
-    QTest::newRow("shininess 0") << Material { { 0, 0, 0 }, { 0.2f, 0.2f, 0.2f }, { 1, 1, 1 }, 0.0f, "" };
-    QTest::newRow("shininess 128") << Material { { 0.1f, 0, 0 }, { 0.5f, 0, 0 }, { 1, 1, 1 }, 128.0f, "" };
-    QTest::newRow("every colour 1, clamped") << Material { { 1, 1, 1 }, { 1, 1, 1 }, { 1, 1, 1 }, 5.0f, "" };
-    QTest::newRow("black") << Material { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.0f, "" };
+    QTest::newRow("shininess 0") << Material{
+        { 0, 0, 0 }, { 0.2f, 0.2f, 0.2f }, { 1, 1, 1 }, 0.0f, ""
+    };
+    QTest::newRow("shininess 128")
+        << Material{ { 0.1f, 0, 0 }, { 0.5f, 0, 0 }, { 1, 1, 1 }, 128.0f, "" };
+    QTest::newRow("every colour 1, clamped")
+        << Material{ { 1, 1, 1 }, { 1, 1, 1 }, { 1, 1, 1 }, 5.0f, "" };
+    QTest::newRow("black") << Material{ { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.0f, "" };
 }
 
 void TestEquivalence::edgeMaterials()
@@ -134,7 +143,8 @@ void TestEquivalence::edgeMaterials()
         for (int bSmooth = 0; bSmooth < 2; ++bSmooth) {
             options.settings = PreviewSettingsFromFrame(nShape, bSmooth, 1);
             compareFrames(values, options,
-                          QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape] + (bSmooth ? " smooth" : " flat"),
+                          QByteArray(QTest::currentDataTag()) + ", " + shapes[nShape]
+                              + (bSmooth ? " smooth" : " flat"),
                           m_shader);
             if (QTest::currentTestFailed())
                 return;
@@ -162,7 +172,8 @@ void TestEquivalence::glsl120PairDrawsTheSame()
         options.settings = PreviewSettingsFromFrame(nShape, bSmooth, 1);
         for (int i : { 0, 6, 25 }) {
             compareFrames(GetPresetMaterial(i), options,
-                          QByteArray("1.20 pair, ") + QTest::currentDataTag() + (nShape ? " surface, " : " sphere, ")
+                          QByteArray("1.20 pair, ") + QTest::currentDataTag()
+                              + (nShape ? " surface, " : " sphere, ")
                               + static_cast<const char *>(g_materialNames[i]),
                           m_shader120);
             if (QTest::currentTestFailed())
@@ -179,11 +190,13 @@ void TestEquivalence::compareFrames(const Material &values, const RenderOptions 
     shader.DrawFrame(values, options);
     const Difference difference = compared(fixed, shader.ReadFrame());
 
-    const QByteArray figures = caseName + ": " + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3)
-                               + "% within 2, " + QByteArray::number(difference.nPixelsBeyond)
-                               + " pixels beyond, largest difference " + QByteArray::number(difference.nLargest);
+    const QByteArray figures = caseName + ": "
+        + QByteArray::number(difference.dShareWithin * 100.0, 'f', 3) + "% within 2, "
+        + QByteArray::number(difference.nPixelsBeyond) + " pixels beyond, largest difference "
+        + QByteArray::number(difference.nLargest);
     if (difference.dShareWithin < m_worst.dShareWithin
-        || (difference.dShareWithin == m_worst.dShareWithin && difference.nLargest > m_worst.nLargest)) {
+        || (difference.dShareWithin == m_worst.dShareWithin
+            && difference.nLargest > m_worst.nLargest)) {
         m_worst = difference;
         m_worstCase = figures;
     }

@@ -16,8 +16,8 @@ namespace {
 
 QByteArray shaderText(ShaderStage eStage, GlslVersion eVersion, int nPreset, const char *pszName)
 {
-    const CString strText = MakePreviewShader(eStage, eVersion, MakeCodeInput(GetPresetMaterial(nPreset)),
-                                              pszName);
+    const CString strText
+        = MakePreviewShader(eStage, eVersion, MakeCodeInput(GetPresetMaterial(nPreset)), pszName);
     return QByteArray(static_cast<const char *>(strText));
 }
 
@@ -30,8 +30,8 @@ QByteArray linkErrors(const QString &strDir, const QByteArray &vertex, const QBy
     if (!writeFile(strVertex, vertex) || !writeFile(strFragment, fragment))
         return "cannot write the shaders";
     QByteArray output;
-    const int nExit = runTool(QStringLiteral("glslangValidator"), { QStringLiteral("-l"), strVertex, strFragment },
-                              &output);
+    const int nExit = runTool(QStringLiteral("glslangValidator"),
+                              { QStringLiteral("-l"), strVertex, strFragment }, &output);
     if (nExit < 0)
         return "glslangValidator did not run";
     return nExit == 0 ? QByteArray() : output;
@@ -45,7 +45,8 @@ QString glslDigits(float fValue)
 
 QString vec4Text(const float (&colour)[3])
 {
-    return QStringLiteral("vec4(%1, %2, %3, 1.0)").arg(glslDigits(colour[0]), glslDigits(colour[1]), glslDigits(colour[2]));
+    return QStringLiteral("vec4(%1, %2, %3, 1.0)")
+        .arg(glslDigits(colour[0]), glslDigits(colour[1]), glslDigits(colour[2]));
 }
 
 } // namespace
@@ -83,8 +84,10 @@ void TestShaderExport::pairValidates_data()
     QTest::newRow("3.30 core") << GlslVersion::Glsl330 << QByteArray();
     QTest::newRow("ES 3.00") << GlslVersion::Glsl300es << QByteArray();
     // A material read from a file may bring any name into the opening comment.
-    QTest::newRow("name with a line end") << GlslVersion::Glsl330 << QByteArray("mine\nvoid main() {}");
-    QTest::newRow("ES name with a line end") << GlslVersion::Glsl300es << QByteArray("mine\r\n#error");
+    QTest::newRow("name with a line end")
+        << GlslVersion::Glsl330 << QByteArray("mine\nvoid main() {}");
+    QTest::newRow("ES name with a line end")
+        << GlslVersion::Glsl300es << QByteArray("mine\r\n#error");
 }
 
 void TestShaderExport::pairValidates()
@@ -95,9 +98,11 @@ void TestShaderExport::pairValidates()
     // Every preset's numbers in the versions; a strange name needs only one of them.
     const int nPresets = name.isEmpty() ? kMaterialCount : 1;
     for (int i = 0; i < nPresets; ++i) {
-        const char *pszName = name.isEmpty() ? static_cast<const char *>(g_materialNames[i]) : name.constData();
-        const QByteArray errors = linkErrors(m_dir.path(), shaderText(ShaderStage::Vertex, eVersion, i, pszName),
-                                             shaderText(ShaderStage::Fragment, eVersion, i, pszName));
+        const char *pszName
+            = name.isEmpty() ? static_cast<const char *>(g_materialNames[i]) : name.constData();
+        const QByteArray errors
+            = linkErrors(m_dir.path(), shaderText(ShaderStage::Vertex, eVersion, i, pszName),
+                         shaderText(ShaderStage::Fragment, eVersion, i, pszName));
         QVERIFY2(errors.isEmpty(), (QByteArray(g_materialNames[i]) + ": " + errors).constData());
     }
 }
@@ -109,25 +114,25 @@ void TestShaderExport::printedAsMade_data()
     QTest::addColumn<GlslVersion>("eVersion");
 
     const auto request = [](const char *pszStage, const QStringList &rest) {
-        return QStringList { QStringLiteral("--export"), QString::fromLatin1(pszStage) } + rest;
+        return QStringList{ QStringLiteral("--export"), QString::fromLatin1(pszStage) } + rest;
     };
     const QString strGlsl = QStringLiteral("--glsl");
-    QTest::newRow("vertex, 3.30 unasked")
-        << request("vert", { QStringLiteral("ruby") }) << ShaderStage::Vertex << GlslVersion::Glsl330;
-    QTest::newRow("fragment, 3.30 unasked")
-        << request("frag", { QStringLiteral("ruby") }) << ShaderStage::Fragment << GlslVersion::Glsl330;
-    QTest::newRow("vertex 1.20")
-        << request("vert", { QStringLiteral("ruby"), strGlsl, QStringLiteral("120") }) << ShaderStage::Vertex
-        << GlslVersion::Glsl120;
+    QTest::newRow("vertex, 3.30 unasked") << request("vert", { QStringLiteral("ruby") })
+                                          << ShaderStage::Vertex << GlslVersion::Glsl330;
+    QTest::newRow("fragment, 3.30 unasked") << request("frag", { QStringLiteral("ruby") })
+                                            << ShaderStage::Fragment << GlslVersion::Glsl330;
+    QTest::newRow("vertex 1.20") << request(
+        "vert", { QStringLiteral("ruby"), strGlsl, QStringLiteral("120") })
+                                 << ShaderStage::Vertex << GlslVersion::Glsl120;
     QTest::newRow("fragment 1.20, version first")
-        << request("frag", { strGlsl, QStringLiteral("120"), QStringLiteral("ruby") }) << ShaderStage::Fragment
-        << GlslVersion::Glsl120;
+        << request("frag", { strGlsl, QStringLiteral("120"), QStringLiteral("ruby") })
+        << ShaderStage::Fragment << GlslVersion::Glsl120;
     QTest::newRow("vertex ES 3.00 by index")
-        << request("vert", { QStringLiteral("4"), strGlsl, QStringLiteral("300es") }) << ShaderStage::Vertex
-        << GlslVersion::Glsl300es;
+        << request("vert", { QStringLiteral("4"), strGlsl, QStringLiteral("300es") })
+        << ShaderStage::Vertex << GlslVersion::Glsl300es;
     QTest::newRow("fragment 3.30 asked")
-        << request("frag", { QStringLiteral("RUBY"), strGlsl, QStringLiteral("330") }) << ShaderStage::Fragment
-        << GlslVersion::Glsl330;
+        << request("frag", { QStringLiteral("RUBY"), strGlsl, QStringLiteral("330") })
+        << ShaderStage::Fragment << GlslVersion::Glsl330;
 }
 
 void TestShaderExport::printedAsMade()
@@ -159,14 +164,17 @@ void TestShaderExport::materialIsTheDefault()
     QFETCH(bool, bInitialisers);
     const int nPreset = FindPreset("gold");
     const Material values = GetPresetMaterial(nPreset);
-    const QString strText = QString::fromLatin1(shaderText(ShaderStage::Vertex, eVersion, nPreset, "GOLD"));
+    const QString strText
+        = QString::fromLatin1(shaderText(ShaderStage::Vertex, eVersion, nPreset, "GOLD"));
 
-    const QString strPrefix = bInitialisers ? QStringLiteral("\nuniform \\w+ ") : QStringLiteral("\n//   ");
+    const QString strPrefix
+        = bInitialisers ? QStringLiteral("\nuniform \\w+ ") : QStringLiteral("\n//   ");
     const QString strAssign = bInitialisers ? QStringLiteral(" = ") : QStringLiteral(" ");
     const QString strEnd = bInitialisers ? QStringLiteral(";\n") : QStringLiteral("\n");
     const auto has = [&](const char *pszUniform, const QString &strValue) {
-        return strText.contains(QRegularExpression(strPrefix + QString::fromLatin1(pszUniform) + strAssign
-                                                   + QRegularExpression::escape(strValue) + strEnd));
+        return strText.contains(
+            QRegularExpression(strPrefix + QString::fromLatin1(pszUniform) + strAssign
+                               + QRegularExpression::escape(strValue) + strEnd));
     };
     QVERIFY(has("uMaterialAmbient", vec4Text(values.ambient)));
     QVERIFY(has("uMaterialDiffuse", vec4Text(values.diffuse)));
@@ -174,7 +182,8 @@ void TestShaderExport::materialIsTheDefault()
     QVERIFY(has("uMaterialShininess", glslDigits(values.shininess)));
     QVERIFY(has("uLightDirection", QStringLiteral("vec3(20.0, 30.0, 10.0)")));
     QVERIFY(has("uGlobalAmbient", QStringLiteral("vec4(0.2, 0.2, 0.2, 1.0)")));
-    QCOMPARE(strText.contains(QRegularExpression(QStringLiteral("\nuniform [^;]*="))), bInitialisers);
+    QCOMPARE(strText.contains(QRegularExpression(QStringLiteral("\nuniform [^;]*="))),
+             bInitialisers);
 }
 
 // The request end to end: the shader pipeline's picture is the fixed pipeline's.
@@ -183,13 +192,13 @@ void TestShaderExport::renderedThroughTheShaders()
     QImage pictures[2];
     const char *const pipelines[] = { "fixed", "shader" };
     for (int i = 0; i < 2; ++i) {
-        const QString strPath = m_dir.filePath(QString::fromLatin1(pipelines[i]) + QStringLiteral(".png"));
-        const HeadlessResult result = runHeadless({ QStringLiteral("--render"), QStringLiteral("brass"),
-                                                    QStringLiteral("-o"), strPath, QStringLiteral("--shape"),
-                                                    QStringLiteral("surface"), QStringLiteral("--shading"),
-                                                    QStringLiteral("flat"), QStringLiteral("--angles"),
-                                                    QStringLiteral("20,30"), QStringLiteral("--pipeline"),
-                                                    QString::fromLatin1(pipelines[i]) });
+        const QString strPath
+            = m_dir.filePath(QString::fromLatin1(pipelines[i]) + QStringLiteral(".png"));
+        const HeadlessResult result = runHeadless(
+            { QStringLiteral("--render"), QStringLiteral("brass"), QStringLiteral("-o"), strPath,
+              QStringLiteral("--shape"), QStringLiteral("surface"), QStringLiteral("--shading"),
+              QStringLiteral("flat"), QStringLiteral("--angles"), QStringLiteral("20,30"),
+              QStringLiteral("--pipeline"), QString::fromLatin1(pipelines[i]) });
         QCOMPARE(result.nExitCode, 0);
         QCOMPARE(result.err, QByteArray());
         pictures[i] = readPicture(strPath);
@@ -211,7 +220,8 @@ void TestShaderExport::renderedThroughTheShaders()
         }
     }
     QVERIFY2(nObject > 10000, "the surface is missing from the fixed picture");
-    QVERIFY2(nBeyond <= pictures[0].width() * pictures[0].height() / 200, QByteArray::number(nBeyond));
+    QVERIFY2(nBeyond <= pictures[0].width() * pictures[0].height() / 200,
+             QByteArray::number(nBeyond));
 }
 
 QTEST_APPLESS_MAIN(TestShaderExport)

@@ -26,7 +26,7 @@
 
 namespace {
 
-const int g_boxes[] = { IDC_AMB_R, IDC_AMB_G, IDC_AMB_B, IDC_DIFF_R, IDC_DIFF_G,
+const int g_boxes[] = { IDC_AMB_R,  IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G,
                         IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B, IDC_SHINE };
 
 QStringList boxTexts(const AppFixture &app)
@@ -39,7 +39,8 @@ QStringList boxTexts(const AppFixture &app)
 
 // Runs open, which shows a pop-up menu and runs its loop, calls interact while the menu is
 // up, then closes it.
-bool whilePopupOpen(const std::function<void()> &open, const std::function<void(QWidget *)> &interact)
+bool whilePopupOpen(const std::function<void()> &open,
+                    const std::function<void(QWidget *)> &interact)
 {
     bool bShown = false;
     QTimer timer;
@@ -120,15 +121,18 @@ void TestHandOver::waitsForTheModalLoop()
                                  MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
         const QPoint where = app.window()->mapToGlobal(QPoint(50, 50));
         QVERIFY(whilePopupOpen(
-            [&]() { display.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), app.frame()); },
+            [&]() {
+                display.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(),
+                                                      app.frame());
+            },
             handOverUnderIt));
     } else {
-        const ModalRun run = runModal(
-            [&]() { app.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
-            [&](QDialog *pDialog) {
-                handOverUnderIt(pDialog);
-                QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
-            });
+        const ModalRun run
+            = runModal([&]() { app.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+                       [&](QDialog *pDialog) {
+                           handOverUnderIt(pDialog);
+                           QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
+                       });
         QVERIFY(run.bShown);
         QVERIFY(!run.bLeftOpen);
     }

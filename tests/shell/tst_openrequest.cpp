@@ -50,9 +50,9 @@ void TestOpenRequest::messages_data()
     QTest::addColumn<QStringList>("expected");
 
     const QByteArray open("OPEN /home/u/a.mat\0", 19);
-    QTest::newRow("one request") << open << QStringList { "/home/u/a.mat" };
+    QTest::newRow("one request") << open << QStringList{ "/home/u/a.mat" };
     QTest::newRow("two in one chunk")
-        << QByteArray("OPEN /a\0OPEN /b c\0", 18) << QStringList { "/a", "/b c" };
+        << QByteArray("OPEN /a\0OPEN /b c\0", 18) << QStringList{ "/a", "/b c" };
     QTest::newRow("no end yet") << QByteArray("OPEN /a") << QStringList();
     QTest::newRow("relative path") << QByteArray("OPEN a.mat\0", 11) << QStringList();
     QTest::newRow("empty path") << QByteArray("OPEN \0", 6) << QStringList();
@@ -61,14 +61,13 @@ void TestOpenRequest::messages_data()
     QTest::newRow("other verb") << QByteArray("PRINT /a\0", 9) << QStringList();
     QTest::newRow("empty messages") << QByteArray("\0\0\0", 3) << QStringList();
     QTest::newRow("junk before a request")
-        << QByteArray("\xff\x01garbage\0OPEN /ok\0", 19) << QStringList { "/ok" };
+        << QByteArray("\xff\x01garbage\0OPEN /ok\0", 19) << QStringList{ "/ok" };
     QTest::newRow("newline in path is a path byte")
-        << QByteArray("OPEN /a\nb\0", 10) << QStringList { "/a\nb" };
-    QTest::newRow("longest path")
-        << QByteArray("OPEN /") + QByteArray(kMaxOpenPath - 1, 'x') + QByteArray(1, '\0')
-        << QStringList { "/" + QString(kMaxOpenPath - 1, 'x') };
-    QTest::newRow("path one byte too long")
-        << QByteArray("OPEN /") + QByteArray(kMaxOpenPath, 'x') + QByteArray(1, '\0') << QStringList();
+        << QByteArray("OPEN /a\nb\0", 10) << QStringList{ "/a\nb" };
+    QTest::newRow("longest path") << QByteArray("OPEN /") + QByteArray(kMaxOpenPath - 1, 'x')
+            + QByteArray(1, '\0') << QStringList{ "/" + QString(kMaxOpenPath - 1, 'x') };
+    QTest::newRow("path one byte too long") << QByteArray("OPEN /") + QByteArray(kMaxOpenPath, 'x')
+            + QByteArray(1, '\0') << QStringList();
 }
 
 void TestOpenRequest::messages()
@@ -89,14 +88,14 @@ void TestOpenRequest::anySplitGivesTheSameRequests()
             reader.Feed(strInput.data(), nFirst);
             reader.Feed(strInput.data() + nFirst, nSecond - nFirst);
             reader.Feed(strInput.data() + nSecond, strInput.size() - nSecond);
-            QCOMPARE(toList(takeAll(reader)), (QStringList { "/a/b.mat", "/c" }));
+            QCOMPARE(toList(takeAll(reader)), (QStringList{ "/a/b.mat", "/c" }));
         }
     }
     // One byte at a time, too.
     COpenRequestReader reader;
     for (char c : strInput)
         reader.Feed(&c, 1);
-    QCOMPARE(toList(takeAll(reader)), (QStringList { "/a/b.mat", "/c" }));
+    QCOMPARE(toList(takeAll(reader)), (QStringList{ "/a/b.mat", "/c" }));
 }
 
 void TestOpenRequest::longMessagesAreDroppedUpToTheirEnd()
@@ -109,7 +108,7 @@ void TestOpenRequest::longMessagesAreDroppedUpToTheirEnd()
     const std::string strRest = bytes("OPEN /tail\0OPEN /next\0", 22);
     reader.Feed(strRest.data(), strRest.size());
     // "OPEN /tail" still belongs to the long message; the next one stands on its own.
-    QCOMPARE(toList(takeAll(reader)), QStringList { "/next" });
+    QCOMPARE(toList(takeAll(reader)), QStringList{ "/next" });
 }
 
 void TestOpenRequest::floodsAreBounded()

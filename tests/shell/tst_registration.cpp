@@ -36,7 +36,8 @@ int inChild(const std::function<int()> &work)
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
-const char g_docString[] = "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document";
+const char g_docString[]
+    = "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document";
 
 CShellRegistration makeRegistration(const std::string &strExecutable = "/opt/velto/bin/velto")
 {
@@ -48,7 +49,8 @@ struct Snapshot
 {
     QMap<QString, QByteArray> content;
     QMap<QString, QDateTime> modified;
-    QMap<QString, qulonglong> inode; // an atomic rewrite makes a new one, within the clock's tick too
+    QMap<QString, qulonglong>
+        inode; // an atomic rewrite makes a new one, within the clock's tick too
 };
 
 Snapshot snapshot(const QString &strRoot)
@@ -63,8 +65,11 @@ Snapshot snapshot(const QString &strRoot)
         const QString strRelative = QDir(strRoot).relativeFilePath(strPath);
         result.content.insert(strRelative, file.readAll());
         result.modified.insert(strRelative, QFileInfo(strPath).lastModified());
-        struct stat info {};
-        result.inode.insert(strRelative, ::stat(QFile::encodeName(strPath).constData(), &info) == 0 ? info.st_ino : 0);
+        struct stat info
+        {};
+        result.inode.insert(strRelative,
+                            ::stat(QFile::encodeName(strPath).constData(), &info) == 0 ? info.st_ino
+                                                                                       : 0);
     }
     return result;
 }
@@ -89,8 +94,10 @@ QStringList ourFiles(const Snapshot &shot)
     for (const QString &strPath : shot.content.keys()) {
         if (strPath == QLatin1String("applications/mimeinfo.cache"))
             continue; // update-desktop-database's
-        if (strPath.startsWith(QLatin1String("applications/")) || strPath.startsWith(QLatin1String("icons/"))
-            || strPath.startsWith(QLatin1String("mime/packages/")) || strPath.startsWith(QLatin1String("velto/")))
+        if (strPath.startsWith(QLatin1String("applications/"))
+            || strPath.startsWith(QLatin1String("icons/"))
+            || strPath.startsWith(QLatin1String("mime/packages/"))
+            || strPath.startsWith(QLatin1String("velto/")))
             files << strPath;
     }
     return files;
@@ -155,18 +162,21 @@ void TestRegistration::filesAppearOnceAndStayUnchanged()
     QVERIFY(registerNow(registration));
     const Snapshot first = snapshot(home());
 
-    QStringList expected { "applications/velto.desktop", "mime/packages/velto.xml",
-                           "icons/hicolor/scalable/apps/velto.svg",
-                           "icons/hicolor/scalable/mimetypes/application-x-velto-document.svg",
-                           "velto/registered-files" };
+    QStringList expected{ "applications/velto.desktop", "mime/packages/velto.xml",
+                          "icons/hicolor/scalable/apps/velto.svg",
+                          "icons/hicolor/scalable/mimetypes/application-x-velto-document.svg",
+                          "velto/registered-files" };
     for (int nSize : { 16, 32, 48, 64, 128, 256 }) {
         expected << QStringLiteral("icons/hicolor/%1x%1/apps/velto.png").arg(nSize)
-                 << QStringLiteral("icons/hicolor/%1x%1/mimetypes/application-x-velto-document.png").arg(nSize);
+                 << QStringLiteral("icons/hicolor/%1x%1/mimetypes/application-x-velto-document.png")
+                        .arg(nSize);
     }
     expected.sort();
     QCOMPARE(ourFiles(first), expected);
-    QCOMPARE(first.content.value("icons/hicolor/48x48/apps/velto.png"), readFile(":/icons/velto-48.png"));
-    QCOMPARE(first.content.value("applications/velto.desktop"), QByteArray::fromStdString(registration.DesktopEntry()));
+    QCOMPARE(first.content.value("icons/hicolor/48x48/apps/velto.png"),
+             readFile(":/icons/velto-48.png"));
+    QCOMPARE(first.content.value("applications/velto.desktop"),
+             QByteArray::fromStdString(registration.DesktopEntry()));
     QVERIFY(first.content.value("mime/packages/velto.xml").contains("<glob pattern=\"*.mat\"/>"));
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         // The database of our folder knows the type and its glob.
@@ -186,7 +196,8 @@ void TestRegistration::desktopEntryIsValid()
     const QString strValidator = QStandardPaths::findExecutable("desktop-file-validate");
     if (strValidator.isEmpty())
         QSKIP("desktop-file-validate is not installed");
-    for (const char *pszExecutable : { "velto", "/opt/velto/bin/velto", "/home/a b/it's \"$x\" 100%\\/velto" }) {
+    for (const char *pszExecutable :
+         { "velto", "/opt/velto/bin/velto", "/home/a b/it's \"$x\" 100%\\/velto" }) {
         QTemporaryDir dir;
         const CShellRegistration registration = makeRegistration(pszExecutable);
         QVERIFY(registration.Register(dir.path().toStdString(), {}));
@@ -200,24 +211,30 @@ void TestRegistration::desktopEntryIsValid()
 
 void TestRegistration::globOnlyWhereNoOtherTypeOwnsIt_data()
 {
-    QTest::addColumn<QString>("file");    // relative to the temporary folder
+    QTest::addColumn<QString>("file"); // relative to the temporary folder
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("withGlob");
 
     QTest::newRow("no owner") << QString() << QByteArray() << true;
-    QTest::newRow("system globs2") << "system/mime/globs2"
-                                   << QByteArray("# comment\n50:application/x-matlab-data:*.mat\n") << false;
-    QTest::newRow("user globs2") << "share/mime/globs2" << QByteArray("50:application/x-matlab-data:*.mat\n") << false;
-    QTest::newRow("glob in other case") << "system/mime/globs2" << QByteArray("50:application/x-other:*.MAT\n") << false;
+    QTest::newRow("system globs2")
+        << "system/mime/globs2" << QByteArray("# comment\n50:application/x-matlab-data:*.mat\n")
+        << false;
+    QTest::newRow("user globs2") << "share/mime/globs2"
+                                 << QByteArray("50:application/x-matlab-data:*.mat\n") << false;
+    QTest::newRow("glob in other case")
+        << "system/mime/globs2" << QByteArray("50:application/x-other:*.MAT\n") << false;
     QTest::newRow("case-sensitive other case")
         << "system/mime/globs2" << QByteArray("50:application/x-other:*.MAT:cs\n") << true;
-    QTest::newRow("only our own type") << "share/mime/globs2" << QByteArray("50:application/x-velto-document:*.mat\n")
-                                       << true;
-    QTest::newRow("other pattern") << "system/mime/globs2" << QByteArray("50:text/x-matlab:*.m\n") << true;
+    QTest::newRow("only our own type")
+        << "share/mime/globs2" << QByteArray("50:application/x-velto-document:*.mat\n") << true;
+    QTest::newRow("other pattern")
+        << "system/mime/globs2" << QByteArray("50:text/x-matlab:*.m\n") << true;
     QTest::newRow("user package not compiled yet")
         << "share/mime/packages/other.xml"
-        << QByteArray("<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
-                      "<mime-type type=\"application/x-mat\"><glob pattern=\"*.mat\"/></mime-type></mime-info>\n")
+        << QByteArray("<?xml version=\"1.0\"?>\n<mime-info "
+                      "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+                      "<mime-type type=\"application/x-mat\"><glob "
+                      "pattern=\"*.mat\"/></mime-type></mime-info>\n")
         << false;
 }
 
@@ -229,7 +246,8 @@ void TestRegistration::globOnlyWhereNoOtherTypeOwnsIt()
     if (!file.isEmpty())
         QVERIFY(writeFile(m_pDir->filePath(file), content));
     const CShellRegistration registration = makeRegistration();
-    QCOMPARE(registration.GlobOwnedByOther({ home().toStdString(), system().toStdString() }), !withGlob);
+    QCOMPARE(registration.GlobOwnedByOther({ home().toStdString(), system().toStdString() }),
+             !withGlob);
     QVERIFY(registerNow(registration));
     QCOMPARE(readFile(home() + "/mime/packages/velto.xml"),
              QByteArray::fromStdString(registration.MimePackage(withGlob)));
@@ -241,7 +259,8 @@ void TestRegistration::globOnlyWhereNoOtherTypeOwnsIt()
 
 void TestRegistration::othersFilesAreLeftAlone()
 {
-    const QByteArray theirs("[Desktop Entry]\nType=Application\nName=Someone else's velto\nExec=other\n");
+    const QByteArray theirs(
+        "[Desktop Entry]\nType=Application\nName=Someone else's velto\nExec=other\n");
     const QString strEntry = home() + "/applications/velto.desktop";
     const QString strIcon = home() + "/icons/hicolor/48x48/apps/velto.png";
     QVERIFY(writeFile(strEntry, theirs));
@@ -251,7 +270,8 @@ void TestRegistration::othersFilesAreLeftAlone()
     QCOMPARE(readFile(strEntry), theirs);
     QCOMPARE(readFile(strIcon), QByteArray("not our picture"));
     // The rest is in place, and the record does not claim their files.
-    QCOMPARE(readFile(home() + "/mime/packages/velto.xml"), QByteArray::fromStdString(registration.MimePackage(true)));
+    QCOMPARE(readFile(home() + "/mime/packages/velto.xml"),
+             QByteArray::fromStdString(registration.MimePackage(true)));
     const QByteArray record = readFile(home() + "/velto/registered-files");
     QVERIFY(record.contains("mime/packages/velto.xml"));
     QVERIFY(!record.contains("applications/velto.desktop"));
@@ -295,7 +315,8 @@ void TestRegistration::unwritableDataDirLeavesItOut()
     }
     const CShellRegistration registration = makeRegistration();
     QCOMPARE(registration.Register(strHome.toStdString(), { system().toStdString() }), FALSE);
-    QFile::setPermissions(strHome, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(strHome,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!QFileInfo::exists(strHome + "/applications/velto.desktop"));
 }
 
@@ -329,7 +350,9 @@ void TestRegistration::writeFailingMidwayKeepsTheOldBytes()
     const QByteArray old(4096, 'o');
     QVERIFY(writeFile(home() + '/' + strIcon, old));
     QByteArray record = readFile(home() + "/velto/registered-files");
-    const QByteArray hash = QCryptographicHash::hash(readFile(":/icons/velto-256.png"), QCryptographicHash::Sha256).toHex();
+    const QByteArray hash
+        = QCryptographicHash::hash(readFile(":/icons/velto-256.png"), QCryptographicHash::Sha256)
+              .toHex();
     QVERIFY(record.contains(hash));
     record.replace(hash, QCryptographicHash::hash(old, QCryptographicHash::Sha256).toHex());
     QVERIFY(writeFile(home() + "/velto/registered-files", record));
@@ -338,7 +361,7 @@ void TestRegistration::writeFailingMidwayKeepsTheOldBytes()
     const int nStatus = inChild([this] {
         // Writes past 1 KiB fail (EFBIG) instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit { 1024, 1024 };
+        const rlimit limit{ 1024, 1024 };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 3;
         return registerNow(makeRegistration()) ? 0 : 1;
@@ -346,29 +369,45 @@ void TestRegistration::writeFailingMidwayKeepsTheOldBytes()
     QCOMPARE(nStatus, 1);
     QCOMPARE(readFile(home() + '/' + strIcon), old);
     QCOMPARE(readFile(home() + "/velto/registered-files"), record);
-    const QStringList left = QDir(home() + "/icons/hicolor/256x256/apps").entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(left, QStringList { QStringLiteral("velto.png") });
+    const QStringList left
+        = QDir(home() + "/icons/hicolor/256x256/apps").entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList{ QStringLiteral("velto.png") });
 }
 
 void TestRegistration::installedEntryIsNeverShadowed_data()
 {
-    QTest::addColumn<QString>("installed"); // "": none; "same" ("bare": no arguments): runs this executable; "other": another one
-    QTest::addColumn<QString>("user");      // the per-user entry before: "recorded", "foreign" or "edited" (ours, changed since)
+    QTest::addColumn<QString>("installed"); // "": none; "same" ("bare": no arguments): runs this
+                                            // executable; "other": another one
+    QTest::addColumn<QString>("user");      // the per-user entry before: "recorded", "foreign" or
+                                            // "edited" (ours, changed since)
     QTest::addColumn<bool>("targetGone");   // the per-user entry's program was deleted
-    QTest::addColumn<QString>("entry");     // afterwards: "ours", "before" (as it was) or "" (no entry)
-    QTest::addColumn<bool>("rest");         // the MIME package, icons and record are in place
+    QTest::addColumn<QString>("entry"); // afterwards: "ours", "before" (as it was) or "" (no entry)
+    QTest::addColumn<bool>("rest");     // the MIME package, icons and record are in place
 
-    QTest::newRow("none, recorded, present") << "" << "recorded" << false << "ours" << true;
-    QTest::newRow("none, recorded, gone") << "" << "recorded" << true << "ours" << true;
-    QTest::newRow("none, foreign, present") << "" << "foreign" << false << "before" << true;
-    QTest::newRow("none, foreign, gone") << "" << "foreign" << true << "before" << true;
-    QTest::newRow("installed, recorded, present") << "same" << "recorded" << false << "" << false;
-    QTest::newRow("installed, recorded, gone") << "same" << "recorded" << true << "" << false;
-    QTest::newRow("installed, foreign, present") << "same" << "foreign" << false << "before" << false;
-    QTest::newRow("installed, foreign, gone") << "same" << "foreign" << true << "before" << false;
-    QTest::newRow("installed, edited by the user, gone") << "same" << "edited" << true << "before" << false;
-    QTest::newRow("installed with no arguments, recorded, gone") << "bare" << "recorded" << true << "" << false;
-    QTest::newRow("another installed program, recorded, gone") << "other" << "recorded" << true << "ours" << true;
+    QTest::newRow("none, recorded, present") << ""
+                                             << "recorded" << false << "ours" << true;
+    QTest::newRow("none, recorded, gone") << ""
+                                          << "recorded" << true << "ours" << true;
+    QTest::newRow("none, foreign, present") << ""
+                                            << "foreign" << false << "before" << true;
+    QTest::newRow("none, foreign, gone") << ""
+                                         << "foreign" << true << "before" << true;
+    QTest::newRow("installed, recorded, present") << "same"
+                                                  << "recorded" << false << "" << false;
+    QTest::newRow("installed, recorded, gone") << "same"
+                                               << "recorded" << true << "" << false;
+    QTest::newRow("installed, foreign, present") << "same"
+                                                 << "foreign" << false << "before" << false;
+    QTest::newRow("installed, foreign, gone") << "same"
+                                              << "foreign" << true << "before" << false;
+    QTest::newRow("installed, edited by the user, gone") << "same"
+                                                         << "edited" << true << "before" << false;
+    QTest::newRow("installed with no arguments, recorded, gone")
+        << "bare"
+        << "recorded" << true << "" << false;
+    QTest::newRow("another installed program, recorded, gone")
+        << "other"
+        << "recorded" << true << "ours" << true;
 }
 
 void TestRegistration::installedEntryIsNeverShadowed()
@@ -385,18 +424,22 @@ void TestRegistration::installedEntryIsNeverShadowed()
     const QString strTheirs = m_pDir->filePath("build tree/velto");
     for (const QString &strProgram : { strOurs, strTheirs }) {
         QVERIFY(writeFile(strProgram, "#!/bin/sh\n"));
-        QVERIFY(QFile::setPermissions(strProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(
+            strProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
     qputenv("PATH", QFile::encodeName(m_pDir->filePath("bin")) + ':' + m_savedPath);
     if (!installed.isEmpty()) {
         const QByteArray exec = installed == QLatin1String("other") ? "/usr/lib/another/velto %f"
-                                : installed == QLatin1String("same") ? "velto %f" : "velto";
+            : installed == QLatin1String("same")                    ? "velto %f"
+                                                                    : "velto";
         QVERIFY(writeFile(system() + "/applications/velto.desktop",
                           "[Desktop Entry]\nType=Application\nName=Velto\nExec=" + exec + "\n"));
     }
     const QString strEntry = home() + "/applications/velto.desktop";
     if (user == QLatin1String("foreign")) {
-        QVERIFY(writeFile(strEntry, "[Desktop Entry]\nType=Application\nName=Mine\nExec=\"" + QFile::encodeName(strTheirs) + "\" %f\n"));
+        QVERIFY(writeFile(strEntry,
+                          "[Desktop Entry]\nType=Application\nName=Mine\nExec=\""
+                              + QFile::encodeName(strTheirs) + "\" %f\n"));
     } else {
         QVERIFY(registerNow(makeRegistration(strTheirs.toStdString())));
         if (user == QLatin1String("edited"))
@@ -413,13 +456,18 @@ void TestRegistration::installedEntryIsNeverShadowed()
     if (entry.isEmpty())
         QVERIFY(!QFileInfo::exists(strEntry));
     else
-        QCOMPARE(readFile(strEntry), entry == QLatin1String("ours") ? QByteArray::fromStdString(registration.DesktopEntry()) : before);
+        QCOMPARE(readFile(strEntry),
+                 entry == QLatin1String("ours")
+                     ? QByteArray::fromStdString(registration.DesktopEntry())
+                     : before);
     left.removeAll(QStringLiteral("applications/velto.desktop"));
     if (rest) {
         QCOMPARE(left.size(), 16); // 12 pictures, 2 drawings, the MIME package, the record
         QVERIFY(left.contains("mime/packages/velto.xml"));
         QVERIFY(left.contains("velto/registered-files"));
-        QCOMPARE(readFile(home() + "/velto/registered-files").contains("applications/velto.desktop"), entry == QLatin1String("ours"));
+        QCOMPARE(
+            readFile(home() + "/velto/registered-files").contains("applications/velto.desktop"),
+            entry == QLatin1String("ours"));
     } else {
         QCOMPARE(left, QStringList());
     }
@@ -446,11 +494,15 @@ void TestRegistration::execLineQuotesThePath_data()
     QTest::addColumn<QByteArray>("executable");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("plain path") << QByteArray("/usr/bin/velto") << QByteArray("/usr/bin/velto %f");
-    QTest::newRow("space") << QByteArray("/opt/my apps/velto") << QByteArray("\"/opt/my apps/velto\" %f");
-    QTest::newRow("shell characters") << QByteArray("/a;b&c|d/velto") << QByteArray("\"/a;b&c|d/velto\" %f");
+    QTest::newRow("space") << QByteArray("/opt/my apps/velto")
+                           << QByteArray("\"/opt/my apps/velto\" %f");
+    QTest::newRow("shell characters")
+        << QByteArray("/a;b&c|d/velto") << QByteArray("\"/a;b&c|d/velto\" %f");
     // Inside the quotes " ` $ \ are escaped with \, and the key's string escape doubles each \.
-    QTest::newRow("quote, dollar, backtick") << QByteArray("/x\"$`/velto") << QByteArray("\"/x\\\\\"\\\\$\\\\`/velto\" %f");
-    QTest::newRow("backslash") << QByteArray("/x\\y/velto") << QByteArray("\"/x\\\\\\\\y/velto\" %f");
+    QTest::newRow("quote, dollar, backtick")
+        << QByteArray("/x\"$`/velto") << QByteArray("\"/x\\\\\"\\\\$\\\\`/velto\" %f");
+    QTest::newRow("backslash") << QByteArray("/x\\y/velto")
+                               << QByteArray("\"/x\\\\\\\\y/velto\" %f");
     QTest::newRow("percent") << QByteArray("/100%/velto") << QByteArray("/100%%/velto %f");
     QTest::newRow("newline") << QByteArray("/a\nb/velto") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -460,15 +512,19 @@ void TestRegistration::execLineQuotesThePath()
 {
     QFETCH(QByteArray, executable);
     QFETCH(QByteArray, expected);
-    QCOMPARE(QByteArray::fromStdString(CShellRegistration::ExecLine(executable.toStdString(), "%f")), expected);
+    QCOMPARE(
+        QByteArray::fromStdString(CShellRegistration::ExecLine(executable.toStdString(), "%f")),
+        expected);
 }
 
 void TestRegistration::installedFilesMatchTheRegistration()
 {
     // The installed entry runs velto from the PATH; otherwise both registrations are one.
     const CShellRegistration registration = makeRegistration("velto");
-    QCOMPARE(readFile(VELTO_SOURCE_DIR "/res/desktop/velto.desktop"), QByteArray::fromStdString(registration.DesktopEntry()));
-    QCOMPARE(readFile(VELTO_SOURCE_DIR "/res/desktop/velto.xml"), QByteArray::fromStdString(registration.MimePackage(true)));
+    QCOMPARE(readFile(VELTO_SOURCE_DIR "/res/desktop/velto.desktop"),
+             QByteArray::fromStdString(registration.DesktopEntry()));
+    QCOMPARE(readFile(VELTO_SOURCE_DIR "/res/desktop/velto.xml"),
+             QByteArray::fromStdString(registration.MimePackage(true)));
 }
 
 QTEST_GUILESS_MAIN(TestRegistration)

@@ -73,7 +73,8 @@ void TestSecondInstance::initTestCase()
 
 void TestSecondInstance::init()
 {
-    m_pRuntime = std::make_unique<QTemporaryDir>(runtimeTemp(QStringLiteral("secondinstance-runtime")));
+    m_pRuntime
+        = std::make_unique<QTemporaryDir>(runtimeTemp(QStringLiteral("secondinstance-runtime")));
     m_pFiles = std::make_unique<QTemporaryDir>();
 }
 
@@ -105,7 +106,7 @@ QProcess &TestSecondInstance::startVelto(const Start &start, const QString &strD
     if (start.nFileLimit > 0) {
         const rlim_t nLimit = start.nFileLimit;
         pProcess->setChildProcessModifier([nLimit] {
-            rlimit limit {};
+            rlimit limit{};
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = nLimit;
             ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -116,16 +117,19 @@ QProcess &TestSecondInstance::startVelto(const Start &start, const QString &strD
     return *m_editors.back();
 }
 
-bool TestSecondInstance::hasWindow(const QString &strDisplay, qint64 nPid, const QString &strNamePattern) const
+bool TestSecondInstance::hasWindow(const QString &strDisplay, qint64 nPid,
+                                   const QString &strNamePattern) const
 {
     QProcess search;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), strDisplay);
     search.setProcessEnvironment(environment);
-    search.start(m_strXdotool, { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(nPid), QStringLiteral("--name"),
-                                 strNamePattern });
-    return search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
+    search.start(m_strXdotool,
+                 { QStringLiteral("search"), QStringLiteral("--all"),
+                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(nPid),
+                   QStringLiteral("--name"), strNamePattern });
+    return search.waitForFinished(10000) && search.exitCode() == 0
+        && !search.readAllStandardOutput().isEmpty();
 }
 
 QString TestSecondInstance::makeFile(const QString &strName, const QByteArray &content) const
@@ -147,24 +151,28 @@ void TestSecondInstance::handsOverOnlyOnTheSameDisplay()
 
     QProcess &onA = startVelto({ {}, strA, {} }, strDataHome);
     QVERIFY(onA.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, onA.processId(), QStringLiteral("^Untitled - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, onA.processId(), QStringLiteral("^Untitled - velto$")),
+                             10000);
     QVERIFY(QFileInfo(socketPath(strA)).exists());
 
     // Another display of the same user: a new editor there, the one on A untouched.
     QProcess &onB = startVelto({ { strFile }, strB, {} }, strDataHome);
     QVERIFY(onB.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strB, onB.processId(), QStringLiteral("^on b\\.mat - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strB, onB.processId(), QStringLiteral("^on b\\.mat - velto$")), 10000);
     QCOMPARE(onB.state(), QProcess::Running);
     QVERIFY(hasWindow(strA, onA.processId(), QStringLiteral("^Untitled - velto$")));
     QVERIFY(QFileInfo(socketPath(strB)).exists());
 
     // The same display: handed over, from another folder with a relative name, as a terminal
     // user would give it.
-    QProcess &second = startVelto({ { QStringLiteral("shiny gold.mat") }, strA, m_pFiles->path() }, strDataHome);
+    QProcess &second
+        = startVelto({ { QStringLiteral("shiny gold.mat") }, strA, m_pFiles->path() }, strDataHome);
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, onA.processId(), QStringLiteral("^shiny gold\\.mat - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strA, onA.processId(), QStringLiteral("^shiny gold\\.mat - velto$")), 10000);
     QVERIFY(hasWindow(strB, onB.processId(), QStringLiteral("^on b\\.mat - velto$")));
     QCOMPARE(onA.state(), QProcess::Running);
     QFile file(strSecond);
@@ -179,7 +187,8 @@ void TestSecondInstance::idleConnectionsDoNotShutTheServer()
     // Few descriptors, so that a few hundred idle connections would use them all up.
     QProcess &editor = startVelto({ {}, strA, {}, 256 }, strDataHome);
     QVERIFY(editor.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
 
     const QByteArray path = QFile::encodeName(socketPath(strA));
     std::vector<int> idle;
@@ -188,9 +197,9 @@ void TestSecondInstance::idleConnectionsDoNotShutTheServer()
     for (int i = 0; i < 600 && !flood.hasExpired(); ++i) {
         const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(nSocket >= 0);
-        const timeval timeout { 1, 0 };
+        const timeval timeout{ 1, 0 };
         ::setsockopt(nSocket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
         if (::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
@@ -205,7 +214,9 @@ void TestSecondInstance::idleConnectionsDoNotShutTheServer()
         ::close(nSocket);
     QVERIFY2(bEnded, "the second start did not hand its file over");
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, editor.processId(), QStringLiteral("^after the flood\\.mat - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strA, editor.processId(), QStringLiteral("^after the flood\\.mat - velto$")),
+        10000);
     QCOMPARE(editor.state(), QProcess::Running);
 }
 
@@ -216,7 +227,8 @@ void TestSecondInstance::startsWithUnwritableDataDir()
     QVERIFY(!strPlain.isEmpty());
     QProcess &editor = startVelto({ {}, strA, {} }, strPlain + QStringLiteral("/share"));
     QVERIFY(editor.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
     QCOMPARE(editor.state(), QProcess::Running);
     // The shell-open socket does not depend on the data folder.
     QVERIFY(QFileInfo(socketPath(strA)).exists());
@@ -231,7 +243,8 @@ void TestSecondInstance::everyStartRegisters()
     // The files are written once the window is up, while the editor runs.
     QProcess &editor = startVelto({ {}, strA, {} }, strFirstHome);
     QVERIFY(editor.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasWindow(strA, editor.processId(), QStringLiteral("^Untitled - velto$")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strFirstHome + strEntry), 10000);
     QCOMPARE(editor.state(), QProcess::Running);
     // A start that hands its file over shows no window of its own, and registers all the same.

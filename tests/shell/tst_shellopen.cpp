@@ -54,7 +54,8 @@ public:
 
 mode_t modeOf(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat(path.constData(), &info) == 0 ? info.st_mode : 0;
 }
 
@@ -64,7 +65,7 @@ int connectRaw(const QByteArray &path)
     const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (nSocket < 0)
         return -1;
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
     if (::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
@@ -78,7 +79,7 @@ int connectRaw(const QByteArray &path)
 // when the server is in this process: see waitForAnswer).
 bool answeredWithin(int nSocket, int nMs)
 {
-    pollfd entry { nSocket, POLLIN, 0 };
+    pollfd entry{ nSocket, POLLIN, 0 };
     char byte = 0;
     return ::poll(&entry, 1, nMs) == 1 && ::recv(nSocket, &byte, 1, MSG_DONTWAIT) == 1;
 }
@@ -143,7 +144,10 @@ private slots:
     void theEditorServesAndNeverHandsToItself();
 
 private:
-    QByteArray socketPath() const { return QByteArray::fromStdString(CShellOpenServer::SocketPath(false)); }
+    QByteArray socketPath() const
+    {
+        return QByteArray::fromStdString(CShellOpenServer::SocketPath(false));
+    }
 
     CFakeApp m_app;
     QTemporaryDir *m_pRuntime = nullptr;
@@ -197,17 +201,20 @@ void TestShellOpen::folderScheme_data()
 {
     QTest::addColumn<QString>("runtime"); // "-" unsets XDG_RUNTIME_DIR
     QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("owner"); // -1: ours
+    QTest::addColumn<int>("owner");        // -1: ours
     QTest::addColumn<QString>("expected"); // empty: shell open is off
 
     const QString strUid = QString::number(::geteuid());
-    QTest::newRow("private runtime folder") << QString() << 0700 << -1 << QStringLiteral("<runtime>/velto/shell-open-x11-97");
+    QTest::newRow("private runtime folder")
+        << QString() << 0700 << -1 << QStringLiteral("<runtime>/velto/shell-open-x11-97");
     QTest::newRow("runtime folder open to others") << QString() << 0755 << -1 << QString();
     QTest::newRow("runtime folder writable by the group") << QString() << 0770 << -1 << QString();
     QTest::newRow("runtime folder of another user") << QString() << 0700 << 65534 << QString();
-    QTest::newRow("relative runtime folder") << QStringLiteral("relative/run") << 0700 << -1 << QString();
-    QTest::newRow("no runtime folder") << QStringLiteral("-") << 0700 << -1
-                                       << QStringLiteral("/tmp/velto-%1/shell-open-x11-97").arg(strUid);
+    QTest::newRow("relative runtime folder")
+        << QStringLiteral("relative/run") << 0700 << -1 << QString();
+    QTest::newRow("no runtime folder")
+        << QStringLiteral("-") << 0700 << -1
+        << QStringLiteral("/tmp/velto-%1/shell-open-x11-97").arg(strUid);
 }
 
 void TestShellOpen::folderScheme()
@@ -221,7 +228,9 @@ void TestShellOpen::folderScheme()
     if (owner >= 0) {
         if (::geteuid() != 0)
             QSKIP("needs root to give the folder to another user");
-        QVERIFY(::chown(runtimePath.constData(), static_cast<uid_t>(owner), static_cast<gid_t>(owner)) == 0);
+        QVERIFY(
+            ::chown(runtimePath.constData(), static_cast<uid_t>(owner), static_cast<gid_t>(owner))
+            == 0);
     }
     if (runtime == QLatin1String("-"))
         qunsetenv("XDG_RUNTIME_DIR");
@@ -241,19 +250,45 @@ void TestShellOpen::displayKey_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("X display") << "xcb" << ":0" << "x11-0";
-    QTest::newRow("X screen of the same display") << "xcb" << ":0.1" << "x11-0";
-    QTest::newRow("X display through unix") << "xcb" << "unix:12.0" << "x11-12";
-    QTest::newRow("X display number with zeros") << "xcb" << ":012" << "x11-12";
-    QTest::newRow("X display of a host") << "xcb" << "localhost:10.0" << "x11-10-localhost";
-    QTest::newRow("host with an underscore") << "xcb" << "my_host:1" << "x11-1-my_5Fhost";
-    QTest::newRow("X socket path") << "xcb" << "/tmp/.X11-unix/X3" << "x11-_2Ftmp_2F.X11-unix_2FX3";
-    QTest::newRow("Wayland socket") << "wayland" << "wayland-1" << "wayland-wayland-1";
-    QTest::newRow("Wayland default socket") << "wayland" << "" << "wayland-wayland-0";
-    QTest::newRow("Wayland EGL plugin") << "wayland-egl" << "wayland-1" << "wayland-wayland-1";
-    QTest::newRow("Wayland name with a slash") << "wayland" << "../x" << "wayland-.._2Fx";
-    QTest::newRow("off-screen platform") << "offscreen" << ":0" << "";
-    QTest::newRow("minimal platform") << "minimal" << "" << "";
+    QTest::newRow("X display") << "xcb"
+                               << ":0"
+                               << "x11-0";
+    QTest::newRow("X screen of the same display") << "xcb"
+                                                  << ":0.1"
+                                                  << "x11-0";
+    QTest::newRow("X display through unix") << "xcb"
+                                            << "unix:12.0"
+                                            << "x11-12";
+    QTest::newRow("X display number with zeros") << "xcb"
+                                                 << ":012"
+                                                 << "x11-12";
+    QTest::newRow("X display of a host") << "xcb"
+                                         << "localhost:10.0"
+                                         << "x11-10-localhost";
+    QTest::newRow("host with an underscore") << "xcb"
+                                             << "my_host:1"
+                                             << "x11-1-my_5Fhost";
+    QTest::newRow("X socket path") << "xcb"
+                                   << "/tmp/.X11-unix/X3"
+                                   << "x11-_2Ftmp_2F.X11-unix_2FX3";
+    QTest::newRow("Wayland socket") << "wayland"
+                                    << "wayland-1"
+                                    << "wayland-wayland-1";
+    QTest::newRow("Wayland default socket") << "wayland"
+                                            << ""
+                                            << "wayland-wayland-0";
+    QTest::newRow("Wayland EGL plugin") << "wayland-egl"
+                                        << "wayland-1"
+                                        << "wayland-wayland-1";
+    QTest::newRow("Wayland name with a slash") << "wayland"
+                                               << "../x"
+                                               << "wayland-.._2Fx";
+    QTest::newRow("off-screen platform") << "offscreen"
+                                         << ":0"
+                                         << "";
+    QTest::newRow("minimal platform") << "minimal"
+                                      << ""
+                                      << "";
 }
 
 void TestShellOpen::displayKey()
@@ -261,10 +296,13 @@ void TestShellOpen::displayKey()
     QFETCH(QString, platform);
     QFETCH(QString, display);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(CShellOpenServer::DisplayKey(platform.toStdString(), display.toStdString())), expected);
+    QCOMPARE(QString::fromStdString(
+                 CShellOpenServer::DisplayKey(platform.toStdString(), display.toStdString())),
+             expected);
 
     // A long name is cut to a digest of it, so the socket path still fits its address.
-    const std::string strLong = CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(200, 'w'));
+    const std::string strLong
+        = CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(200, 'w'));
     QVERIFY(strLong.size() <= 48);
     QVERIFY(strLong.rfind("wayland-h", 0) == 0);
     QVERIFY(strLong != CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(201, 'w')));
@@ -278,7 +316,9 @@ void TestShellOpen::withoutDisplayNothingIsServed()
     QVERIFY(!server.Listen());
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("nowhere.mat"));
     QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
-    QCOMPARE(QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System | QDir::Files), QStringList());
+    QCOMPARE(
+        QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System | QDir::Files),
+        QStringList());
 }
 
 void TestShellOpen::eachDisplayHasItsOwnSocket()
@@ -289,8 +329,9 @@ void TestShellOpen::eachDisplayHasItsOwnSocket()
     CShellOpenServer second;
     QVERIFY(second.Listen()); // the editor on :97 does not serve :98
     QVERIFY(first.IsListening());
-    QCOMPARE(QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System),
-             (QStringList { QStringLiteral("shell-open-x11-97"), QStringLiteral("shell-open-x11-98") }));
+    QCOMPARE(
+        QDir(m_pRuntime->filePath(QStringLiteral("velto"))).entryList(QDir::System),
+        (QStringList{ QStringLiteral("shell-open-x11-97"), QStringLiteral("shell-open-x11-98") }));
 }
 
 void TestShellOpen::otherUserCannotConnect()
@@ -306,10 +347,11 @@ void TestShellOpen::otherUserCannotConnect()
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
-        const int nResult = ::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        const int nResult
+            = ::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address));
         ::_exit(nResult == 0 ? 1 : 0);
     }
     QVERIFY(pid > 0);
@@ -328,7 +370,8 @@ void TestShellOpen::otherUserIsNotServedThroughOpenModes()
     const QByteArray path = socketPath();
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("theirs.mat"));
     // With every mode loosened only the peer's uid is left to tell the other user apart.
-    for (const QByteArray &opened : { QFile::encodeName(m_pRuntime->path()), path.left(path.lastIndexOf('/')), path })
+    for (const QByteArray &opened :
+         { QFile::encodeName(m_pRuntime->path()), path.left(path.lastIndexOf('/')), path })
         QVERIFY(::chmod(opened.constData(), 0777) == 0);
     const std::string strRequest = FormatOpenRequest(file.toStdString());
     const pid_t pid = ::fork();
@@ -338,7 +381,8 @@ void TestShellOpen::otherUserIsNotServedThroughOpenModes()
         const int nSocket = connectRaw(path);
         if (nSocket < 0)
             ::_exit(2);
-        if (::write(nSocket, strRequest.data(), strRequest.size()) != static_cast<ssize_t>(strRequest.size()))
+        if (::write(nSocket, strRequest.data(), strRequest.size())
+            != static_cast<ssize_t>(strRequest.size()))
             ::_exit(2);
         ::_exit(answeredWithin(nSocket, 1500) ? 1 : 0);
     }
@@ -353,7 +397,7 @@ void TestShellOpen::otherUserIsNotServedThroughOpenModes()
     const std::string strOurs = FormatOpenRequest(ours.toStdString());
     socket.write(strOurs.data(), static_cast<qint64>(strOurs.size()));
     socket.flush();
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(ours) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(ours) });
 }
 
 void TestShellOpen::onlyReadableFilesAreAnswered_data()
@@ -378,7 +422,8 @@ void TestShellOpen::onlyReadableFilesAreAnswered()
         if (::geteuid() == 0) {
             QString strOutput;
             QVERIFY2(passesAsNobody(QStringLiteral("TestShellOpen"),
-                                    QStringLiteral("onlyReadableFilesAreAnswered:unreadable file"), strOutput),
+                                    QStringLiteral("onlyReadableFilesAreAnswered:unreadable file"),
+                                    strOutput),
                      qPrintable(strOutput));
             return;
         }
@@ -394,13 +439,14 @@ void TestShellOpen::onlyReadableFilesAreAnswered()
     QLocalSocket socket;
     socket.connectToServer(QFile::decodeName(socketPath()));
     QVERIFY(socket.waitForConnected(5000));
-    const std::string strRequests = FormatOpenRequest(target.toStdString()) + FormatOpenRequest(readable.toStdString());
+    const std::string strRequests
+        = FormatOpenRequest(target.toStdString()) + FormatOpenRequest(readable.toStdString());
     socket.write(strRequests.data(), static_cast<qint64>(strRequests.size()));
     socket.flush();
     QByteArray answers;
     QTRY_VERIFY((answers += socket.readAll()).size() >= qsizetype(sizeof(kOpenRequestAck)));
     QCOMPARE(answers, QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)));
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(readable) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(readable) });
 }
 
 void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
@@ -445,7 +491,8 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QTest::qWait(kNothingComesMs);
     QCOMPARE(m_app.m_opened.size(), 17);
     for (int i = 0; i < 16; ++i)
-        QCOMPARE(m_app.m_opened.at(i + 1), m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));
+        QCOMPARE(m_app.m_opened.at(i + 1),
+                 m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));
 }
 
 void TestShellOpen::idleConnectionsGiveWay()
@@ -467,7 +514,7 @@ void TestShellOpen::idleConnectionsGiveWay()
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
     QVERIFY(idle.front()->state() == QLocalSocket::UnconnectedState);
     // Those that send nothing are dropped after a few seconds.
     const auto connected = [&idle] {
@@ -488,7 +535,7 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     // Leave this process exactly one descriptor, for a client: the server's accept then
     // finds none. Filling the table with copies, rather than with connections, keeps the
     // count exact whatever descriptors the process was started with.
-    rlimit saved {};
+    rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     int nOpen = 0;
     for (int nFd = 0; nFd < 4096; ++nFd)
@@ -519,7 +566,7 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
 void TestShellOpen::requestReachesTheRunningEditor_data()
@@ -528,7 +575,8 @@ void TestShellOpen::requestReachesTheRunningEditor_data()
     QTest::addColumn<bool>("relative");
     QTest::newRow("absolute path") << QStringLiteral("a.mat") << false;
     QTest::newRow("relative to the current folder") << QStringLiteral("b.mat") << true;
-    QTest::newRow("spaces, quotes and non-ASCII") << QStringLiteral("my \"red\" $HOME Glänzend.mat") << false;
+    QTest::newRow("spaces, quotes and non-ASCII")
+        << QStringLiteral("my \"red\" $HOME Glänzend.mat") << false;
 }
 
 void TestShellOpen::requestReachesTheRunningEditor()
@@ -549,7 +597,7 @@ void TestShellOpen::requestReachesTheRunningEditor()
         QVERIFY(handOver.result());
     }
     QDir::setCurrent(strSaved);
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(path) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(path) });
 }
 
 void TestShellOpen::unopenableFilesAreNotHandedOver_data()
@@ -579,7 +627,8 @@ void TestShellOpen::otherMessagesAreIgnored_data()
     QTest::newRow("text line") << QByteArray("open /etc/passwd\n\0", 18);
     QTest::newRow("relative path") << QByteArray("OPEN etc/passwd\0", 16);
     QTest::newRow("other verb") << QByteArray("EXEC /bin/sh\0", 13);
-    QTest::newRow("long message") << QByteArray("OPEN /") + QByteArray(3 * kMaxOpenMessage, 'z') + QByteArray(1, '\0');
+    QTest::newRow("long message") << QByteArray("OPEN /") + QByteArray(3 * kMaxOpenMessage, 'z')
+            + QByteArray(1, '\0');
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01\x02\x00", 6);
 }
 
@@ -601,7 +650,7 @@ void TestShellOpen::otherMessagesAreIgnored()
     QByteArray reply;
     QTRY_VERIFY((reply += socket.readAll()).size() >= 3);
     QCOMPARE(reply, QByteArray(kOpenRequestAck, sizeof(kOpenRequestAck)));
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
 void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
@@ -610,7 +659,7 @@ void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
     const QByteArray path = QByteArray::fromStdString(CShellOpenServer::SocketPath(true));
     QVERIFY(!path.isEmpty());
     const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
     QCOMPARE(::bind(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
@@ -623,7 +672,7 @@ void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
     HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
 void TestShellOpen::secondServerLeavesTheFirstServing()
@@ -663,7 +712,7 @@ void TestShellOpen::openingsDoNotNest()
     }
     QTRY_COMPARE(m_app.m_opened.size(), 2);
     QVERIFY(bSecondSent);
-    QCOMPARE(m_app.m_opened, (QStringList { QFile::decodeName(first), QFile::decodeName(second) }));
+    QCOMPARE(m_app.m_opened, (QStringList{ QFile::decodeName(first), QFile::decodeName(second) }));
     QCOMPARE(m_app.m_nMaxDepth, 1);
 }
 
@@ -687,7 +736,7 @@ void TestShellOpen::theEditorServesAndNeverHandsToItself()
     HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
-    QTRY_COMPARE(m_app.m_opened, QStringList { QFile::decodeName(file) });
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
 QTEST_GUILESS_MAIN(TestShellOpen)

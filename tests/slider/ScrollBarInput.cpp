@@ -80,6 +80,6 @@ int thumbLeftFor(const QScrollBar *pBar, int nValue)
     const QRect thumb = scrollBarPart(pBar, QStyle::SC_ScrollBarSlider);
     const int nSpan = groove.width() - thumb.width();
     return groove.x()
-           + QStyle::sliderPositionFromValue(pBar->minimum(), pBar->maximum(), nValue, nSpan,
-                                             pBar->invertedAppearance());
+        + QStyle::sliderPositionFromValue(pBar->minimum(), pBar->maximum(), nValue, nSpan,
+                                          pBar->invertedAppearance());
 }

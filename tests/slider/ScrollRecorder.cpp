@@ -26,10 +26,7 @@ ScrollRecorder::ScrollRecorder(bool bMovesThumb)
     m_pScrollBar->SetScrollPos(SB_CTL, 50);
 }
 
-QWidget *ScrollRecorder::widget() const
-{
-    return AfxWidget(this);
-}
+QWidget *ScrollRecorder::widget() const { return AfxWidget(this); }
 
 QScrollBar *ScrollRecorder::bar() const
 {

@@ -41,15 +41,12 @@ int sliderIndex(int nBar)
     qFatal("no slider %d on the form", nBar);
 }
 
-const SliderComponent &sliderComponent(int nBar)
-{
-    return sliderComponents()[sliderIndex(nBar)];
-}
+const SliderComponent &sliderComponent(int nBar) { return sliderComponents()[sliderIndex(nBar)]; }
 
 QString codeLine(const SliderComponent &component, const QString &strNumber)
 {
     return QStringLiteral("\r\n") + QString::fromLatin1(component.pszCodeLine).arg(strNumber)
-           + QStringLiteral("\r\n");
+        + QStringLiteral("\r\n");
 }
 
 QList<double> materialMembers(const CVeltoView *pView)
@@ -63,10 +60,7 @@ QList<double> materialMembers(const CVeltoView *pView)
     return values + positions;
 }
 
-QString exactFloat(float fValue)
-{
-    return QString::number(static_cast<double>(fValue), 'g', 9);
-}
+QString exactFloat(float fValue) { return QString::number(static_cast<double>(fValue), 'g', 9); }
 
 float colourValueOfPosition(int nPos)
 {

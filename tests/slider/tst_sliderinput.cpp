@@ -19,8 +19,8 @@ namespace {
 void placeSlider(CVeltoView *pView, const SliderComponent &component, int nPos)
 {
     pView->*component.pPos = nPos;
-    pView->*component.pValue =
-            component.bShininess ? static_cast<float>(nPos) : colourValueOfPosition(nPos);
+    pView->*component.pValue
+        = component.bShininess ? static_cast<float>(nPos) : colourValueOfPosition(nPos);
     pView->UpdateData(FALSE);
 }
 
@@ -53,25 +53,25 @@ void SliderInputTest::userActionSendsClassicCodes_data()
     QTest::addColumn<int>("expectedValue");
 
     QTest::newRow("right arrow, owner leaves the thumb")
-            << ScrollAction::RightArrow << false << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 50;
+        << ScrollAction::RightArrow << false << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 50;
     QTest::newRow("right arrow, owner moves the thumb")
-            << ScrollAction::RightArrow << true << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 51;
+        << ScrollAction::RightArrow << true << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 51;
     QTest::newRow("left arrow, owner leaves the thumb")
-            << ScrollAction::LeftArrow << false << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 50;
+        << ScrollAction::LeftArrow << false << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 50;
     QTest::newRow("left arrow, owner moves the thumb")
-            << ScrollAction::LeftArrow << true << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 49;
+        << ScrollAction::LeftArrow << true << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 49;
     QTest::newRow("page area right, owner leaves the thumb")
-            << ScrollAction::PageRight << false << QList<uint>{ SB_PAGERIGHT, SB_ENDSCROLL } << 50;
+        << ScrollAction::PageRight << false << QList<uint>{ SB_PAGERIGHT, SB_ENDSCROLL } << 50;
     QTest::newRow("page area right, owner moves the thumb")
-            << ScrollAction::PageRight << true << QList<uint>{ SB_PAGERIGHT, SB_ENDSCROLL } << 60;
+        << ScrollAction::PageRight << true << QList<uint>{ SB_PAGERIGHT, SB_ENDSCROLL } << 60;
     QTest::newRow("page area left, owner leaves the thumb")
-            << ScrollAction::PageLeft << false << QList<uint>{ SB_PAGELEFT, SB_ENDSCROLL } << 50;
+        << ScrollAction::PageLeft << false << QList<uint>{ SB_PAGELEFT, SB_ENDSCROLL } << 50;
     QTest::newRow("page area left, owner moves the thumb")
-            << ScrollAction::PageLeft << true << QList<uint>{ SB_PAGELEFT, SB_ENDSCROLL } << 40;
+        << ScrollAction::PageLeft << true << QList<uint>{ SB_PAGELEFT, SB_ENDSCROLL } << 40;
     QTest::newRow("wheel notch down, owner leaves the thumb")
-            << ScrollAction::WheelDown << false << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 50;
+        << ScrollAction::WheelDown << false << QList<uint>{ SB_LINERIGHT, SB_ENDSCROLL } << 50;
     QTest::newRow("wheel notch up, owner moves the thumb")
-            << ScrollAction::WheelUp << true << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 49;
+        << ScrollAction::WheelUp << true << QList<uint>{ SB_LINELEFT, SB_ENDSCROLL } << 49;
 }
 
 void SliderInputTest::userActionSendsClassicCodes()
@@ -193,23 +193,32 @@ void SliderInputTest::formSliderFollowsClicks_data()
     QTest::addColumn<QString>("expectedCode");
 
     QTest::newRow("ambient red right arrow from 50")
-            << IDC_AMB_R_BAR << 50 << ScrollAction::RightArrow << 51 << "0.51" << "0.51f";
+        << IDC_AMB_R_BAR << 50 << ScrollAction::RightArrow << 51 << "0.51"
+        << "0.51f";
     QTest::newRow("ambient red left arrow from 50")
-            << IDC_AMB_R_BAR << 50 << ScrollAction::LeftArrow << 49 << "0.49" << "0.49f";
+        << IDC_AMB_R_BAR << 50 << ScrollAction::LeftArrow << 49 << "0.49"
+        << "0.49f";
     QTest::newRow("ambient red page area right from 50")
-            << IDC_AMB_R_BAR << 50 << ScrollAction::PageRight << 60 << "0.6" << "0.6f";
+        << IDC_AMB_R_BAR << 50 << ScrollAction::PageRight << 60 << "0.6"
+        << "0.6f";
     QTest::newRow("ambient red page area left from 50")
-            << IDC_AMB_R_BAR << 50 << ScrollAction::PageLeft << 40 << "0.4" << "0.4f";
+        << IDC_AMB_R_BAR << 50 << ScrollAction::PageLeft << 40 << "0.4"
+        << "0.4f";
     QTest::newRow("ambient red wheel notch down from 50")
-            << IDC_AMB_R_BAR << 50 << ScrollAction::WheelDown << 51 << "0.51" << "0.51f";
+        << IDC_AMB_R_BAR << 50 << ScrollAction::WheelDown << 51 << "0.51"
+        << "0.51f";
     QTest::newRow("specular green right arrow from 0")
-            << IDC_SPEC_G_BAR << 0 << ScrollAction::RightArrow << 1 << "0.01" << "0.01f";
+        << IDC_SPEC_G_BAR << 0 << ScrollAction::RightArrow << 1 << "0.01"
+        << "0.01f";
     QTest::newRow("diffuse blue left arrow at 0 stays")
-            << IDC_DIFF_B_BAR << 0 << ScrollAction::LeftArrow << 0 << "0" << "0.0f";
+        << IDC_DIFF_B_BAR << 0 << ScrollAction::LeftArrow << 0 << "0"
+        << "0.0f";
     QTest::newRow("shininess page area right from 120 stops at 128")
-            << IDC_SHINE_BAR << 120 << ScrollAction::PageRight << 128 << "128" << "128.0f";
+        << IDC_SHINE_BAR << 120 << ScrollAction::PageRight << 128 << "128"
+        << "128.0f";
     QTest::newRow("shininess right arrow from 120")
-            << IDC_SHINE_BAR << 120 << ScrollAction::RightArrow << 121 << "121" << "121.0f";
+        << IDC_SHINE_BAR << 120 << ScrollAction::RightArrow << 121 << "121"
+        << "121.0f";
 }
 
 void SliderInputTest::formSliderFollowsClicks()
@@ -253,15 +262,17 @@ void SliderInputTest::formFollowsThumbWhileDragging_data()
     QTest::addColumn<QString>("endText");
     QTest::addColumn<QString>("endCode");
 
-    QTest::newRow("shininess from 120 to 77 by way of 100")
-            << IDC_SHINE_BAR << 120 << 100 << "100" << "100.0f" << 77 << 77.0f << "77"
-            << "77.0f";
+    QTest::newRow("shininess from 120 to 77 by way of 100") << IDC_SHINE_BAR << 120 << 100 << "100"
+                                                            << "100.0f" << 77 << 77.0f << "77"
+                                                            << "77.0f";
     QTest::newRow("ambient red from 50 to 30 by way of 40")
-            << IDC_AMB_R_BAR << 50 << 40 << "0.4" << "0.4f" << 30 << colourValueOfPosition(30)
-            << "0.3" << "0.3f";
+        << IDC_AMB_R_BAR << 50 << 40 << "0.4"
+        << "0.4f" << 30 << colourValueOfPosition(30) << "0.3"
+        << "0.3f";
     QTest::newRow("diffuse green from 61 to 90 by way of 75")
-            << IDC_DIFF_G_BAR << 61 << 75 << "0.75" << "0.75f" << 90 << colourValueOfPosition(90)
-            << "0.9" << "0.9f";
+        << IDC_DIFF_G_BAR << 61 << 75 << "0.75"
+        << "0.75f" << 90 << colourValueOfPosition(90) << "0.9"
+        << "0.9f";
 }
 
 void SliderInputTest::formFollowsThumbWhileDragging()

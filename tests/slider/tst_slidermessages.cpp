@@ -17,16 +17,13 @@ namespace {
 
 const QString kWhatIsThis = QStringLiteral("What is this?");
 
-LPARAM handleOf(CWnd *pBar)
-{
-    return reinterpret_cast<LPARAM>(AfxHandleOf(AfxWidget(pBar)));
-}
+LPARAM handleOf(CWnd *pBar) { return reinterpret_cast<LPARAM>(AfxHandleOf(AfxWidget(pBar))); }
 
 // Delivers WM_HSCROLL as a scroll-bar control sends it to its owner.
 void sendScroll(CVeltoView *pView, UINT nCode, UINT nThumb, LPARAM lBar)
 {
-    pView->SendMessage(WM_HSCROLL,
-                       MAKEWPARAM(static_cast<WORD>(nCode), static_cast<WORD>(nThumb)), lBar);
+    pView->SendMessage(WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(nCode), static_cast<WORD>(nThumb)),
+                       lBar);
 }
 
 QStringList boxTexts(const FormFixture &fixture)
@@ -84,74 +81,80 @@ void SliderMessageTest::scrollCodeMovesSlider_data()
     const float fShine = 33.5f;
     const QStringList none;
 
-    QTest::newRow("line right from 50")
-            << red << 50 << fRed << SB_LINERIGHT << 0u << 51 << colourValueOfPosition(51) << 51
-            << "0.51" << "0.51f" << none;
+    QTest::newRow("line right from 50") << red << 50 << fRed << SB_LINERIGHT << 0u << 51
+                                        << colourValueOfPosition(51) << 51 << "0.51"
+                                        << "0.51f" << none;
     QTest::newRow("line left from 50")
-            << red << 50 << fRed << SB_LINELEFT << 0u << 49 << colourValueOfPosition(49) << 49
-            << "0.49" << "0.49f" << none;
+        << red << 50 << fRed << SB_LINELEFT << 0u << 49 << colourValueOfPosition(49) << 49 << "0.49"
+        << "0.49f" << none;
     QTest::newRow("line left at the left end stays")
-            << red << 0 << fRed << SB_LINELEFT << 0u << 0 << 0.0f << 0 << "0" << "0.0f" << none;
+        << red << 0 << fRed << SB_LINELEFT << 0u << 0 << 0.0f << 0 << "0"
+        << "0.0f" << none;
     QTest::newRow("line right at the right end stays")
-            << red << 100 << fRed << SB_LINERIGHT << 0u << 100 << 1.0f << 100 << "1" << "1.0f"
-            << none;
+        << red << 100 << fRed << SB_LINERIGHT << 0u << 100 << 1.0f << 100 << "1"
+        << "1.0f" << none;
     QTest::newRow("page right from 50")
-            << red << 50 << fRed << SB_PAGERIGHT << 0u << 60 << colourValueOfPosition(60) << 60
-            << "0.6" << "0.6f" << none;
+        << red << 50 << fRed << SB_PAGERIGHT << 0u << 60 << colourValueOfPosition(60) << 60 << "0.6"
+        << "0.6f" << none;
     QTest::newRow("page right from 95 stops at the right end")
-            << red << 95 << fRed << SB_PAGERIGHT << 0u << 100 << 1.0f << 100 << "1" << "1.0f"
-            << none;
+        << red << 95 << fRed << SB_PAGERIGHT << 0u << 100 << 1.0f << 100 << "1"
+        << "1.0f" << none;
     QTest::newRow("page left from 50")
-            << red << 50 << fRed << SB_PAGELEFT << 0u << 40 << colourValueOfPosition(40) << 40
-            << "0.4" << "0.4f" << none;
+        << red << 50 << fRed << SB_PAGELEFT << 0u << 40 << colourValueOfPosition(40) << 40 << "0.4"
+        << "0.4f" << none;
     QTest::newRow("page left from 5 stops at the left end")
-            << red << 5 << fRed << SB_PAGELEFT << 0u << 0 << 0.0f << 0 << "0" << "0.0f" << none;
-    QTest::newRow("thumb position")
-            << red << 50 << fRed << SB_THUMBPOSITION << 33u << 33 << colourValueOfPosition(33)
-            << 33 << "0.33" << "0.33f" << none;
-    QTest::newRow("thumb track")
-            << red << 50 << fRed << SB_THUMBTRACK << 77u << 77 << colourValueOfPosition(77) << 77
-            << "0.77" << "0.77f" << none;
+        << red << 5 << fRed << SB_PAGELEFT << 0u << 0 << 0.0f << 0 << "0"
+        << "0.0f" << none;
+    QTest::newRow("thumb position") << red << 50 << fRed << SB_THUMBPOSITION << 33u << 33
+                                    << colourValueOfPosition(33) << 33 << "0.33"
+                                    << "0.33f" << none;
+    QTest::newRow("thumb track") << red << 50 << fRed << SB_THUMBTRACK << 77u << 77
+                                 << colourValueOfPosition(77) << 77 << "0.77"
+                                 << "0.77f" << none;
     QTest::newRow("thumb position beyond the range is taken as it comes")
-            << red << 50 << fRed << SB_THUMBPOSITION << 150u << 150 << colourValueOfPosition(150)
-            << 100 << "1.5" << "1.5f" << none;
+        << red << 50 << fRed << SB_THUMBPOSITION << 150u << 150 << colourValueOfPosition(150) << 100
+        << "1.5"
+        << "1.5f" << none;
     QTest::newRow("left edge from 50")
-            << red << 50 << fRed << SB_LEFT << 0u << 0 << 0.0f << 0 << "0" << "0.0f" << none;
+        << red << 50 << fRed << SB_LEFT << 0u << 0 << 0.0f << 0 << "0"
+        << "0.0f" << none;
     QTest::newRow("right edge from 50")
-            << red << 50 << fRed << SB_RIGHT << 0u << 100 << 1.0f << 100 << "1" << "1.0f" << none;
+        << red << 50 << fRed << SB_RIGHT << 0u << 100 << 1.0f << 100 << "1"
+        << "1.0f" << none;
     QTest::newRow("end scroll at 29 re-derives the value from the position")
-            << red << 29 << 0.77f << SB_ENDSCROLL << 0u << 29 << 0.29f << 29 << "0.29" << "0.29f"
-            << none;
+        << red << 29 << 0.77f << SB_ENDSCROLL << 0u << 29 << 0.29f << 29 << "0.29"
+        << "0.29f" << none;
     QTest::newRow("code above the table asks, then takes the thumb")
-            << red << 50 << fRed << 9u << 40u << 40 << colourValueOfPosition(40) << 40 << "0.4"
-            << "0.4f" << QStringList{ kWhatIsThis };
+        << red << 50 << fRed << 9u << 40u << 40 << colourValueOfPosition(40) << 40 << "0.4"
+        << "0.4f" << QStringList{ kWhatIsThis };
 
     QTest::newRow("shininess line right from 120")
-            << shine << 120 << fShine << SB_LINERIGHT << 0u << 121 << 121.0f << 121 << "121"
-            << "121.0f" << none;
+        << shine << 120 << fShine << SB_LINERIGHT << 0u << 121 << 121.0f << 121 << "121"
+        << "121.0f" << none;
     QTest::newRow("shininess line left from 120")
-            << shine << 120 << fShine << SB_LINELEFT << 0u << 119 << 119.0f << 119 << "119"
-            << "119.0f" << none;
+        << shine << 120 << fShine << SB_LINELEFT << 0u << 119 << 119.0f << 119 << "119"
+        << "119.0f" << none;
     QTest::newRow("shininess page right from 120 stops at 128")
-            << shine << 120 << fShine << SB_PAGERIGHT << 0u << 128 << 128.0f << 128 << "128"
-            << "128.0f" << none;
+        << shine << 120 << fShine << SB_PAGERIGHT << 0u << 128 << 128.0f << 128 << "128"
+        << "128.0f" << none;
     QTest::newRow("shininess page left from 120 steps by 10")
-            << shine << 120 << fShine << SB_PAGELEFT << 0u << 110 << 110.0f << 110 << "110"
-            << "110.0f" << none;
+        << shine << 120 << fShine << SB_PAGELEFT << 0u << 110 << 110.0f << 110 << "110"
+        << "110.0f" << none;
     QTest::newRow("shininess page left from 5 stops at 0")
-            << shine << 5 << fShine << SB_PAGELEFT << 0u << 0 << 0.0f << 0 << "0" << "0.0f"
-            << none;
+        << shine << 5 << fShine << SB_PAGELEFT << 0u << 0 << 0.0f << 0 << "0"
+        << "0.0f" << none;
     QTest::newRow("shininess thumb track to 77")
-            << shine << 120 << fShine << SB_THUMBTRACK << 77u << 77 << 77.0f << 77 << "77"
-            << "77.0f" << none;
+        << shine << 120 << fShine << SB_THUMBTRACK << 77u << 77 << 77.0f << 77 << "77"
+        << "77.0f" << none;
     QTest::newRow("shininess left edge")
-            << shine << 120 << fShine << SB_LEFT << 0u << 0 << 0.0f << 0 << "0" << "0.0f" << none;
+        << shine << 120 << fShine << SB_LEFT << 0u << 0 << 0.0f << 0 << "0"
+        << "0.0f" << none;
     QTest::newRow("shininess right edge")
-            << shine << 3 << fShine << SB_RIGHT << 0u << 128 << 128.0f << 128 << "128" << "128.0f"
-            << none;
+        << shine << 3 << fShine << SB_RIGHT << 0u << 128 << 128.0f << 128 << "128"
+        << "128.0f" << none;
     QTest::newRow("shininess end scroll at 76")
-            << shine << 76 << fShine << SB_ENDSCROLL << 0u << 76 << 76.0f << 76 << "76" << "76.0f"
-            << none;
+        << shine << 76 << fShine << SB_ENDSCROLL << 0u << 76 << 76.0f << 76 << "76"
+        << "76.0f" << none;
 }
 
 void SliderMessageTest::scrollCodeMovesSlider()
@@ -203,16 +206,26 @@ void SliderMessageTest::eachSliderMovesOnlyItsOwnPair_data()
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<QString>("expectedCode");
 
-    QTest::newRow("ambient red 1011") << IDC_AMB_R_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("ambient green 1017") << IDC_AMB_G_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("ambient blue 1015") << IDC_AMB_B_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("diffuse red 1031") << IDC_DIFF_R_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("diffuse green 1035") << IDC_DIFF_G_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("diffuse blue 1033") << IDC_DIFF_B_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("specular red 1037") << IDC_SPEC_R_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("specular green 1041") << IDC_SPEC_G_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("specular blue 1039") << IDC_SPEC_B_BAR << 100 << 1.0f << "1" << "1.0f";
-    QTest::newRow("shininess 1043") << IDC_SHINE_BAR << 128 << 128.0f << "128" << "128.0f";
+    QTest::newRow("ambient red 1011") << IDC_AMB_R_BAR << 100 << 1.0f << "1"
+                                      << "1.0f";
+    QTest::newRow("ambient green 1017") << IDC_AMB_G_BAR << 100 << 1.0f << "1"
+                                        << "1.0f";
+    QTest::newRow("ambient blue 1015") << IDC_AMB_B_BAR << 100 << 1.0f << "1"
+                                       << "1.0f";
+    QTest::newRow("diffuse red 1031") << IDC_DIFF_R_BAR << 100 << 1.0f << "1"
+                                      << "1.0f";
+    QTest::newRow("diffuse green 1035") << IDC_DIFF_G_BAR << 100 << 1.0f << "1"
+                                        << "1.0f";
+    QTest::newRow("diffuse blue 1033") << IDC_DIFF_B_BAR << 100 << 1.0f << "1"
+                                       << "1.0f";
+    QTest::newRow("specular red 1037") << IDC_SPEC_R_BAR << 100 << 1.0f << "1"
+                                       << "1.0f";
+    QTest::newRow("specular green 1041") << IDC_SPEC_G_BAR << 100 << 1.0f << "1"
+                                         << "1.0f";
+    QTest::newRow("specular blue 1039") << IDC_SPEC_B_BAR << 100 << 1.0f << "1"
+                                        << "1.0f";
+    QTest::newRow("shininess 1043") << IDC_SHINE_BAR << 128 << 128.0f << "128"
+                                    << "128.0f";
 }
 
 void SliderMessageTest::eachSliderMovesOnlyItsOwnPair()
@@ -258,8 +271,7 @@ void SliderMessageTest::foreignScrollBarChangesNothing_data()
     QTest::newRow("thumb track") << SB_THUMBTRACK << 40u << QStringList{ kWhatIsThis };
     QTest::newRow("end scroll") << SB_ENDSCROLL << 0u << QStringList{ kWhatIsThis };
     // Both the code and the sender are unknown, and each is reported.
-    QTest::newRow("code above the table") << 9u << 40u
-                                          << QStringList{ kWhatIsThis, kWhatIsThis };
+    QTest::newRow("code above the table") << 9u << 40u << QStringList{ kWhatIsThis, kWhatIsThis };
 }
 
 void SliderMessageTest::foreignScrollBarChangesNothing()

@@ -54,8 +54,8 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-// A long session of a user on the editor as `velto` starts it: a seeded pseudo-random sequence of real
-// actions, with the form's invariants checked after each one. VELTO_SOAK_ACTIONS sets the
+// A long session of a user on the editor as `velto` starts it: a seeded pseudo-random sequence of
+// real actions, with the form's invariants checked after each one. VELTO_SOAK_ACTIONS sets the
 // length (2,000 by default), VELTO_SOAK_SEED the seed (printed, so that a run can be
 // replayed), VELTO_SOAK_BLOCK_SECONDS the longest a block of 1,000 actions may take (300 s
 // by default). A broken invariant is reported with the shortest sequence found that still
@@ -72,7 +72,9 @@ class ProgressWatch
 {
 public:
     ProgressWatch(int nLimitSeconds, quint32 nSeed)
-        : m_nLimitSeconds(nLimitSeconds), m_nSeed(nSeed), m_thread([this]() { watch(); })
+        : m_nLimitSeconds(nLimitSeconds),
+          m_nSeed(nSeed),
+          m_thread([this]() { watch(); })
     {
     }
     ~ProgressWatch() { stop(); }
@@ -106,14 +108,15 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_bStopped) {
             const int nStart = m_nActions;
-            const bool bMoved = m_changed.wait_for(lock, std::chrono::seconds(m_nLimitSeconds), [&]() {
-                return m_bStopped || m_nActions != nStart;
-            });
+            const bool bMoved
+                = m_changed.wait_for(lock, std::chrono::seconds(m_nLimitSeconds),
+                                     [&]() { return m_bStopped || m_nActions != nStart; });
             if (!bMoved) {
-                std::fprintf(stderr,
-                             "soak: actions %d to %d took over %d s (VELTO_SOAK_BLOCK_SECONDS), seed %u: "
-                             "it hung or ran far slower than a session should\n",
-                             nStart + 1, nStart + kBlockActions, m_nLimitSeconds, m_nSeed);
+                std::fprintf(
+                    stderr,
+                    "soak: actions %d to %d took over %d s (VELTO_SOAK_BLOCK_SECONDS), seed %u: "
+                    "it hung or ran far slower than a session should\n",
+                    nStart + 1, nStart + kBlockActions, m_nLimitSeconds, m_nSeed);
                 std::fflush(stderr);
                 std::_Exit(124);
             }
@@ -183,8 +186,8 @@ constexpr int kControlCount = static_cast<int>(std::size(kControls));
 // The kinds of text a user puts into a box; all but the first two are bad input.
 enum class TextKind { Colour, Shininess, OutOfRange, Malformed, Long, Control, Foreign, Count };
 
-const char *const kTextKindNames[] = { "colour", "shininess", "out of range", "malformed",
-                                       "long", "control characters", "non-ASCII" };
+const char *const kTextKindNames[] = { "colour", "shininess",          "out of range", "malformed",
+                                       "long",   "control characters", "non-ASCII" };
 
 QString textOfKind(TextKind kind, QRandomGenerator &random)
 {
@@ -195,31 +198,36 @@ QString textOfKind(TextKind kind, QRandomGenerator &random)
     case TextKind::Colour:
         if (random.bounded(2))
             return QString::number(random.bounded(1.0), 'g', 1 + random.bounded(7));
-        return pick({ "0", "1", "0.5", "0.29", "0.3", "0.7", "1e-3", "0.000001", " 0.25 ",
-                      "+0.75", "-0", "1.", ".5", "0.999999" });
+        return pick({ "0", "1", "0.5", "0.29", "0.3", "0.7", "1e-3", "0.000001", " 0.25 ", "+0.75",
+                      "-0", "1.", ".5", "0.999999" });
     case TextKind::Shininess:
         if (random.bounded(2))
             return QString::number(random.bounded(129));
         return pick({ "0", "128", "76.8", "12.5", "1e2", "64.0", "127.999" });
     case TextKind::OutOfRange:
-        return pick({ "2", "-1", "129", "1e5", "3e38", "-0.5", "1.0000001", "128.1", "100",
-                      "-3e38", "1e-50" });
+        return pick({ "2", "-1", "129", "1e5", "3e38", "-0.5", "1.0000001", "128.1", "100", "-3e38",
+                      "1e-50" });
     case TextKind::Malformed:
-        return pick({ "", "abc", "1e", "..", "--1", "0x10", "1,5", "nan", "inf", " ", "1e+",
-                      "1.2.3", "+", "-", ".", "e5", "0.5f", "1/2", "%s%n", "\\", "'", "1 2" });
+        return pick(
+            { "",      "abc", "1e", "..", "--1", "0x10", "1,5", "nan",  "inf", " ", "1e+",
+              "1.2.3", "+",   "-",  ".",  "e5",  "0.5f", "1/2", "%s%n", "\\",  "'", "1 2" });
     case TextKind::Long:
         return pick({ QString(300, QLatin1Char('9')), "0." + QString(200, QLatin1Char('1')),
                       QString(10000, QLatin1Char('x')), "1e" + QString(50, QLatin1Char('9')),
                       "0." + QString(60, QLatin1Char('0')) + "1",
                       QString(40, QLatin1Char('0')) + "0.5" });
     case TextKind::Control:
-        return pick({ QString::fromLatin1("0.5\0abc", 7), QString::fromLatin1("\0" "1", 2),
-                      "0.5\nabc", "0.5\r\n", "\t0.5\t", QString(QChar(0x1b)) + "[2J",
-                      "0.5\x7f", QString(QChar(0x85)) });
+        return pick({ QString::fromLatin1("0.5\0abc", 7),
+                      QString::fromLatin1("\0"
+                                          "1",
+                                          2),
+                      "0.5\nabc", "0.5\r\n", "\t0.5\t", QString(QChar(0x1b)) + "[2J", "0.5\x7f",
+                      QString(QChar(0x85)) });
     case TextKind::Foreign:
         return pick({ QString::fromUtf8("０.５"), QString::fromUtf8("½"), QString::fromUtf8("٠٫٥"),
-                      QString::fromUtf8("0,5 €"), QString::fromUtf8("😀"), QString::fromUtf8("\u202e0.5"),
-                      QString::fromUtf8("ｅ"), QString(QChar(0xfffd)) });
+                      QString::fromUtf8("0,5 €"), QString::fromUtf8("😀"),
+                      QString::fromUtf8("\u202e0.5"), QString::fromUtf8("ｅ"),
+                      QString(QChar(0xfffd)) });
     case TextKind::Count:
         break;
     }
@@ -243,17 +251,17 @@ enum class ActionKind {
     Count
 };
 
-const char *const kActionKindNames[] = { "scroll part", "slider menu", "thumb drag",
-                                         "type into box", "paste into box", "edit menu",
-                                         "type into code box", "resize window",
-                                         "correct focused box", "preset dialog", "display menu",
-                                         "preview drag", "new document" };
+const char *const kActionKindNames[]
+    = { "scroll part",         "slider menu",   "thumb drag",         "type into box",
+        "paste into box",      "edit menu",     "type into code box", "resize window",
+        "correct focused box", "preset dialog", "display menu",       "preview drag",
+        "new document" };
 
-const char *const kDisplayItems[] = { "Smooth", "Flat", "Box", "Sphere", "Surface",
-                                      "Black Backg", "Gray Backg", "White Backg" };
+const char *const kDisplayItems[]
+    = { "Smooth", "Flat", "Box", "Sphere", "Surface", "Black Backg", "Gray Backg", "White Backg" };
 const char *const kDialogEndings[] = { "OK", "Enter", "Cancel", "Esc" };
 
-const char *const kSliderMenuItems[] = { "Left Edge", "Right Edge", "Page Left", "Page Right",
+const char *const kSliderMenuItems[] = { "Left Edge",   "Right Edge",   "Page Left",  "Page Right",
                                          "Scroll Left", "Scroll Right", "Scroll Here" };
 const char *const kEditMenuItems[] = { "Cu&t", "Delete", "&Undo" };
 
@@ -275,29 +283,41 @@ struct Action
         QString strWhat;
         switch (kind) {
         case ActionKind::ScrollPart:
-            strWhat = QStringLiteral("part %1 of slider %2").arg(nChoice).arg(kControls[nControl].nBar);
+            strWhat
+                = QStringLiteral("part %1 of slider %2").arg(nChoice).arg(kControls[nControl].nBar);
             break;
         case ActionKind::SliderMenu:
-            strWhat = QStringLiteral("'%1' on slider %2").arg(kSliderMenuItems[nChoice]).arg(kControls[nControl].nBar);
+            strWhat = QStringLiteral("'%1' on slider %2")
+                          .arg(kSliderMenuItems[nChoice])
+                          .arg(kControls[nControl].nBar);
             break;
         case ActionKind::ThumbDrag: {
             QStringList places;
             for (int n : targets)
                 places << QString::number(n);
-            strWhat = QStringLiteral("drag slider %1 through %2").arg(kControls[nControl].nBar).arg(places.join(','));
+            strWhat = QStringLiteral("drag slider %1 through %2")
+                          .arg(kControls[nControl].nBar)
+                          .arg(places.join(','));
             break;
         }
         case ActionKind::TypeIntoBox:
         case ActionKind::PasteIntoBox:
             strWhat = QStringLiteral("select %1+%2 of box %3, %4 %5 text \"%6\"")
-                          .arg(nFrom).arg(nLength).arg(strTarget)
+                          .arg(nFrom)
+                          .arg(nLength)
+                          .arg(strTarget)
                           .arg(kind == ActionKind::TypeIntoBox ? "type" : "paste")
                           .arg(kTextKindNames[static_cast<int>(textKind)])
-                          .arg(strText.size() > 40 ? strText.left(20) + QStringLiteral("...(%1 chars)").arg(strText.size())
+                          .arg(strText.size() > 40 ? strText.left(20)
+                                       + QStringLiteral("...(%1 chars)").arg(strText.size())
                                                    : QString(strText).toHtmlEscaped());
             break;
         case ActionKind::EditMenu:
-            strWhat = QStringLiteral("select %1+%2 of box %3, '%4'").arg(nFrom).arg(nLength).arg(strTarget).arg(kEditMenuItems[nChoice]);
+            strWhat = QStringLiteral("select %1+%2 of box %3, '%4'")
+                          .arg(nFrom)
+                          .arg(nLength)
+                          .arg(strTarget)
+                          .arg(kEditMenuItems[nChoice]);
             break;
         case ActionKind::TypeIntoCode:
             strWhat = QStringLiteral("type \"%1\" into the code box").arg(strText);
@@ -309,16 +329,24 @@ struct Action
             strWhat = QStringLiteral("type \"%1\" into the focused box").arg(strText);
             break;
         case ActionKind::PresetDialog:
-            strWhat = QStringLiteral("preset dialog: row %1, %2").arg(nFrom).arg(kDialogEndings[nChoice]);
+            strWhat = QStringLiteral("preset dialog: row %1, %2")
+                          .arg(nFrom)
+                          .arg(kDialogEndings[nChoice]);
             break;
         case ActionKind::DisplayMenu:
-            strWhat = QStringLiteral("display menu at %1,%2 (per mille): '%3'").arg(nFrom).arg(nLength).arg(kDisplayItems[nChoice]);
+            strWhat = QStringLiteral("display menu at %1,%2 (per mille): '%3'")
+                          .arg(nFrom)
+                          .arg(nLength)
+                          .arg(kDisplayItems[nChoice]);
             break;
         case ActionKind::PreviewDrag: {
             QStringList places;
             for (int n : targets)
                 places << QString::number(n);
-            strWhat = QStringLiteral("drag on the preview from %1,%2 through %3").arg(nFrom).arg(nLength).arg(places.join(','));
+            strWhat = QStringLiteral("drag on the preview from %1,%2 through %3")
+                          .arg(nFrom)
+                          .arg(nLength)
+                          .arg(places.join(','));
             break;
         }
         case ActionKind::NewDocument:
@@ -337,7 +365,8 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
     // Weights: the boxes and sliders are where the user spends the session.
     static const int kWeights[] = { 20, 8, 10, 25, 20, 8, 3, 3, 8, 3, 4, 4, 2 };
     static_assert(std::size(kWeights) == static_cast<std::size_t>(ActionKind::Count));
-    int nRoll = random.bounded(static_cast<int>(std::accumulate(std::begin(kWeights), std::end(kWeights), 0)));
+    int nRoll = random.bounded(
+        static_cast<int>(std::accumulate(std::begin(kWeights), std::end(kWeights), 0)));
     int nKind = 0;
     while (nRoll >= kWeights[nKind]) {
         nRoll -= kWeights[nKind];
@@ -363,7 +392,8 @@ Action randomAction(QRandomGenerator &random, QMap<TextKind, int> &texts)
         action.nLength = random.bounded(4) == 0 ? random.bounded(8) : 100;
         action.textKind = static_cast<TextKind>(random.bounded(static_cast<int>(TextKind::Count)));
         if (action.kind == ActionKind::TypeIntoBox && action.textKind == TextKind::Long)
-            action.textKind = TextKind::Malformed; // ten thousand keys would be a session of its own
+            action.textKind
+                = TextKind::Malformed; // ten thousand keys would be a session of its own
         action.strText = textOfKind(action.textKind, random);
         if (action.kind == ActionKind::TypeIntoBox && random.bounded(5) == 0)
             action.strText += QLatin1Char('\b');
@@ -440,8 +470,10 @@ bool perform(const Action &action, Session &form)
     case ActionKind::SliderMenu: {
         QScrollBar *pBar = form.bar(control.nBar);
         const QRect groove = scrollBarPart(pBar, QStyle::SC_ScrollBarGroove);
-        const QPoint point(groove.left() + groove.width() * action.nFrom / 1000, groove.center().y());
-        return chooseFromContextMenu(pBar, point, QString::fromLatin1(kSliderMenuItems[action.nChoice]));
+        const QPoint point(groove.left() + groove.width() * action.nFrom / 1000,
+                           groove.center().y());
+        return chooseFromContextMenu(pBar, point,
+                                     QString::fromLatin1(kSliderMenuItems[action.nChoice]));
     }
     case ActionKind::ThumbDrag: {
         QScrollBar *pBar = form.bar(control.nBar);
@@ -450,9 +482,12 @@ bool perform(const Action &action, Session &form)
         const int nGrab = point.x() - thumb.x();
         QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
         for (int nTarget : action.targets) {
-            const int nValue = pBar->minimum() + (pBar->maximum() - pBar->minimum()) * nTarget / 1000;
+            const int nValue
+                = pBar->minimum() + (pBar->maximum() - pBar->minimum()) * nTarget / 1000;
             point.setX(thumbLeftFor(pBar, qBound(pBar->minimum(), nValue, pBar->maximum())) + nGrab
-                       + (nTarget < 0 ? -30 : nTarget > 1000 ? 30 : 0));
+                       + (nTarget < 0          ? -30
+                              : nTarget > 1000 ? 30
+                                               : 0));
             QTest::mouseMove(pBar, point);
         }
         QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
@@ -505,7 +540,10 @@ bool perform(const Action &action, Session &form)
             return false;
         // Whole numbers go in digit by digit: a colour box takes 0 or 1, the shininess more.
         selectInBox(pEdit, 0, 100);
-        typeText(pEdit, pEdit == form.edit(IDC_SHINE) ? action.strText : action.strText.left(1).replace(QRegularExpression("[2-9]"), "1"));
+        typeText(pEdit,
+                 pEdit == form.edit(IDC_SHINE)
+                     ? action.strText
+                     : action.strText.left(1).replace(QRegularExpression("[2-9]"), "1"));
         return true;
     }
     case ActionKind::PresetDialog: {
@@ -524,7 +562,8 @@ bool perform(const Action &action, Session &form)
                 const QString strEnding = QString::fromLatin1(kDialogEndings[action.nChoice]);
                 if (strEnding == QLatin1String("Enter") || strEnding == QLatin1String("Esc")) {
                     QTest::keyClick(pDialog->focusWidget() ? pDialog->focusWidget() : pDialog,
-                                    strEnding == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+                                    strEnding == QLatin1String("Enter") ? Qt::Key_Return
+                                                                        : Qt::Key_Escape);
                     return;
                 }
                 for (QPushButton *pButton : pDialog->findChildren<QPushButton *>()) {
@@ -546,7 +585,8 @@ bool perform(const Action &action, Session &form)
         static bool s_bPreviewOffersMenu = true;
         if (s_bPreviewOffersMenu) {
             const PopupSnapshot snapshot = answerPopup(
-                [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, point); }, strItem);
+                [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, point); },
+                strItem);
             if (snapshot.bShown)
                 return snapshot.bChosen;
             // Until the preview opens its menu itself, the menu comes up as it would open it.
@@ -557,8 +597,12 @@ bool perform(const Action &action, Session &form)
                               MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
         CMenu *pPopup = menu.GetSubMenu(0);
         const QPoint where = pWindow->mapToGlobal(point);
-        return answerPopup([&]() { pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), form.frame()); },
-                           strItem).bChosen;
+        return answerPopup(
+                   [&]() {
+                       pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), form.frame());
+                   },
+                   strItem)
+            .bChosen;
     }
     case ActionKind::PreviewDrag: {
         QWidget *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
@@ -583,10 +627,10 @@ bool perform(const Action &action, Session &form)
         if (!reactivate(pWindow))
             return false;
         const Material emerald = GetPresetMaterial(0);
-        const float expected[kControlCount] = { emerald.ambient[0], emerald.ambient[1], emerald.ambient[2],
-                                                emerald.diffuse[0], emerald.diffuse[1], emerald.diffuse[2],
-                                                emerald.specular[0], emerald.specular[1], emerald.specular[2],
-                                                emerald.shininess };
+        const float expected[kControlCount]
+            = { emerald.ambient[0],  emerald.ambient[1], emerald.ambient[2],  emerald.diffuse[0],
+                emerald.diffuse[1],  emerald.diffuse[2], emerald.specular[0], emerald.specular[1],
+                emerald.specular[2], emerald.shininess };
         bool bAway = false;
         for (int i = 0; i < kControlCount; ++i)
             bAway = bAway || form.view()->*kControls[i].pValue != expected[i];
@@ -596,16 +640,25 @@ bool perform(const Action &action, Session &form)
         const int nBackground = pFrame->m_nBackground;
         QWidget *pFocus = QApplication::focusWidget() ? QApplication::focusWidget() : pWindow;
         QTest::keyClick(pFocus, Qt::Key_N, Qt::ControlModifier);
-        if (pFrame->m_nShape != nShape || pFrame->m_bSmooth != nSmooth || pFrame->m_nBackground != nBackground) {
-            g_strActionFault = QStringLiteral("File New changed the display settings %1 %2 %3 to %4 %5 %6")
-                                       .arg(nShape).arg(nSmooth).arg(nBackground)
-                                       .arg(pFrame->m_nShape).arg(pFrame->m_bSmooth).arg(pFrame->m_nBackground);
+        if (pFrame->m_nShape != nShape || pFrame->m_bSmooth != nSmooth
+            || pFrame->m_nBackground != nBackground) {
+            g_strActionFault
+                = QStringLiteral("File New changed the display settings %1 %2 %3 to %4 %5 %6")
+                      .arg(nShape)
+                      .arg(nSmooth)
+                      .arg(nBackground)
+                      .arg(pFrame->m_nShape)
+                      .arg(pFrame->m_bSmooth)
+                      .arg(pFrame->m_nBackground);
             return false;
         }
         for (int i = 0; i < kControlCount; ++i) {
             if (form.view()->*kControls[i].pValue != expected[i]) {
-                g_strActionFault = QStringLiteral("after File New box %1 holds %2, not EMERALD's %3")
-                                           .arg(kControls[i].nBox).arg(form.view()->*kControls[i].pValue).arg(expected[i]);
+                g_strActionFault
+                    = QStringLiteral("after File New box %1 holds %2, not EMERALD's %3")
+                          .arg(kControls[i].nBox)
+                          .arg(form.view()->*kControls[i].pValue)
+                          .arg(expected[i]);
                 return false;
             }
         }
@@ -625,7 +678,8 @@ QString expectedCode(const QStringList &boxTexts)
     auto digits = [](const QString &strText) {
         bool bWhole = !strText.isEmpty();
         for (int i = 0; i < strText.size() && bWhole; ++i)
-            bWhole = strText.at(i).isDigit() || (i == 0 && (strText.at(0) == '-' || strText.at(0) == '+') && strText.size() > 1);
+            bWhole = strText.at(i).isDigit()
+                || (i == 0 && (strText.at(0) == '-' || strText.at(0) == '+') && strText.size() > 1);
         return bWhole ? strText + QStringLiteral(".0") : strText;
     };
     auto colour = [&](const char *pszName, int nFirst) {
@@ -634,11 +688,11 @@ QString expectedCode(const QStringList &boxTexts)
                  digits(boxTexts[nFirst + 2]));
     };
     return QStringLiteral("/* comment the material*/\r\n") + colour("amb", 0) + colour("diff", 3)
-           + colour("spec", 6) + QStringLiteral("GLfloat shine=%1f;\r\n").arg(digits(boxTexts[9]))
-           + QStringLiteral("glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
-                            "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
-                            "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);");
+        + colour("spec", 6) + QStringLiteral("GLfloat shine=%1f;\r\n").arg(digits(boxTexts[9]))
+        + QStringLiteral("glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
+                         "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
+                         "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
+                         "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);");
 }
 
 // What is wrong with the form now, or an empty text.
@@ -651,12 +705,18 @@ QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &
     if (QApplication::activeModalWidget())
         return QStringLiteral("a modal window is still open");
     const CMainFrame *pFrame = form.frame();
-    if (pFrame->m_nShape < 0 || pFrame->m_nShape > 2 || (pFrame->m_bSmooth != 0 && pFrame->m_bSmooth != 1)
-        || pFrame->m_nBackground < 0 || pFrame->m_nBackground > 2)
-        return QStringLiteral("display settings %1 %2 %3").arg(pFrame->m_nShape).arg(pFrame->m_bSmooth).arg(pFrame->m_nBackground);
+    if (pFrame->m_nShape < 0 || pFrame->m_nShape > 2
+        || (pFrame->m_bSmooth != 0 && pFrame->m_bSmooth != 1) || pFrame->m_nBackground < 0
+        || pFrame->m_nBackground > 2)
+        return QStringLiteral("display settings %1 %2 %3")
+            .arg(pFrame->m_nShape)
+            .arg(pFrame->m_bSmooth)
+            .arg(pFrame->m_nBackground);
     if (const CPreviewWnd *pPreview = form.view()->m_pPreview) {
         if (!std::isfinite(pPreview->m_fAngleX) || !std::isfinite(pPreview->m_fAngleY))
-            return QStringLiteral("the preview's angles are %1, %2").arg(pPreview->m_fAngleX).arg(pPreview->m_fAngleY);
+            return QStringLiteral("the preview's angles are %1, %2")
+                .arg(pPreview->m_fAngleX)
+                .arg(pPreview->m_fAngleY);
     } else {
         return QStringLiteral("the form has no preview");
     }
@@ -667,12 +727,18 @@ QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &
         const int nPos = pView->*control.pPos;
         const QString strText = form.edit(control.nBox)->text();
         boxTexts << strText;
-        const QString strShown = QString::fromUtf8(static_cast<const char *>(AfxFloatToText(fValue)));
+        const QString strShown
+            = QString::fromUtf8(static_cast<const char *>(AfxFloatToText(fValue)));
         if (strText != strShown)
-            return QStringLiteral("box %1 shows \"%2\" for the value %3").arg(control.nBox).arg(strText, strShown);
+            return QStringLiteral("box %1 shows \"%2\" for the value %3")
+                .arg(control.nBox)
+                .arg(strText, strShown);
         const QScrollBar *pBar = form.bar(control.nBar);
         if (pBar->value() != qBound(pBar->minimum(), nPos, pBar->maximum()))
-            return QStringLiteral("slider %1 stands at %2 for the position %3").arg(control.nBar).arg(pBar->value()).arg(nPos);
+            return QStringLiteral("slider %1 stands at %2 for the position %3")
+                .arg(control.nBar)
+                .arg(pBar->value())
+                .arg(nPos);
         const int nFromValue = control.bShininess ? CVeltoView::ShinePosFromValue(fValue)
                                                   : CVeltoView::ColourPosFromValue(fValue);
         const float fFromPos = control.bShininess ? CVeltoView::ShineValueFromPos(nPos)
@@ -689,7 +755,9 @@ QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &
         const bool bOneBelow = !control.bShininess && nShown == nBounded - 1;
         if (nShown != nBounded && !bOneBelow && fValue != fFromPos)
             return QStringLiteral("slider %1's position %2 does not belong to the value %3")
-                .arg(control.nBar).arg(nPos).arg(strShown);
+                .arg(control.nBar)
+                .arg(nPos)
+                .arg(strShown);
     }
     const QString strCode = form.codeText();
     const QString strExpected = expectedCode(boxTexts);
@@ -712,12 +780,14 @@ QString compileError(const QString &strCode)
     if (!dir.isValid() || !source.open(QIODevice::WriteOnly))
         return QStringLiteral("no room for the source");
     source.write("#include <GL/gl.h>\nvoid apply(void) {\n"
-                 + QString(strCode).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8() + "\n}\n");
+                 + QString(strCode).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
+                 + "\n}\n");
     source.close();
     QProcess compiler;
     compiler.setProcessChannelMode(QProcess::MergedChannels);
-    compiler.start(strCompiler, { "-std=c99", "-Wall", "-Werror", "-pedantic", "-c", source.fileName(),
-                                  "-o", dir.filePath(QStringLiteral("material.o")) });
+    compiler.start(strCompiler,
+                   { "-std=c99", "-Wall", "-Werror", "-pedantic", "-c", source.fileName(), "-o",
+                     dir.filePath(QStringLiteral("material.o")) });
     if (!compiler.waitForFinished(120000) || compiler.exitStatus() != QProcess::NormalExit
         || compiler.exitCode() != 0)
         return QString::fromUtf8(compiler.readAll()) + QLatin1Char('\n') + strCode;
@@ -762,7 +832,8 @@ qint64 residentKilobytes()
 
 QString actionFailure()
 {
-    return g_strActionFault.isEmpty() ? QStringLiteral("the action could not be made") : g_strActionFault;
+    return g_strActionFault.isEmpty() ? QStringLiteral("the action could not be made")
+                                      : g_strActionFault;
 }
 
 // Plays actions on a fresh form; gives the index of the action after which an invariant
@@ -793,7 +864,8 @@ int play(const QList<Action> &actions, QString &strBroken)
 QList<Action> reduce(QList<Action> actions)
 {
     int nReplays = 0;
-    for (int nChunk = static_cast<int>(actions.size()) / 2; nChunk >= 1 && nReplays < 300; nChunk /= 2) {
+    for (int nChunk = static_cast<int>(actions.size()) / 2; nChunk >= 1 && nReplays < 300;
+         nChunk /= 2) {
         for (int nStart = 0; nStart + nChunk <= actions.size() && nReplays < 300;) {
             QList<Action> candidate = actions;
             candidate.remove(nStart, nChunk);
@@ -822,14 +894,14 @@ private slots:
 void TestSoak::session()
 {
     const int nActions = qEnvironmentVariableIsSet("VELTO_SOAK_ACTIONS")
-                             ? qEnvironmentVariableIntValue("VELTO_SOAK_ACTIONS")
-                             : 2000;
+        ? qEnvironmentVariableIntValue("VELTO_SOAK_ACTIONS")
+        : 2000;
     const quint32 nSeed = qEnvironmentVariableIsSet("VELTO_SOAK_SEED")
-                              ? static_cast<quint32>(qEnvironmentVariable("VELTO_SOAK_SEED").toULong())
-                              : 20261221u;
+        ? static_cast<quint32>(qEnvironmentVariable("VELTO_SOAK_SEED").toULong())
+        : 20261221u;
     const int nBlockSeconds = qEnvironmentVariableIsSet("VELTO_SOAK_BLOCK_SECONDS")
-                                  ? qEnvironmentVariableIntValue("VELTO_SOAK_BLOCK_SECONDS")
-                                  : 300;
+        ? qEnvironmentVariableIntValue("VELTO_SOAK_BLOCK_SECONDS")
+        : 300;
     QVERIFY2(nBlockSeconds > 0, "VELTO_SOAK_BLOCK_SECONDS must be a number of seconds");
     qInfo("soak: seed %u, %d actions (VELTO_SOAK_SEED=%u VELTO_SOAK_ACTIONS=%d replays it)", nSeed,
           nActions, nSeed, nActions);
@@ -856,7 +928,8 @@ void TestSoak::session()
             const bool bDone = perform(action, form);
             if (action.kind == ActionKind::TypeIntoCode)
                 strCodeTyped += action.strText;
-            QString strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
+            QString strBroken
+                = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
             if ((i + 1) % kBlockActions == 0)
                 progress.reached(i + 1);
             if (strBroken.isEmpty() && (i + 1) % kBlockActions == 0) {
@@ -886,7 +959,8 @@ void TestSoak::session()
                 qInfo("soak: %d actions that break it:", static_cast<int>(shortest.size()));
                 for (const Action &step : shortest)
                     qInfo("soak:   %s", qPrintable(step.describe()));
-                QFAIL(qPrintable(QStringLiteral("seed %1, action %2: %3").arg(nSeed).arg(i + 1).arg(strBroken)));
+                QFAIL(qPrintable(
+                    QStringLiteral("seed %1, action %2: %3").arg(nSeed).arg(i + 1).arg(strBroken)));
             }
             if (i + 1 == nActions / 2 || (i + 1) % 1000 == 0 || i + 1 == nActions) {
                 // The window's backing store follows its size: measure at one size.
@@ -912,16 +986,20 @@ void TestSoak::session()
     qInfo("soak: %d actions held, crashes 0", nActions);
     QStringList kindCounts;
     for (int k = 0; k < static_cast<int>(ActionKind::Count); ++k)
-        kindCounts << QStringLiteral("%1 %2").arg(kActionKindNames[k]).arg(kinds.value(static_cast<ActionKind>(k)));
+        kindCounts << QStringLiteral("%1 %2")
+                          .arg(kActionKindNames[k])
+                          .arg(kinds.value(static_cast<ActionKind>(k)));
     qInfo("soak: actions: %s", qPrintable(kindCounts.join(QStringLiteral(", "))));
     QStringList badCounts;
     int nBad = 0;
-    for (int k = static_cast<int>(TextKind::OutOfRange); k < static_cast<int>(TextKind::Count); ++k) {
+    for (int k = static_cast<int>(TextKind::OutOfRange); k < static_cast<int>(TextKind::Count);
+         ++k) {
         const int nCount = texts.value(static_cast<TextKind>(k));
         nBad += nCount;
         badCounts << QStringLiteral("%1 %2").arg(kTextKindNames[k]).arg(nCount);
     }
-    qInfo("soak: bad inputs tried: %d (%s); good texts %d", nBad, qPrintable(badCounts.join(QStringLiteral(", "))),
+    qInfo("soak: bad inputs tried: %d (%s); good texts %d", nBad,
+          qPrintable(badCounts.join(QStringLiteral(", "))),
           texts.value(TextKind::Colour) + texts.value(TextKind::Shininess));
     QStringList messageCounts;
     for (auto it = messages.cbegin(); it != messages.cend(); ++it)
@@ -930,10 +1008,13 @@ void TestSoak::session()
           qPrintable(messageCounts.join(QStringLiteral(", "))));
     qInfo("soak: fragment compiled with cc %d times", nCompiled);
     qInfo("soak: File New took the form back to EMERALD %d times", g_nNewsThatChanged);
-    const double dGrowth = nHalfRss > 0 ? 100.0 * static_cast<double>(nEndRss - nHalfRss) / static_cast<double>(nHalfRss) : 0.0;
+    const double dGrowth = nHalfRss > 0
+        ? 100.0 * static_cast<double>(nEndRss - nHalfRss) / static_cast<double>(nHalfRss)
+        : 0.0;
     qInfo("soak: %s %lld kB at the half, %lld kB at the end: growth %.1f%% (resident now %lld kB)",
           heldMeasure(), nHalfRss, nEndRss, dGrowth, residentKilobytes());
-    qInfo("soak: %s every 1,000 actions (MB): %s", heldMeasure(), qPrintable(rssSamples.join(QLatin1Char(' '))));
+    qInfo("soak: %s every 1,000 actions (MB): %s", heldMeasure(),
+          qPrintable(rssSamples.join(QLatin1Char(' '))));
 #if defined(__SANITIZE_ADDRESS__)
     // Under the sanitizer the resident memory says nothing, and the live heap still grows by
     // about 1 MB in 1,000 actions for reasons not yet found: a figure here, not a verdict.

@@ -34,8 +34,8 @@ QRect rectOf(const FormFixture &fixture, int nID)
 int previewWindowCount(const FormFixture &fixture)
 {
     int nCount = 0;
-    const auto children =
-            AfxClientWidget(fixture.view())->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto children
+        = AfxClientWidget(fixture.view())->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *pChild : children) {
         const CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(pChild));
         nCount += pWnd && pWnd->GetDlgCtrlID() == 17 ? 1 : 0;
@@ -86,21 +86,25 @@ void StartupTest::newViewHoldsNothing()
 {
     const CVeltoView view;
 
-    const float values[] = { view.m_fAmbR,  view.m_fAmbG,  view.m_fAmbB,  view.m_fDiffR,
-                             view.m_fDiffG, view.m_fDiffB, view.m_fSpecR, view.m_fSpecG,
-                             view.m_fSpecB, view.m_fShine };
+    const float values[]
+        = { view.m_fAmbR,  view.m_fAmbG,  view.m_fAmbB,  view.m_fDiffR, view.m_fDiffG,
+            view.m_fDiffB, view.m_fSpecR, view.m_fSpecG, view.m_fSpecB, view.m_fShine };
     for (float fValue : values)
         QCOMPARE(fValue, 0.0f);
-    const int positions[] = { view.m_nAmbRPos,  view.m_nAmbGPos,  view.m_nAmbBPos,
-                              view.m_nDiffRPos, view.m_nDiffGPos, view.m_nDiffBPos,
-                              view.m_nSpecRPos, view.m_nSpecGPos, view.m_nSpecBPos,
-                              view.m_nShinePos };
+    const int positions[]
+        = { view.m_nAmbRPos,  view.m_nAmbGPos,  view.m_nAmbBPos,  view.m_nDiffRPos,
+            view.m_nDiffGPos, view.m_nDiffBPos, view.m_nSpecRPos, view.m_nSpecGPos,
+            view.m_nSpecBPos, view.m_nShinePos };
     for (int nPos : positions)
         QCOMPARE(nPos, 0);
-    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strAmbName)), QStringLiteral("amb"));
-    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strDiffName)), QStringLiteral("diff"));
-    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strSpecName)), QStringLiteral("spec"));
-    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strShineName)), QStringLiteral("shine"));
+    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strAmbName)),
+             QStringLiteral("amb"));
+    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strDiffName)),
+             QStringLiteral("diff"));
+    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strSpecName)),
+             QStringLiteral("spec"));
+    QCOMPARE(QString::fromUtf8(static_cast<const char *>(view.m_strShineName)),
+             QStringLiteral("shine"));
     QVERIFY(!view.m_pPreview);
     QVERIFY(!view.m_hSavedRC);
     QVERIFY(!view.m_hSavedDC);
@@ -153,10 +157,10 @@ void StartupTest::positionMembersHoldEmerald()
     FormFixture fixture;
     const CVeltoView *pView = fixture.view();
 
-    const int positions[] = { pView->m_nAmbRPos,  pView->m_nAmbGPos,  pView->m_nAmbBPos,
-                              pView->m_nDiffRPos, pView->m_nDiffGPos, pView->m_nDiffBPos,
-                              pView->m_nSpecRPos, pView->m_nSpecGPos, pView->m_nSpecBPos,
-                              pView->m_nShinePos };
+    const int positions[]
+        = { pView->m_nAmbRPos,  pView->m_nAmbGPos,  pView->m_nAmbBPos,  pView->m_nDiffRPos,
+            pView->m_nDiffGPos, pView->m_nDiffBPos, pView->m_nSpecRPos, pView->m_nSpecGPos,
+            pView->m_nSpecBPos, pView->m_nShinePos };
     QCOMPARE(QList<int>(std::begin(positions), std::end(positions)),
              (QList<int>{ 2, 17, 2, 7, 61, 7, 63, 72, 63, 76 }));
 }
@@ -193,8 +197,8 @@ void StartupTest::staticTextsComeFromTheTemplate()
 {
     FormFixture fixture;
     QStringList texts;
-    const auto children =
-            AfxClientWidget(fixture.view())->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto children
+        = AfxClientWidget(fixture.view())->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *pChild : children) {
         CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(pChild));
         if (!pWnd || pWnd->GetDlgCtrlID() != IDC_STATIC)
@@ -202,9 +206,10 @@ void StartupTest::staticTextsComeFromTheTemplate()
         CString strText;
         pWnd->GetWindowText(strText);
         const QString strKind = qobject_cast<QGroupBox *>(pChild) ? QStringLiteral("group")
-                                : qobject_cast<QLabel *>(pChild)  ? QStringLiteral("label")
+            : qobject_cast<QLabel *>(pChild)                      ? QStringLiteral("label")
                                                                   : QStringLiteral("other");
-        texts << strKind + QStringLiteral(": ") + QString::fromUtf8(static_cast<const char *>(strText));
+        texts << strKind + QStringLiteral(": ")
+                + QString::fromUtf8(static_cast<const char *>(strText));
     }
     texts.sort();
 
@@ -234,9 +239,9 @@ void StartupTest::tabVisitsOnlyTheEditBoxesInTemplateOrder()
     QTRY_COMPARE(QApplication::focusWidget(), pFirst);
 
     // Eleven presses go once round the chain and back to the first box.
-    const QList<int> expected = { IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G,
-                                  IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B,
-                                  IDC_SHINE,  IDC_CODE,   IDC_AMB_R };
+    const QList<int> expected
+        = { IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G, IDC_DIFF_B, IDC_SPEC_R,
+            IDC_SPEC_G, IDC_SPEC_B, IDC_SHINE,  IDC_CODE,   IDC_AMB_R };
     QList<int> visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -306,8 +311,10 @@ void StartupTest::layoutFollowsDialogUnits()
                  qPrintable(QString::number(ids[1])));
     }
     // Each box sits on the row of its own slider.
-    for (const auto &pair : { std::pair{ IDC_AMB_G_BAR, IDC_AMB_G }, { IDC_DIFF_B_BAR, IDC_DIFF_B },
-                              { IDC_SPEC_G_BAR, IDC_SPEC_G }, { IDC_SHINE_BAR, IDC_SHINE } }) {
+    for (const auto &pair : { std::pair{ IDC_AMB_G_BAR, IDC_AMB_G },
+                              { IDC_DIFF_B_BAR, IDC_DIFF_B },
+                              { IDC_SPEC_G_BAR, IDC_SPEC_G },
+                              { IDC_SHINE_BAR, IDC_SHINE } }) {
         const QRect bar = rectOf(fixture, pair.first);
         const QRect box = rectOf(fixture, pair.second);
         QVERIFY2(box.top() <= bar.center().y() && bar.center().y() <= box.bottom(),
@@ -334,7 +341,8 @@ void StartupTest::previewCoversThePlaceholder()
     QVERIFY(pPreview->IsWindowVisible());
     QVERIFY(fixture.widget(IDC_PREVIEW_PLACE)->isHidden());
     // Above the form's other controls.
-    const auto children = AfxClientWidget(pView)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto children
+        = AfxClientWidget(pView)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.last(), AfxWidget(pPreview));
 }
 

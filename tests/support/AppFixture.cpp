@@ -54,20 +54,14 @@ AppFixture::~AppFixture()
     restore("XDG_RUNTIME_DIR", m_savedRuntime);
 }
 
-CMainFrame *AppFixture::frame() const
-{
-    return dynamic_cast<CMainFrame *>(m_app.m_pMainWnd);
-}
+CMainFrame *AppFixture::frame() const { return dynamic_cast<CMainFrame *>(m_app.m_pMainWnd); }
 
 CVeltoView *AppFixture::view() const
 {
     return frame() ? dynamic_cast<CVeltoView *>(frame()->GetActiveView()) : nullptr;
 }
 
-CDocument *AppFixture::document() const
-{
-    return frame() ? frame()->GetActiveDocument() : nullptr;
-}
+CDocument *AppFixture::document() const { return frame() ? frame()->GetActiveDocument() : nullptr; }
 
 QMainWindow *AppFixture::window() const
 {
@@ -79,7 +73,4 @@ QLineEdit *AppFixture::edit(int nID) const
     return view() ? qobject_cast<QLineEdit *>(AfxWidget(view()->GetDlgItem(nID))) : nullptr;
 }
 
-QString AppFixture::title() const
-{
-    return window() ? window()->windowTitle() : QString();
-}
+QString AppFixture::title() const { return window() ? window()->windowTitle() : QString(); }

@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     if (!strWhy.empty()) {
         const char *pszCi = std::getenv("CI");
         if (pszCi && std::strcmp(pszCi, "true") == 0) {
-            std::fprintf(stderr, "FAIL: %s needs a display and CI=true runs every test: %s\n", argv[1],
-                         strWhy.c_str());
+            std::fprintf(stderr, "FAIL: %s needs a display and CI=true runs every test: %s\n",
+                         argv[1], strWhy.c_str());
             return 1;
         }
         std::printf("SKIP: %s needs a display: %s\n", argv[1], strWhy.c_str());

@@ -28,7 +28,7 @@ inline QByteArray exactFloat(float fValue)
     quint32 nBits = 0;
     std::memcpy(&nBits, &fValue, sizeof(nBits));
     return QByteArray::number(static_cast<double>(fValue), 'g', 9) + " (0x"
-           + QByteArray::number(nBits, 16) + ')';
+        + QByteArray::number(nBits, 16) + ')';
 }
 
 // The boxes as the exchange fills them from pView's values, with the view's names.

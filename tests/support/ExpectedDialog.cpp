@@ -6,17 +6,8 @@ int g_nLive = 0;
 
 } // namespace
 
-ExpectedDialog::ExpectedDialog()
-{
-    ++g_nLive;
-}
+ExpectedDialog::ExpectedDialog() { ++g_nLive; }
 
-ExpectedDialog::~ExpectedDialog()
-{
-    --g_nLive;
-}
+ExpectedDialog::~ExpectedDialog() { --g_nLive; }
 
-int ExpectedDialog::liveCount()
-{
-    return g_nLive;
-}
+int ExpectedDialog::liveCount() { return g_nLive; }

@@ -37,20 +37,11 @@ FormFixture::~FormFixture()
         AfxGetApp()->m_pMainWnd = nullptr;
 }
 
-QWidget *FormFixture::widget(int nID) const
-{
-    return AfxWidget(m_pView->GetDlgItem(nID));
-}
+QWidget *FormFixture::widget(int nID) const { return AfxWidget(m_pView->GetDlgItem(nID)); }
 
-QLineEdit *FormFixture::edit(int nID) const
-{
-    return qobject_cast<QLineEdit *>(widget(nID));
-}
+QLineEdit *FormFixture::edit(int nID) const { return qobject_cast<QLineEdit *>(widget(nID)); }
 
-QScrollBar *FormFixture::bar(int nID) const
-{
-    return qobject_cast<QScrollBar *>(widget(nID));
-}
+QScrollBar *FormFixture::bar(int nID) const { return qobject_cast<QScrollBar *>(widget(nID)); }
 
 QPlainTextEdit *FormFixture::codeBox() const
 {

@@ -29,7 +29,7 @@ public:
     bool result() const { return m_bResult; }
 
 private:
-    std::atomic<bool> m_bDone { false };
-    std::atomic<bool> m_bResult { false };
+    std::atomic<bool> m_bDone{ false };
+    std::atomic<bool> m_bResult{ false };
     std::thread m_thread;
 };

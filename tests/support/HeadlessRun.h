@@ -25,7 +25,8 @@ struct HeadlessResult
 };
 
 // Ours with extra added; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are gone.
-inline QProcessEnvironment headlessEnvironment(const QProcessEnvironment &extra = QProcessEnvironment())
+inline QProcessEnvironment headlessEnvironment(const QProcessEnvironment &extra
+                                               = QProcessEnvironment())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -104,7 +105,8 @@ inline HeadlessResult runHeadless(const QStringList &arguments,
 
 // Runs a tool to its end, its stdout and stderr merged into *pOutput; its exit code, or -1
 // when it did not run or end.
-inline int runTool(const QString &strProgram, const QStringList &arguments, QByteArray *pOutput = nullptr)
+inline int runTool(const QString &strProgram, const QStringList &arguments,
+                   QByteArray *pOutput = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);

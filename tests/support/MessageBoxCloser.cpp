@@ -18,15 +18,9 @@ MessageBoxCloser::MessageBoxCloser()
     m_timer.start();
 }
 
-MessageBoxCloser::~MessageBoxCloser()
-{
-    --g_nLiveClosers;
-}
+MessageBoxCloser::~MessageBoxCloser() { --g_nLiveClosers; }
 
-int MessageBoxCloser::liveCount()
-{
-    return g_nLiveClosers;
-}
+int MessageBoxCloser::liveCount() { return g_nLiveClosers; }
 
 void MessageBoxCloser::poll()
 {

@@ -14,7 +14,8 @@ struct ModalRun
     bool bLeftOpen = false; // it was still open when the user's part had run
 };
 
-ModalRun runModal(const std::function<void()> &open, const std::function<void(QDialog *)> &interact);
+ModalRun runModal(const std::function<void()> &open,
+                  const std::function<void(QDialog *)> &interact);
 
 // The close box's request, as the window manager delivers it to the dialog's window.
 void pressCloseBox(QDialog *pDialog);

@@ -18,9 +18,9 @@ public:
     explicit NobodyCopy(const QString &strExecutable)
         : m_folder(otherUserTemp(QStringLiteral("nobody-copy")))
     {
-        const QFileDevice::Permissions everyone =
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOther;
         const QString strCopy = m_folder.filePath(QStringLiteral("program"));
         if (m_folder.isValid() && QFile::setPermissions(m_folder.path(), everyone)
             && QFile::copy(strExecutable, strCopy) && QFile::setPermissions(strCopy, everyone))

@@ -64,5 +64,6 @@ inline bool passesAsNobody(const QString &strTestClass, const QString &strCase, 
     const QString strFunction = strCase.section(QLatin1Char(':'), 0, 0);
     const QString strRow = strCase.section(QLatin1Char(':'), 1);
     return bFinished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-           && rOutput.contains(QStringLiteral("PASS   : %1::%2(%3)").arg(strTestClass, strFunction, strRow));
+        && rOutput.contains(
+            QStringLiteral("PASS   : %1::%2(%3)").arg(strTestClass, strFunction, strRow));
 }

@@ -53,7 +53,7 @@ bool WaitForPreviewExposed(const CWnd *pPreview)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
     return pWindow && QTest::qWaitForWindowExposed(pWindow->window())
-           && QTest::qWaitFor([pWindow]() { return pWindow->isVisible(); });
+        && QTest::qWaitFor([pWindow]() { return pWindow->isVisible(); });
 }
 
 QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs)

@@ -6,13 +6,14 @@
 // preview's client size in the screen's device pixels, which are the logical ones at scale 1
 // (QImage::Format_RGB32, top row first). It reads the window system's
 // pixels of the top-level window where the preview shows, so it sees what the last swap
-// showed and draws nothing itself: to read a frame of the current state, repaint first (RedrawWindow, or a
-// handler that repaints). A preview without a window, or one not yet exposed on the screen
-// (see WaitForPreviewExposed), gives a null image. The pixels are the screen's: at 24 bits
-// of depth each channel is the frame's 8-bit value.
+// showed and draws nothing itself: to read a frame of the current state, repaint first
+// (RedrawWindow, or a handler that repaints). A preview without a window, or one not yet exposed on
+// the screen (see WaitForPreviewExposed), gives a null image. The pixels are the screen's: at 24
+// bits of depth each channel is the frame's 8-bit value.
 //
 // WaitForPreviewExposed(pPreview): waits (up to Qt Test's default 5 s) until the preview's
-// top-level window is on the screen and the preview shown in it; false when it never comes or there is no window.
+// top-level window is on the screen and the preview shown in it; false when it never comes or there
+// is no window.
 //
 // RedrawnPreviewFrame(pPreview): repaints the preview and reads back that very frame. Being
 // on the screen is not the end of the window system's work on the window: its last size

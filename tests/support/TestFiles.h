@@ -10,7 +10,8 @@
 inline bool writeFile(const QString &strPath, const QByteArray &bytes)
 {
     QFile file(strPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // strPath's bytes, or "(unreadable)".

@@ -6,11 +6,11 @@
 #include <QStyleFactory>
 #include <QTest>
 
-#define VELTO_TEST_MAIN(TestObject)                                                                \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        QApplication application(argc, argv);                                                      \
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));                   \
-        TestObject test;                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                    \
+#define VELTO_TEST_MAIN(TestObject) \
+    int main(int argc, char **argv) \
+    { \
+        QApplication application(argc, argv); \
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); \
+        TestObject test; \
+        return QTest::qExec(&test, argc, argv); \
     }

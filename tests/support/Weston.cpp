@@ -13,14 +13,15 @@ namespace {
 bool near(QRgb a, QRgb b, int nTolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= nTolerance
-            && std::abs(qGreen(a) - qGreen(b)) <= nTolerance
-            && std::abs(qBlue(a) - qBlue(b)) <= nTolerance;
+        && std::abs(qGreen(a) - qGreen(b)) <= nTolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= nTolerance;
 }
 
 bool sameAt(const QImage &shot, const QImage &picture, const QPoint &origin, int nStep)
 {
     for (int y = 0; y < picture.height(); y += nStep) {
-        const QRgb *pShot = reinterpret_cast<const QRgb *>(shot.constScanLine(origin.y() + y)) + origin.x();
+        const QRgb *pShot
+            = reinterpret_cast<const QRgb *>(shot.constScanLine(origin.y() + y)) + origin.x();
         const QRgb *pPicture = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); x += nStep) {
             if (!near(pShot[x], pPicture[x], 2))
@@ -33,12 +34,12 @@ bool sameAt(const QImage &shot, const QImage &picture, const QPoint &origin, int
 } // namespace
 
 Weston::Weston(const QString &strFolder, int nScale, bool bXWayland)
-    : m_strFolder(strFolder)
-    , m_strRuntime(strFolder + QStringLiteral("/runtime"))
-    , m_strLog(strFolder + QStringLiteral("/weston.log"))
-    , m_strSocket(QStringLiteral("velto-test-%1").arg(QCoreApplication::applicationPid()))
-    , m_nScale(nScale)
-    , m_bXWayland(bXWayland)
+    : m_strFolder(strFolder),
+      m_strRuntime(strFolder + QStringLiteral("/runtime")),
+      m_strLog(strFolder + QStringLiteral("/weston.log")),
+      m_strSocket(QStringLiteral("velto-test-%1").arg(QCoreApplication::applicationPid())),
+      m_nScale(nScale),
+      m_bXWayland(bXWayland)
 {
 }
 
@@ -64,8 +65,10 @@ bool Weston::Start()
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments = { QStringLiteral("--backend=headless-backend.so"),
-                              QStringLiteral("--use-gl"), QStringLiteral("--debug"),
-                              QStringLiteral("--idle-time=0"), QStringLiteral("--width=1024"),
+                              QStringLiteral("--use-gl"),
+                              QStringLiteral("--debug"),
+                              QStringLiteral("--idle-time=0"),
+                              QStringLiteral("--width=1024"),
                               QStringLiteral("--height=768"),
                               QStringLiteral("--scale=%1").arg(m_nScale),
                               QStringLiteral("--socket=") + m_strSocket,
@@ -78,18 +81,20 @@ bool Weston::Start()
     const QString strSocket = m_strRuntime + QLatin1Char('/') + m_strSocket;
     // What came of the wait is read from the state after it: a running server with its
     // socket counts, even if its X display was slow to show.
-    static_cast<void>(QTest::qWaitFor([&]() {
-        return m_process.state() == QProcess::NotRunning
-               || (QFile::exists(strSocket) && (!m_bXWayland || !XDisplay().isEmpty()));
-    }, 20000));
+    static_cast<void>(QTest::qWaitFor(
+        [&]() {
+            return m_process.state() == QProcess::NotRunning
+                || (QFile::exists(strSocket) && (!m_bXWayland || !XDisplay().isEmpty()));
+        },
+        20000));
     return m_process.state() != QProcess::NotRunning && QFile::exists(strSocket);
 }
 
 QString Weston::Log()
 {
     QFile file(m_strLog);
-    const QString strLog =
-            file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    const QString strLog
+        = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
     return strLog + QString::fromLocal8Bit(m_process.readAll()) + m_process.errorString();
 }
 

@@ -18,7 +18,8 @@ XServer::XServer(const QString &strScreen)
     }
     QByteArray number;
     const QDeadlineTimer deadline(10000);
-    while (!number.contains('\n') && m_server.state() == QProcess::Running && !deadline.hasExpired()) {
+    while (!number.contains('\n') && m_server.state() == QProcess::Running
+           && !deadline.hasExpired()) {
         m_server.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
         number += m_server.readAllStandardOutput();
     }
@@ -36,16 +37,15 @@ XServer::XServer(const QString &strScreen)
 QString XServer::statusText()
 {
     const QString strState = m_server.state() == QProcess::Running
-            ? QStringLiteral("Xvfb %1 still runs").arg(m_strDisplay)
-            : QStringLiteral("Xvfb %1 has ended (status %2)").arg(m_strDisplay).arg(m_server.exitCode());
+        ? QStringLiteral("Xvfb %1 still runs").arg(m_strDisplay)
+        : QStringLiteral("Xvfb %1 has ended (status %2)")
+              .arg(m_strDisplay)
+              .arg(m_server.exitCode());
     const QString strError = QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed();
     return strError.isEmpty() ? strState : strState + QStringLiteral("; its stderr:\n") + strError;
 }
 
-XServer::~XServer()
-{
-    stop();
-}
+XServer::~XServer() { stop(); }
 
 void XServer::stop()
 {

@@ -23,18 +23,23 @@ void TestChildWait::waitEndsWithItsReason_data()
     QTest::addColumn<QStringList>("said");
 
     // Timeouts far above what the child needs to end, so only the end can explain the answer.
-    QTest::newRow("condition holds") << "sh" << "sleep 5" << true << 10000 << QStringList();
+    QTest::newRow("condition holds") << "sh"
+                                     << "sleep 5" << true << 10000 << QStringList();
     QTest::newRow("child exits first")
-        << "sh" << "echo 'qt.qpa.xcb: could not connect to display :9' >&2; exit 1" << false << 60000
-        << QStringList { "sh exited with status 1", "could not connect to display :9" };
+        << "sh"
+        << "echo 'qt.qpa.xcb: could not connect to display :9' >&2; exit 1" << false << 60000
+        << QStringList{ "sh exited with status 1", "could not connect to display :9" };
     QTest::newRow("child killed first")
-        << "sh" << "kill -KILL $$" << false << 60000
-        << QStringList { "sh ended by a signal", "nothing on stderr" };
+        << "sh"
+        << "kill -KILL $$" << false << 60000
+        << QStringList{ "sh ended by a signal", "nothing on stderr" };
     QTest::newRow("child never starts")
-        << "/nonexistent/velto" << "" << false << 60000 << QStringList { "velto did not start" };
+        << "/nonexistent/velto"
+        << "" << false << 60000 << QStringList{ "velto did not start" };
     QTest::newRow("child runs past the timeout")
-        << "sh" << "echo starting >&2; sleep 10" << false << 500
-        << QStringList { "sh still runs", "within 500 ms", "starting" };
+        << "sh"
+        << "echo starting >&2; sleep 10" << false << 500
+        << QStringList{ "sh still runs", "within 500 ms", "starting" };
 }
 
 void TestChildWait::waitEndsWithItsReason()
@@ -47,7 +52,8 @@ void TestChildWait::waitEndsWithItsReason()
 
     QProcess child;
     child.start(program, { QStringLiteral("-c"), script });
-    const QString strWhy = waitWhileRunning(child, [holds]() { return holds; }, timeout);
+    const QString strWhy = waitWhileRunning(
+        child, [holds]() { return holds; }, timeout);
 
     if (said.isEmpty())
         QCOMPARE(strWhy, QString());

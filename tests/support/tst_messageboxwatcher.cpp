@@ -42,7 +42,7 @@ void TestMessageBoxWatcher::unexpectedBoxFailsTheTest()
     // A change outside an exchange makes the view read the box and complain.
     form.edit(IDC_AMB_R)->setText(QStringLiteral("x"));
 
-    QCOMPARE(form.unexpectedBoxes(), QStringList { QStringLiteral("Please enter a number.") });
+    QCOMPARE(form.unexpectedBoxes(), QStringList{ QStringLiteral("Please enter a number.") });
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -53,7 +53,7 @@ void TestMessageBoxWatcher::expectedBoxIsTheCloserToAnswer()
 
     form.edit(IDC_AMB_R)->setText(QStringLiteral("x"));
 
-    QCOMPARE(closer.texts, QStringList { QStringLiteral("Please enter a number.") });
+    QCOMPARE(closer.texts, QStringList{ QStringLiteral("Please enter a number.") });
     QCOMPARE(form.unexpectedBoxes(), QStringList());
 }
 
@@ -64,7 +64,7 @@ void TestMessageBoxWatcher::unexpectedSaveAsFailsTheTest()
     QEXPECT_FAIL("", "the watcher reports the dialog that nobody expected", Continue);
     saveUntitled(fixture);
 
-    QCOMPARE(fixture.unexpectedFileDialogs(), QStringList { QStringLiteral("Save As") });
+    QCOMPARE(fixture.unexpectedFileDialogs(), QStringList{ QStringLiteral("Save As") });
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // Closed as a user's Cancel: nothing was saved.
     QCOMPARE(fixture.title(), QStringLiteral("Untitled - velto"));

@@ -12,10 +12,7 @@
 namespace {
 
 // The float one step below the one nearest to fValue, where scaling by the float 0.01 lands.
-float justBelow(float fValue)
-{
-    return std::nextafter(fValue, 0.0f);
-}
+float justBelow(float fValue) { return std::nextafter(fValue, 0.0f); }
 
 } // namespace
 

@@ -75,8 +75,8 @@ void TestNumberText::floatToTextMatchesPrintfForEverySliderValue()
 {
     // The boxes must show exactly what C's "%g" shows for whatever a slider can produce.
     for (int nPos = 0; nPos <= 128; ++nPos) {
-        const float values[] = { static_cast<float>(nPos * static_cast<double>(0.01f)),
-                                 static_cast<float>(nPos) };
+        const float values[]
+            = { static_cast<float>(nPos * static_cast<double>(0.01f)), static_cast<float>(nPos) };
         for (float fValue : values) {
             char szExpected[64];
             std::snprintf(szExpected, sizeof(szExpected), "%g", static_cast<double>(fValue));
@@ -165,9 +165,9 @@ void TestNumberText::commaLocaleIsIgnored()
     QTemporaryDir localeDir;
     QVERIFY(localeDir.isValid());
     QProcess localedef;
-    localedef.start(strLocaledef, { QStringLiteral("-i"), QStringLiteral("de_DE"),
-                                    QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                    localeDir.filePath(QStringLiteral("de_DE.UTF-8")) });
+    localedef.start(strLocaledef,
+                    { QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                      QStringLiteral("UTF-8"), localeDir.filePath(QStringLiteral("de_DE.UTF-8")) });
     QVERIFY(localedef.waitForFinished(60000));
 
     const std::string strSavedLocale = std::setlocale(LC_NUMERIC, nullptr);

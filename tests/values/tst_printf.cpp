@@ -28,9 +28,9 @@ void TestPrintf::format_data()
     QTest::addColumn<int>("bufferSize");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("texts in order") << QByteArray("GLfloat %s=%sf;") << QByteArray("shine")
-                                    << QByteArray("76.8") << 101
-                                    << QByteArray("GLfloat shine=76.8f;");
+    QTest::newRow("texts in order")
+        << QByteArray("GLfloat %s=%sf;") << QByteArray("shine") << QByteArray("76.8") << 101
+        << QByteArray("GLfloat shine=76.8f;");
     QTest::newRow("empty text") << QByteArray("[%s]") << QByteArray("") << QByteArray("unused")
                                 << 101 << QByteArray("[]");
     QTest::newRow("percent sign") << QByteArray("100%% %s") << QByteArray("sure")
@@ -38,16 +38,16 @@ void TestPrintf::format_data()
     QTest::newRow("escaped percent before s takes no text")
         << QByteArray("%%s %s") << QByteArray("first") << QByteArray("unused") << 101
         << QByteArray("%s first");
-    QTest::newRow("line end kept") << QByteArray("%s\r\n") << QByteArray("a") << QByteArray("")
-                                   << 101 << QByteArray("a\r\n");
-    QTest::newRow("exactly fits") << QByteArray("%s%s") << QByteArray("abcd")
-                                  << QByteArray("efg") << 8 << QByteArray("abcdefg");
+    QTest::newRow("line end kept")
+        << QByteArray("%s\r\n") << QByteArray("a") << QByteArray("") << 101 << QByteArray("a\r\n");
+    QTest::newRow("exactly fits") << QByteArray("%s%s") << QByteArray("abcd") << QByteArray("efg")
+                                  << 8 << QByteArray("abcdefg");
     QTest::newRow("cut inside a text") << QByteArray("%s%s") << QByteArray("abcd")
                                        << QByteArray("efgh") << 8 << QByteArray("abcdefg");
-    QTest::newRow("cut inside the format") << QByteArray("abcdefghij") << QByteArray("")
-                                           << QByteArray("") << 5 << QByteArray("abcd");
-    QTest::newRow("room for the zero only") << QByteArray("%s") << QByteArray("abc")
-                                            << QByteArray("") << 1 << QByteArray("");
+    QTest::newRow("cut inside the format")
+        << QByteArray("abcdefghij") << QByteArray("") << QByteArray("") << 5 << QByteArray("abcd");
+    QTest::newRow("room for the zero only")
+        << QByteArray("%s") << QByteArray("abc") << QByteArray("") << 1 << QByteArray("");
 }
 
 void TestPrintf::format()
