@@ -77,21 +77,6 @@ QString boxesOf(const Material &values)
         + boxTexts(values.specular) + ' ' + boxText(values.shininess);
 }
 
-int pixelsApart(const QImage &left, const QImage &right)
-{
-    int nApart = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb a = left.pixel(x, y);
-            const QRgb b = right.pixel(x, y);
-            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2
-                || qAbs(qBlue(a) - qBlue(b)) > 2)
-                ++nApart;
-        }
-    }
-    return nApart;
-}
-
 } // namespace
 
 // velto --from FILE: the editor starts with the file's material in every control and in the
@@ -145,7 +130,7 @@ void TestFromMaterial::showsTheFilesMaterial()
     QCOMPARE(render.nExitCode, 0);
     const QImage drawn = readPicture(strPicture);
     QCOMPARE(shown.size(), drawn.size());
-    const int nApart = pixelsApart(shown, drawn);
+    const int nApart = PixelsApart(shown, drawn);
     QVERIFY2(nApart * 100 <= drawn.width() * drawn.height(), qPrintable(QString::number(nApart)));
 }
 

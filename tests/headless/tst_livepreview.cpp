@@ -8,27 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// How many pixels differ by more than 2 in any channel.
-int pixelsApart(const QImage &left, const QImage &right)
-{
-    int nApart = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb a = left.pixel(x, y);
-            const QRgb b = right.pixel(x, y);
-            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2
-                || qAbs(qBlue(a) - qBlue(b)) > 2) {
-                ++nApart;
-            }
-        }
-    }
-    return nApart;
-}
-
-} // namespace
-
 // The picture drawn without a display against the editor's own preview under Xvfb: the
 // default size is the preview's, and the same settings give the same frame.
 class TestLivePreview : public QObject
@@ -101,7 +80,7 @@ void TestLivePreview::headlessEqualsLive()
     const QImage headless = readPicture(strPath);
 
     QCOMPARE(headless.size(), live.size());
-    const int nApart = pixelsApart(headless, live);
+    const int nApart = PixelsApart(headless, live);
     QVERIFY2(nApart * 100 <= live.width() * live.height(),
              qPrintable(QStringLiteral("%1 pixels of %2 differ")
                             .arg(nApart)

@@ -92,3 +92,18 @@ QRect ExtentOf(const QImage &image, QRgb background)
     }
     return extent;
 }
+
+int PixelsApart(const QImage &left, const QImage &right)
+{
+    int nApart = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb a = left.pixel(x, y);
+            const QRgb b = right.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2
+                || qAbs(qBlue(a) - qBlue(b)) > 2)
+                ++nApart;
+        }
+    }
+    return nApart;
+}

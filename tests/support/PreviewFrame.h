@@ -24,6 +24,9 @@
 // a read-back whose size is not the window's, starts the round again. Null when no settled
 // frame came within nTimeoutMs.
 //
+// PixelsApart(left, right): how many pixels of two pictures of one size differ by more than 2
+// in any channel, the room a render and the screen's copy of it may differ by.
+//
 // ExtentOf(image, background): the smallest rectangle that holds every pixel of image that
 // is not the background colour; empty when there is none.
 
@@ -37,3 +40,4 @@ QImage PreviewFrame(const CWnd *pPreview);
 bool WaitForPreviewExposed(const CWnd *pPreview);
 QImage RedrawnPreviewFrame(CWnd *pPreview, int nTimeoutMs = 5000);
 QRect ExtentOf(const QImage &image, QRgb background);
+int PixelsApart(const QImage &left, const QImage &right);
