@@ -4,7 +4,6 @@
 #include "platform/window/Wnd.h"
 
 #include "platform/window/QtHandle.h"
-#include "platform/window/WndText_p.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -28,21 +27,20 @@ const char *textProperty(const QWidget *pWidget)
     return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
 }
 
-} // namespace
-
-// Laying out the whole code text was most of a slider step.
+// Gives pPlain strNew as setPlainText would leave it (caret and view at the start, nothing to
+// undo, not modified), but lays out again only the lines that differ: laying out the whole
+// code text was most of a slider step.
 void AfxReplacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
 {
     QTextDocument *pDocument = pPlain->document();
     const QString strOld = pDocument->toPlainText();
-    const int nCommon = static_cast<int>(std::min(strOld.size(), strNew.size()));
-    int nPrefix = 0;
-    while (nPrefix < nCommon && strOld[nPrefix] == strNew[nPrefix])
-        ++nPrefix;
-    int nSuffix = 0;
-    while (nSuffix < nCommon - nPrefix
-           && strOld[strOld.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
-        ++nSuffix;
+    const auto start
+        = std::mismatch(strOld.cbegin(), strOld.cend(), strNew.cbegin(), strNew.cend());
+    const int nPrefix = static_cast<int>(start.first - strOld.cbegin());
+    // The common end stops short of the common start in either text.
+    const auto end = std::mismatch(strOld.crbegin(), strOld.crend() - nPrefix, strNew.crbegin(),
+                                   strNew.crend() - nPrefix);
+    const int nSuffix = static_cast<int>(end.first - strOld.crbegin());
     const bool bUndo = pDocument->isUndoRedoEnabled();
     // Turning undo off also empties its history, as a new text does.
     pDocument->setUndoRedoEnabled(false);
@@ -60,6 +58,8 @@ void AfxReplacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
         || pPlain->horizontalScrollBar()->value() != 0)
         pPlain->moveCursor(QTextCursor::Start);
 }
+
+} // namespace
 
 void CWnd::GetWindowText(CString &rString) const
 {
