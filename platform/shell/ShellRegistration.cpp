@@ -267,6 +267,15 @@ bool installedEntryRuns(const std::string &strApp, const std::string &strExecuta
     return false;
 }
 
+// The lines, each ended by a newline.
+std::string joinedLines(const std::vector<std::string> &lines)
+{
+    std::string strText;
+    for (const std::string &strLine : lines)
+        strText += strLine + '\n';
+    return strText;
+}
+
 } // namespace
 
 CShellRegistration::CShellRegistration(const std::string &strAppName,
@@ -321,50 +330,37 @@ std::string CShellRegistration::DesktopEntry() const
     const std::string strOpen = ExecLine(m_strExecutable, "%f");
     if (strOpen.empty())
         return std::string();
-    std::string strText = "[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Version=1.4\n"
-                          "Name="
-        + m_strTypeName
-        + "\n"
-          "Icon="
-        + m_strAppName
-        + "\n"
-          "Exec="
-        + strOpen
-        + "\n"
-          "Terminal=false\n"
-          "Categories=Graphics;3DGraphics;\n"
-          "MimeType="
-        + MimeType() + ";\n";
-    if (m_bCompat) {
-        strText += "Actions=Print;\n"
-                   "\n"
-                   "[Desktop Action Print]\n"
-                   "Name=Print\n"
-                   "Exec="
-            + ExecLine(m_strExecutable, "--print %f") + "\n";
-    }
-    return strText;
+    std::vector<std::string> lines = {
+        "[Desktop Entry]",
+        "Type=Application",
+        "Version=1.4",
+        "Name=" + m_strTypeName,
+        "Icon=" + m_strAppName,
+        "Exec=" + strOpen,
+        "Terminal=false",
+        "Categories=Graphics;3DGraphics;",
+        "MimeType=" + MimeType() + ";",
+    };
+    if (m_bCompat)
+        lines.insert(lines.end(),
+                     { "Actions=Print;", "", "[Desktop Action Print]", "Name=Print",
+                       "Exec=" + ExecLine(m_strExecutable, "--print %f") });
+    return joinedLines(lines);
 }
 
 std::string CShellRegistration::MimePackage(bool bWithGlob) const
 {
-    std::string strText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<!-- Document type "
-        + m_strTypeId + ", registered by " + m_strAppName
-        + " -->\n"
-          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-          "  <mime-type type=\""
-        + MimeType()
-        + "\">\n"
-          "    <comment>"
-        + m_strTypeLabel + "</comment>\n";
+    std::vector<std::string> lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<!-- Document type " + m_strTypeId + ", registered by " + m_strAppName + " -->",
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">",
+        "  <mime-type type=\"" + MimeType() + "\">",
+        "    <comment>" + m_strTypeLabel + "</comment>",
+    };
     if (bWithGlob && !m_strExtension.empty())
-        strText += "    <glob pattern=\"*" + m_strExtension + "\"/>\n";
-    strText += "  </mime-type>\n"
-               "</mime-info>\n";
-    return strText;
+        lines.push_back("    <glob pattern=\"*" + m_strExtension + "\"/>");
+    lines.insert(lines.end(), { "  </mime-type>", "</mime-info>" });
+    return joinedLines(lines);
 }
 
 bool CShellRegistration::GlobOwnedByOther(const std::vector<std::string> &strDataDirs) const
