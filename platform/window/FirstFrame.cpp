@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,18 +18,13 @@ namespace {
 
 int takeDescriptor()
 {
-    const char *pszFd = std::getenv("VELTO_FIRST_FRAME_FD");
-    if (!pszFd || !*pszFd)
-        return -1;
-    char *pEnd = nullptr;
-    errno = 0;
-    const long nFd = std::strtol(pszFd, &pEnd, 10);
-    if (errno != 0 || *pEnd || nFd < 0 || nFd > 65535
-        || ::fcntl(static_cast<int>(nFd), F_GETFD) < 0)
+    bool bSet = false;
+    const int nFd = qEnvironmentVariableIntValue("VELTO_FIRST_FRAME_FD", &bSet);
+    if (!bSet || nFd < 0 || ::fcntl(nFd, F_GETFD) < 0)
         return -1;
     // Programs the editor starts must not hold the benchmark's pipe open.
-    ::fcntl(static_cast<int>(nFd), F_SETFD, FD_CLOEXEC);
-    return static_cast<int>(nFd);
+    ::fcntl(nFd, F_SETFD, FD_CLOEXEC);
+    return nFd;
 }
 
 int g_nDescriptor = takeDescriptor();
