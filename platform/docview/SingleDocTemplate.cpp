@@ -20,6 +20,16 @@ CFrameWnd *frameOf(const CDocument *pDocument)
     return pView ? pView->GetParentFrame() : nullptr;
 }
 
+// A new object of pClass when it is a T; null, with nothing left over, when it is not.
+template<typename T> T *createAs(const CRuntimeClass *pClass)
+{
+    CCmdTarget *pObject = pClass ? pClass->CreateObject() : nullptr;
+    auto *pTyped = dynamic_cast<T *>(pObject);
+    if (!pTyped)
+        delete pObject;
+    return pTyped;
+}
+
 } // namespace
 
 CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, const CRuntimeClass *pDocClass,
@@ -55,27 +65,12 @@ void CSingleDocTemplate::RemoveDocument(CDocument *pDocument)
         m_pOnlyDoc = nullptr;
 }
 
-CFrameWnd *CSingleDocTemplate::CreateNewFrame(CDocument *pDocument)
-{
-    CCmdTarget *pObject = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
-    auto *pFrame = dynamic_cast<CFrameWnd *>(pObject);
-    if (!pFrame) {
-        delete pObject;
-        return nullptr;
-    }
-    CCreateContext context{ m_pViewClass, pDocument };
-    // A frame that fails deletes itself.
-    return pFrame->LoadFrame(m_nIDResource, &context) ? pFrame : nullptr;
-}
-
 CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
 {
     const bool bDocumentCreated = !m_pOnlyDoc;
     if (bDocumentCreated) {
-        CCmdTarget *pObject = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
-        m_pOnlyDoc = dynamic_cast<CDocument *>(pObject);
+        m_pOnlyDoc = createAs<CDocument>(m_pDocClass);
         if (!m_pOnlyDoc) {
-            delete pObject;
             AfxMessageBox("Failed to create the document.");
             return nullptr;
         }
@@ -84,8 +79,13 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
     CDocument *pDocument = m_pOnlyDoc;
     CFrameWnd *pFrame = frameOf(pDocument);
     const bool bFrameCreated = !pFrame;
-    if (bFrameCreated)
-        pFrame = CreateNewFrame(pDocument);
+    if (bFrameCreated) {
+        pFrame = createAs<CFrameWnd>(m_pFrameClass);
+        CCreateContext context{ m_pViewClass, pDocument };
+        // A frame that fails deletes itself.
+        if (pFrame && !pFrame->LoadFrame(m_nIDResource, &context))
+            pFrame = nullptr;
+    }
     const auto abandon = [&]() {
         if (bFrameCreated && pFrame)
             pFrame->DestroyWindow();

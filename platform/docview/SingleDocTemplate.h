@@ -15,7 +15,6 @@
 
 struct CRuntimeClass;
 class CDocument;
-class CFrameWnd;
 
 class CSingleDocTemplate
 {
@@ -50,8 +49,6 @@ public:
     void RemoveDocument(CDocument *pDocument);
 
 private:
-    CFrameWnd *CreateNewFrame(CDocument *pDocument);
-
     UINT m_nIDResource;
     const CRuntimeClass *m_pDocClass;
     const CRuntimeClass *m_pFrameClass;
