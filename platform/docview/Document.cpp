@@ -22,7 +22,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-QString pathOf(LPCSTR lpszPathName) { return QString::fromUtf8(lpszPathName ? lpszPathName : ""); }
+// A text of the program's (UTF-8; a null one is empty) as Qt takes it.
+QString qtText(LPCSTR lpszText) { return QString::fromUtf8(lpszText ? lpszText : ""); }
 
 // Why strPath cannot be used as a document file; empty when nothing speaks against it yet.
 QString obstacle(const QString &strPath)
@@ -90,7 +91,7 @@ void CDocument::SetTitle(LPCSTR lpszTitle)
 
 void CDocument::SetPathName(LPCSTR lpszPathName)
 {
-    const QFileInfo info(pathOf(lpszPathName));
+    const QFileInfo info(qtText(lpszPathName));
     m_strPathName = info.absoluteFilePath().toUtf8().constData();
     SetTitle(info.fileName().toUtf8().constData());
 }
@@ -116,7 +117,7 @@ BOOL CDocument::OnNewDocument()
 
 BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 {
-    QFile file(pathOf(lpszPathName));
+    QFile file(qtText(lpszPathName));
     // Nothing of the document changes until the file is open.
     if (!openOrReport(file, QIODevice::ReadOnly, "Cannot open"))
         return FALSE;
@@ -127,7 +128,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
-    QFile file(pathOf(lpszPathName));
+    QFile file(qtText(lpszPathName));
     // Appending truncates nothing and makes a missing file.
     if (!openOrReport(file, QIODevice::WriteOnly | QIODevice::Append, "Cannot save"))
         return FALSE;
@@ -142,19 +143,18 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 
 void CDocument::OnFileSave()
 {
-    QString strPath = QString::fromUtf8(static_cast<const char *>(m_strPathName));
+    QString strPath = qtText(m_strPathName);
     if (strPath.isEmpty()) {
         CString strFilter;
         CString strExt;
         m_pDocTemplate->GetDocString(strFilter, CSingleDocTemplate::filterName);
         m_pDocTemplate->GetDocString(strExt, CSingleDocTemplate::filterExt);
-        const QString strExtension = QString::fromUtf8(static_cast<const char *>(strExt));
+        const QString strExtension = qtText(strExt);
         CWinApp *pApp = AfxGetApp();
         const AfxModalOwner owner(AfxWidget(pApp ? pApp->m_pMainWnd : nullptr));
-        strPath = QFileDialog::getSaveFileName(
-            owner.Owner(), QStringLiteral("Save As"),
-            QString::fromUtf8(static_cast<const char *>(m_strTitle)) + strExtension,
-            QString::fromUtf8(static_cast<const char *>(strFilter)));
+        strPath
+            = QFileDialog::getSaveFileName(owner.Owner(), QStringLiteral("Save As"),
+                                           qtText(m_strTitle) + strExtension, qtText(strFilter));
         if (strPath.isEmpty())
             return;
         if (QFileInfo(strPath).suffix().isEmpty() && !strExtension.isEmpty())
