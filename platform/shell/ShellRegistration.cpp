@@ -1,5 +1,7 @@
 #include "platform/shell/ShellRegistration.h"
 
+#include "platform/core/Resource.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,6 @@
 #include <functional>
 
 namespace {
-
-// The sizes of the PNG renderings in the resources (":/icons/<name>-<N>.png").
-const int g_iconSizes[] = { 16, 32, 48, 64, 128, 256 };
 
 std::string docField(const std::string &strDocString, int nField)
 {
