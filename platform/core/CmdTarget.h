@@ -85,13 +85,18 @@ protected:
     return &messageMap; \
     }
 
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    { WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), \
+// An entry whose handler returns nothing: call is the handler with its arguments, which it
+// makes of wParam and lParam.
+#define AFX_MSGMAP_CALL(message, code, id, call) \
+    { static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id), \
       [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, \
          [[maybe_unused]] LPARAM lParam) -> LRESULT { \
-          static_cast<ThisClass *>(pTarget)->memberFxn(); \
+          static_cast<ThisClass *>(pTarget)->call; \
           return 0; \
       } },
+
+#define ON_CONTROL(wNotifyCode, id, memberFxn) \
+    AFX_MSGMAP_CALL(WM_COMMAND, wNotifyCode, id, memberFxn())
 
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

@@ -29,8 +29,5 @@ public:
 };
 
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \
-    { WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT { \
-          static_cast<ThisClass *>(pTarget)->memberFxn(reinterpret_cast<CCmdUI *>(lParam)); \
-          return 0; \
-      } },
+    AFX_MSGMAP_CALL(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, \
+                    memberFxn(reinterpret_cast<CCmdUI *>(lParam)))

@@ -142,15 +142,7 @@ CScrollBar *AfxScrollBarFromHandle(HWND hWnd);
 // Ends the mouse capture of whichever window has it.
 BOOL ReleaseCapture();
 
-// A message whose handler returns nothing: call is the handler with its arguments, which
-// it makes of wParam and lParam.
-#define AFX_ON_MESSAGE_CALL(message, call) \
-    { message, 0, 0, \
-      [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, \
-         [[maybe_unused]] LPARAM lParam) -> LRESULT { \
-          static_cast<ThisClass *>(pTarget)->call; \
-          return 0; \
-      } },
+#define AFX_ON_MESSAGE_CALL(message, call) AFX_MSGMAP_CALL(message, 0, 0, call)
 
 #define ON_WM_HSCROLL() \
     AFX_ON_MESSAGE_CALL(WM_HSCROLL, \
