@@ -428,7 +428,8 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     bool bMimeChanged = false;
     bool bDesktopChanged = false;
     if (bInstalled) {
-        const auto everything = [](const QString &, const QByteArray &) {
+        const auto everything = []([[maybe_unused]] const QString &strRelative,
+                                   [[maybe_unused]] const QByteArray &content) {
             return true;
         };
         removedFrom += removeRecorded(strHome, record, everything);
