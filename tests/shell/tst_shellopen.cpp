@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -107,6 +108,52 @@ QByteArray makeFile(const QTemporaryDir &dir, const QString &strName)
     return QFile::encodeName(file.fileName());
 }
 
+// This process's descriptor table filled, under a limit lowered to a little above what it
+// holds, but for nFree descriptors; all given back, limit and all, as it goes. Copies rather
+// than connections fill it, so the count is exact whatever the process was started with.
+class DescriptorsUsedUp
+{
+public:
+    explicit DescriptorsUsedUp(int nFree)
+    {
+        if (::getrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            return;
+        int nOpen = 0;
+        for (int nFd = 0; nFd < 4096; ++nFd)
+            nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
+        rlimit tight = m_saved;
+        tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(nOpen + 64), m_saved.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+            return;
+        m_bLimited = true;
+        for (int nFd = ::dup(0); nFd >= 0; nFd = ::dup(0))
+            m_fillers.push_back(nFd);
+        for (int i = 0; i < nFree && !m_fillers.empty(); ++i) {
+            ::close(m_fillers.back());
+            m_fillers.pop_back();
+        }
+    }
+    ~DescriptorsUsedUp() { release(); }
+    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
+    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
+
+    bool filled() const { return m_bLimited && !m_fillers.empty(); }
+    void release()
+    {
+        for (int nFd : m_fillers)
+            ::close(nFd);
+        m_fillers.clear();
+        if (m_bLimited)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        m_bLimited = false;
+    }
+
+private:
+    rlimit m_saved{};
+    bool m_bLimited = false;
+    std::vector<int> m_fillers;
+};
+
 } // namespace
 
 class TestShellOpen : public QObject
@@ -138,6 +185,7 @@ private slots:
     void otherMessagesAreIgnored_data();
     void otherMessagesAreIgnored();
     void staleSocketDoesNotBlockTheNextStart();
+    void secondServerLeavesTheFirstServing_data();
     void secondServerLeavesTheFirstServing();
     void openingsDoNotNest();
     void closingRemovesTheSocket();
@@ -533,31 +581,16 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     QVERIFY(server.Listen());
     const QByteArray path = socketPath();
     // Leave this process exactly one descriptor, for a client: the server's accept then
-    // finds none. Filling the table with copies, rather than with connections, keeps the
-    // count exact whatever descriptors the process was started with.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    int nOpen = 0;
-    for (int nFd = 0; nFd < 4096; ++nFd)
-        nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
-    rlimit tight = saved;
-    tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(nOpen + 64), saved.rlim_max);
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<int> fillers;
-    for (int nFd = ::dup(0); nFd >= 0; nFd = ::dup(0))
-        fillers.push_back(nFd);
-    QVERIFY(!fillers.empty());
-    ::close(fillers.back());
-    fillers.pop_back();
+    // finds none.
+    DescriptorsUsedUp usedUp(1);
+    QVERIFY(usedUp.filled());
     const int nClient = connectRaw(path);
     for (int i = 0; i < 50 && server.IsListening(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool bClosed = !server.IsListening();
     if (nClient >= 0)
         ::close(nClient);
-    for (int nFd : fillers)
-        ::close(nFd);
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    usedUp.release();
     QVERIFY2(nClient >= 0, "the one descriptor left did not reach the server");
     QVERIFY2(bClosed, "the server outlived the descriptors' end: nothing to heal");
     // Within a few seconds it serves again.
@@ -675,15 +708,34 @@ void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
     QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
+void TestShellOpen::secondServerLeavesTheFirstServing_data()
+{
+    QTest::addColumn<bool>("descriptorsLeft");
+    QTest::newRow("descriptors to spare") << true;
+    // It cannot ask whether the first listens, nor listen itself: the first's socket stays.
+    QTest::newRow("no descriptor left") << false;
+}
+
 void TestShellOpen::secondServerLeavesTheFirstServing()
 {
+    QFETCH(bool, descriptorsLeft);
     CShellOpenServer first;
     QVERIFY(first.Listen());
-    CShellOpenServer second;
-    QVERIFY(!second.Listen());
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("first.mat"));
+    {
+        std::optional<DescriptorsUsedUp> usedUp;
+        if (!descriptorsLeft) {
+            usedUp.emplace(0);
+            QVERIFY(usedUp->filled());
+        }
+        CShellOpenServer second;
+        QVERIFY(!second.Listen());
+        // Nor can a start hand its file over then: it opens the file itself.
+        if (!descriptorsLeft)
+            QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
+    }
     QVERIFY(first.IsListening());
     QVERIFY(S_ISSOCK(modeOf(socketPath())));
-    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("first.mat"));
     HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());
