@@ -106,12 +106,13 @@ CShellOpenServer::OpenHandler &openHandler()
 }
 
 // Whether an editor listens at address: a connection is taken, or waits for room in a
-// backlog that is full.
+// backlog that is full. Without a socket to ask with there is no telling, and the answer is
+// yes: the file at address may be a running editor's, which a no would remove.
 bool probeListener(const sockaddr_un &address)
 {
     const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (nSocket < 0)
-        return false;
+        return true;
     const bool bAnswered
         = ::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
         || errno == EAGAIN || errno == EINPROGRESS;
@@ -251,7 +252,7 @@ bool CShellOpenServer::Impl::Open()
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, strSocketPath.c_str(), strSocketPath.size() + 1);
     if (probeListener(address))
-        return false; // another editor of ours serves
+        return false; // another editor of ours serves, or nothing can ask
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     ::unlink(strSocketPath.c_str());
 

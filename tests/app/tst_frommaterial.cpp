@@ -1,5 +1,6 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/BoxText.h"
+#include "tests/support/CommandWords.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestFiles.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <vector>
-
 namespace {
 
 // A material of no preset's: every box shows a value EMERALD does not have.
@@ -38,15 +37,9 @@ const int kColourBoxes[9] = { IDC_AMB_R,  IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, ID
 // The editor's start as main makes it from the words of a command line.
 bool startFromCommandLine(const QStringList &arguments, EditorStart &start)
 {
-    std::vector<QByteArray> storage{ QByteArrayLiteral("velto") };
-    for (const QString &strArgument : arguments)
-        storage.push_back(strArgument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    CommandWords words(arguments);
     int nExitCode = -1;
-    if (HandleCommandLine(static_cast<int>(storage.size()), argv.data(), nExitCode, start))
+    if (HandleCommandLine(words.argc(), words.argv(), nExitCode, start))
         return false;
     if (start.bMaterial)
         SetStartupMaterial(start.material);

@@ -8,6 +8,12 @@
 
 #include <X11/Xlib.h>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 // A sanitizer build on a loaded machine takes seconds to show its window; the wait is not
@@ -98,6 +104,8 @@ private slots:
     void closingWithTheDisplayMenuOpenEndsNormally();
     void fromOpensAWindowOfItsOwn();
     void fromRefusedBeforeAnyWindow();
+    void firstFrameReport_data();
+    void firstFrameReport();
 };
 
 // An editor already runs on the display; velto --from FILE still opens its own window with
@@ -223,6 +231,96 @@ void TestProcess::closingWithTheDisplayMenuOpenEndsNormally()
     QVERIFY(velto.waitForFinished(20000));
     QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velto.exitCode(), 0);
+}
+
+void TestProcess::firstFrameReport_data()
+{
+    // %1 is the descriptor of the pipe the test reads, %2 the same past the range of an int.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("the pipe's descriptor") << QStringLiteral("%1") << true;
+    QTest::newRow("trailing letters") << QStringLiteral("%1x") << false;
+    QTest::newRow("past the range of an int") << QStringLiteral("%2") << false;
+    QTest::newRow("no open descriptor") << QStringLiteral("1000") << false;
+}
+
+// A start-up benchmark hears of the first frame through VELTO_FIRST_FRAME_FD: one line of the
+// monotonic clock and the CPU time, then the end of the pipe while the editor runs on. A value
+// that names no descriptor exactly is ignored, and the editor starts as ever.
+void TestProcess::firstFrameReport()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, reported);
+    QTemporaryDir home(runtimeTemp(QStringLiteral("process-home")));
+    QVERIFY(home.isValid());
+    int fds[2];
+    QCOMPARE(::pipe2(fds, O_CLOEXEC), 0);
+    // Only the editor gets the writing end, so the pipe ends when the editor closes it.
+    QCOMPARE(::fcntl(fds[1], F_SETFD, 0), 0);
+    QProcessEnvironment environment = editorEnvironment(home);
+    environment.insert(
+        QStringLiteral("VELTO_FIRST_FRAME_FD"),
+        QString(value)
+            .replace(QStringLiteral("%1"), QString::number(fds[1]))
+            .replace(QStringLiteral("%2"), QString::number((qint64(1) << 32) + fds[1])));
+    timespec started{};
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    QProcess velto;
+    velto.setProcessEnvironment(environment);
+    velto.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    ::close(fds[1]);
+    QVERIFY(velto.waitForStarted());
+    // What the pipe brings within nTimeoutMs, and whether it ended meanwhile.
+    bool bEnded = false;
+    const auto readAll = [&fds, &bEnded](int nTimeoutMs) {
+        QByteArray bytes;
+        pollfd entry{ fds[0], POLLIN, 0 };
+        char buffer[128];
+        while (!bEnded && ::poll(&entry, 1, nTimeoutMs) == 1) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            bEnded = n <= 0;
+            bytes.append(buffer, n > 0 ? n : 0);
+        }
+        return bytes;
+    };
+    if (reported) {
+        const QByteArray line = readAll(kStartMs);
+        QVERIFY(bEnded);
+        QCOMPARE(velto.state(), QProcess::Running);
+        const QList<QByteArray> words = line.chopped(line.endsWith('\n') ? 1 : 0).split(' ');
+        QVERIFY2(line.endsWith('\n') && line.count('\n') == 1 && words.size() == 2,
+                 line.constData());
+        bool bShownOk = false;
+        bool bCpuOk = false;
+        const qlonglong nShown = words.at(0).toLongLong(&bShownOk);
+        const qlonglong nCpu = words.at(1).toLongLong(&bCpuOk);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        QVERIFY(bShownOk && bCpuOk);
+        QVERIFY(nShown > qlonglong(started.tv_sec) * 1000000000LL + started.tv_nsec);
+        QVERIFY(nShown < qlonglong(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        QVERIFY(nCpu > 0);
+    }
+    // Ended by its window's close box, so that it ends as a person ends it.
+    QMap<QString, QString> shown;
+    QString strWhy = waitForMainWindow(velto, shown);
+    QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
+    if (!reported) {
+        // Written once the first frame is on the screen, after the report would have gone.
+        const QString strEntry = home.filePath(QStringLiteral("data/applications/velto.desktop"));
+        strWhy = waitWhileRunning(
+            velto, [&strEntry]() { return QFile::exists(strEntry); }, kStartMs);
+        QVERIFY2(strWhy.isEmpty(), qPrintable(strWhy));
+    }
+    QVERIFY(sendDeleteWindow(shown.firstKey()));
+    QVERIFY(velto.waitForFinished(20000));
+    QCOMPARE(velto.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velto.exitCode(), 0);
+    if (!reported) {
+        QCOMPARE(readAll(0), QByteArray());
+        QVERIFY(bEnded);
+    }
+    ::close(fds[0]);
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

@@ -1,4 +1,5 @@
 #include "platform/docview/QtOptions.h"
+#include "tests/support/CommandWords.h"
 #include "tests/support/HeadlessRun.h"
 
 #include <QTest>
@@ -102,15 +103,8 @@ void QtOptionsTest::split()
     QFETCH(QString, display);
     QFETCH(bool, error);
 
-    QList<QByteArray> words = { QByteArray("velto") };
-    for (const QString &strArgument : arguments)
-        words << strArgument.toLocal8Bit();
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    CQtOptions options(static_cast<int>(words.size()), argv.data());
+    CommandWords words(arguments);
+    CQtOptions options(words.argc(), words.argv());
     QCOMPARE(listOf(options.QtArgc(), options.QtArgv()), qt);
     QCOMPARE(listOf(options.OwnArgc(), options.OwnArgv()), own);
     QCOMPARE(QString::fromLocal8Bit(options.QtArgv()[0]), QStringLiteral("velto"));

@@ -52,6 +52,7 @@ private slots:
     void sequences_data();
     void sequences();
     void constructionLeavesEverythingStill();
+    void dragWithTheRealMouse_data();
     void dragWithTheRealMouse();
     void spinTimerTurnsTheObject();
     void spinTicksAboutTenTimesASecond();
@@ -160,22 +161,45 @@ void RotationTest::constructionLeavesEverythingStill()
     QVERIFY(!spinning(pPreview));
 }
 
+void RotationTest::dragWithTheRealMouse_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("turns");
+
+    QTest::newRow("left button") << Qt::LeftButton << Qt::KeyboardModifiers() << true;
+    QTest::newRow("left button, Shift held")
+        << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("left button, Ctrl held")
+        << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("middle button") << Qt::MiddleButton << Qt::KeyboardModifiers() << false;
+}
+
 void RotationTest::dragWithTheRealMouse()
 {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, turns);
     const PreviewSized sized(200, 200);
     QVERIFY(sized.ready());
     CPreviewWnd *pPreview = sized.preview();
     QWidget *pWindow = AfxChildWindow::FromWnd(pPreview);
     const QImage before = PreviewFrame(pPreview);
 
-    QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QTest::mouseMove(pWindow, QPoint(110, 100));
-    QTest::mouseMove(pWindow, QPoint(120, 100));
-    QTest::mouseMove(pWindow, QPoint(120, 140));
+    QTest::mousePress(pWindow, button, modifiers, QPoint(100, 100));
+    for (const QPoint &point : { QPoint(110, 100), QPoint(120, 100), QPoint(120, 140) })
+        QTest::mouseEvent(QTest::MouseMove, pWindow, Qt::NoButton, modifiers, point);
     // Each accepted step has drawn its frame before the move returned.
     const QImage during = PreviewFrame(pPreview);
-    QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(120, 140));
+    QTest::mouseRelease(pWindow, button, modifiers, QPoint(120, 140));
 
+    if (!turns) {
+        QCOMPARE(pPreview->m_fAngleY, 0.0f);
+        QCOMPARE(pPreview->m_fAngleX, 0.0f);
+        QVERIFY(!spinning(pPreview));
+        QVERIFY(during == before);
+        return;
+    }
     QCOMPARE(pPreview->m_fAngleY, 6.0f);
     QCOMPARE(pPreview->m_fAngleX, 12.0f);
     QVERIFY(pPreview->m_bMoved);

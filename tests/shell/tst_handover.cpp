@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,14 +77,17 @@ private slots:
 
 void TestHandOver::waitsForTheModalLoop_data()
 {
-    QTest::addColumn<bool>("menu");
-    QTest::newRow("preset dialog") << false;
-    QTest::newRow("display menu") << true;
+    QTest::addColumn<QString>("modal");
+    QTest::newRow("preset dialog") << QStringLiteral("dialog");
+    QTest::newRow("display menu") << QStringLiteral("display menu");
+    // Opened from the menu bar a menu runs no loop of its own: the opening waits a tick more.
+    QTest::newRow("menu bar menu") << QStringLiteral("menu bar");
 }
 
 void TestHandOver::waitsForTheModalLoop()
 {
-    QFETCH(bool, menu);
+    QFETCH(QString, modal);
+    const bool bMenu = modal != QLatin1String("dialog");
     QTemporaryDir files;
     const QByteArray file = QFile::encodeName(files.filePath(QStringLiteral("handed over.mat")));
     {
@@ -110,12 +114,22 @@ void TestHandOver::waitsForTheModalLoop()
         QCOMPARE(app.title(), strTitle);
         QCOMPARE(boxTexts(app), edited);
         QVERIFY(pModal->isVisible());
-        if (!menu) {
+        if (!bMenu) {
             QCOMPARE(QApplication::activeModalWidget(), pModal);
             QCOMPARE(QApplication::activeWindow(), pModal);
         }
     };
-    if (menu) {
+    if (modal == QLatin1String("menu bar")) {
+        QMenuBar *pBar = app.window()->menuBar();
+        QAction *pFile = pBar->actions().value(0);
+        QVERIFY(pFile && pFile->menu());
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                          pBar->actionGeometry(pFile).center());
+        QTRY_VERIFY(pFile->menu()->isVisible());
+        handOverUnderIt(pFile->menu());
+        QTest::keyClick(pFile->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!pFile->menu()->isVisible());
+    } else if (bMenu) {
         CMenu display;
         display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
                                  MAKEINTRESOURCE(IDR_DISPLAY_MENU)));

@@ -129,6 +129,8 @@ private slots:
     void execLineQuotesThePath_data();
     void execLineQuotesThePath();
     void installedFilesMatchTheRegistration();
+    void dataHomeFromTheEnvironment_data();
+    void dataHomeFromTheEnvironment();
 
 private:
     QString home() const { return m_pDir->filePath(QStringLiteral("share")); }
@@ -525,6 +527,55 @@ void TestRegistration::installedFilesMatchTheRegistration()
              QByteArray::fromStdString(registration.DesktopEntry()));
     QCOMPARE(readFile(VELTO_SOURCE_DIR "/res/desktop/velto.xml"),
              QByteArray::fromStdString(registration.MimePackage(true)));
+}
+
+void TestRegistration::dataHomeFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("dataHome"); // XDG_DATA_HOME; "-" unsets it
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected"); // empty: nowhere to register
+
+    QTest::newRow("data home set") << "/srv/data"
+                                   << "/home/u"
+                                   << "/srv/data";
+    QTest::newRow("data home unset") << "-"
+                                     << "/home/u"
+                                     << "/home/u/.local/share";
+    QTest::newRow("relative data home") << "srv/data"
+                                        << "/home/u"
+                                        << "/home/u/.local/share";
+    QTest::newRow("relative home too") << "srv/data"
+                                       << "home/u"
+                                       << "";
+}
+
+// The start takes the folder from its environment; a relative one would land wherever the
+// editor was started from, so it is passed over, and without any the start registers nothing.
+void TestRegistration::dataHomeFromTheEnvironment()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    if (dataHome == QLatin1String("-"))
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    qputenv("HOME", home.toUtf8());
+    const std::string strDataHome = CShellRegistration::UserDataHome();
+    qputenv("XDG_DATA_HOME", savedDataHome);
+    qputenv("HOME", savedHome);
+    QCOMPARE(QString::fromStdString(strDataHome), expected);
+    if (expected.isEmpty()) {
+        const QString strSaved = QDir::currentPath();
+        QDir::setCurrent(m_pDir->path());
+        const BOOL bRegistered = makeRegistration().Register(strDataHome, {});
+        QDir::setCurrent(strSaved);
+        QVERIFY(!bRegistered);
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{ QStringLiteral("system") }));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistration)

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -107,6 +109,67 @@ QByteArray makeFile(const QTemporaryDir &dir, const QString &strName)
     return QFile::encodeName(file.fileName());
 }
 
+// A socket bound at path (not listening yet), or -1.
+int bindRaw(const QByteArray &path)
+{
+    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+    if (nSocket >= 0
+        && ::bind(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(nSocket);
+        return -1;
+    }
+    return nSocket;
+}
+
+// This process's descriptor table filled, under a limit lowered to a little above what it
+// holds, but for nFree descriptors; all given back, limit and all, as it goes. Copies rather
+// than connections fill it, so the count is exact whatever the process was started with.
+class DescriptorsUsedUp
+{
+public:
+    explicit DescriptorsUsedUp(int nFree)
+    {
+        if (::getrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            return;
+        int nOpen = 0;
+        for (int nFd = 0; nFd < 4096; ++nFd)
+            nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
+        rlimit tight = m_saved;
+        tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(nOpen + 64), m_saved.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+            return;
+        m_bLimited = true;
+        for (int nFd = ::dup(0); nFd >= 0; nFd = ::dup(0))
+            m_fillers.push_back(nFd);
+        for (int i = 0; i < nFree && !m_fillers.empty(); ++i) {
+            ::close(m_fillers.back());
+            m_fillers.pop_back();
+        }
+    }
+    ~DescriptorsUsedUp() { release(); }
+    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
+    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
+
+    bool filled() const { return m_bLimited && !m_fillers.empty(); }
+    void release()
+    {
+        for (int nFd : m_fillers)
+            ::close(nFd);
+        m_fillers.clear();
+        if (m_bLimited)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        m_bLimited = false;
+    }
+
+private:
+    rlimit m_saved{};
+    bool m_bLimited = false;
+    std::vector<int> m_fillers;
+};
+
 } // namespace
 
 class TestShellOpen : public QObject
@@ -122,6 +185,8 @@ private slots:
     void folderScheme();
     void displayKey_data();
     void displayKey();
+    void displayFromTheEnvironment_data();
+    void displayFromTheEnvironment();
     void withoutDisplayNothingIsServed();
     void eachDisplayHasItsOwnSocket();
     void otherUserCannotConnect();
@@ -138,6 +203,11 @@ private slots:
     void otherMessagesAreIgnored_data();
     void otherMessagesAreIgnored();
     void staleSocketDoesNotBlockTheNextStart();
+    void handOverWithoutAnAnswerFails_data();
+    void handOverWithoutAnAnswerFails();
+    void busyEditorIsWaitedFor();
+    void peerGoneBeforeItsAnswerLeavesTheServerServing();
+    void secondServerLeavesTheFirstServing_data();
     void secondServerLeavesTheFirstServing();
     void openingsDoNotNest();
     void closingRemovesTheSocket();
@@ -155,6 +225,7 @@ private:
     QByteArray m_savedRuntime;
     QByteArray m_savedDisplay;
     QByteArray m_savedPlatform;
+    QByteArray m_savedWayland;
 };
 
 void TestShellOpen::init()
@@ -162,6 +233,7 @@ void TestShellOpen::init()
     m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     m_savedDisplay = qgetenv("DISPLAY");
     m_savedPlatform = qgetenv("QT_QPA_PLATFORM");
+    m_savedWayland = qgetenv("WAYLAND_DISPLAY");
     // No display is needed to serve one: the socket is named after the display alone.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", ":97.0");
@@ -182,6 +254,7 @@ void TestShellOpen::cleanup()
     qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     qputenv("DISPLAY", m_savedDisplay);
     qputenv("QT_QPA_PLATFORM", m_savedPlatform);
+    qputenv("WAYLAND_DISPLAY", m_savedWayland);
 }
 
 void TestShellOpen::socketAndFolderAreTheUsersAlone()
@@ -306,6 +379,53 @@ void TestShellOpen::displayKey()
     QVERIFY(strLong.size() <= 48);
     QVERIFY(strLong.rfind("wayland-h", 0) == 0);
     QVERIFY(strLong != CShellOpenServer::DisplayKey("wayland", "/run/" + std::string(201, 'w')));
+}
+
+void TestShellOpen::displayFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("platform"); // of QT_QPA_PLATFORM; empty: unset, as are the others
+    QTest::addColumn<QString>("x11");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("expected"); // the socket's name; empty: shell open is off
+
+    QTest::newRow("X display alone") << ""
+                                     << ":5"
+                                     << ""
+                                     << "shell-open-x11-5";
+    QTest::newRow("Wayland display alone") << ""
+                                           << ""
+                                           << "wayland-3"
+                                           << "shell-open-wayland-wayland-3";
+    QTest::newRow("first of a platform list") << "wayland;xcb"
+                                              << ":5"
+                                              << "wayland-3"
+                                              << "shell-open-wayland-wayland-3";
+    QTest::newRow("no display at all") << ""
+                                       << ""
+                                       << ""
+                                       << "";
+}
+
+// Without a GUI application (this test's own case) the socket is the one the environment
+// would give an editor.
+void TestShellOpen::displayFromTheEnvironment()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, x11);
+    QFETCH(QString, wayland);
+    QFETCH(QString, expected);
+    const auto set = [](const char *pszName, const QString &strValue) {
+        if (strValue.isEmpty())
+            qunsetenv(pszName);
+        else
+            qputenv(pszName, strValue.toUtf8());
+    };
+    set("QT_QPA_PLATFORM", platform);
+    set("DISPLAY", x11);
+    set("WAYLAND_DISPLAY", wayland);
+    QCOMPARE(QString::fromStdString(CShellOpenServer::SocketPath(true)),
+             expected.isEmpty() ? QString()
+                                : m_pRuntime->filePath(QStringLiteral("velto/") + expected));
 }
 
 void TestShellOpen::withoutDisplayNothingIsServed()
@@ -533,31 +653,16 @@ void TestShellOpen::serverClosedBySystemListensAgain()
     QVERIFY(server.Listen());
     const QByteArray path = socketPath();
     // Leave this process exactly one descriptor, for a client: the server's accept then
-    // finds none. Filling the table with copies, rather than with connections, keeps the
-    // count exact whatever descriptors the process was started with.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    int nOpen = 0;
-    for (int nFd = 0; nFd < 4096; ++nFd)
-        nOpen += ::fcntl(nFd, F_GETFD) != -1 ? 1 : 0;
-    rlimit tight = saved;
-    tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(nOpen + 64), saved.rlim_max);
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<int> fillers;
-    for (int nFd = ::dup(0); nFd >= 0; nFd = ::dup(0))
-        fillers.push_back(nFd);
-    QVERIFY(!fillers.empty());
-    ::close(fillers.back());
-    fillers.pop_back();
+    // finds none.
+    DescriptorsUsedUp usedUp(1);
+    QVERIFY(usedUp.filled());
     const int nClient = connectRaw(path);
     for (int i = 0; i < 50 && server.IsListening(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool bClosed = !server.IsListening();
     if (nClient >= 0)
         ::close(nClient);
-    for (int nFd : fillers)
-        ::close(nFd);
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    usedUp.release();
     QVERIFY2(nClient >= 0, "the one descriptor left did not reach the server");
     QVERIFY2(bClosed, "the server outlived the descriptors' end: nothing to heal");
     // Within a few seconds it serves again.
@@ -675,15 +780,172 @@ void TestShellOpen::staleSocketDoesNotBlockTheNextStart()
     QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
+void TestShellOpen::handOverWithoutAnAnswerFails_data()
+{
+    QTest::addColumn<QString>("listener");
+    QTest::newRow("no socket") << QStringLiteral("none");
+    QTest::newRow("socket nobody listens on") << QStringLiteral("stale");
+    QTest::newRow("editor ends before it answers") << QStringLiteral("closes");
+    QTest::newRow("listener of another user") << QStringLiteral("other user");
+}
+
+// The start then opens the file itself; the other user's listener hears nothing of it.
+void TestShellOpen::handOverWithoutAnAnswerFails()
+{
+    QFETCH(QString, listener);
+    const QByteArray path = QByteArray::fromStdString(CShellOpenServer::SocketPath(true));
+    QVERIFY(!path.isEmpty());
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("unanswered.mat"));
+    if (listener == QLatin1String("none")) {
+        QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
+    } else if (listener == QLatin1String("stale")) {
+        const int nSocket = bindRaw(path);
+        QVERIFY(nSocket >= 0);
+        ::close(nSocket);
+        QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
+    } else if (listener == QLatin1String("closes")) {
+        const int nListener = bindRaw(path);
+        QVERIFY(nListener >= 0 && ::listen(nListener, 1) == 0);
+        HandOverThread handOver(file);
+        // The whole request comes, and no answer goes back.
+        pollfd entry{ nListener, POLLIN, 0 };
+        QCOMPARE(::poll(&entry, 1, 5000), 1);
+        const int nPeer = ::accept(nListener, nullptr, nullptr);
+        QVERIFY(nPeer >= 0);
+        COpenRequestReader reader;
+        std::string strRequested;
+        char buffer[256];
+        for (ssize_t n = 1; n > 0 && !reader.TakeRequest(strRequested);) {
+            n = ::recv(nPeer, buffer, sizeof(buffer), 0);
+            reader.Feed(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        }
+        ::close(nPeer);
+        ::close(nListener);
+        QCOMPARE(QByteArray::fromStdString(strRequested), file);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(!handOver.result());
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        // Bound here, in our folder, but listening as the other user: the credentials a
+        // connection reports are the listener's at listen().
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int nListener = bindRaw(path);
+            if (nListener < 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0
+                || ::listen(nListener, 1) != 0)
+                ::_exit(3);
+            (void)!::write(ready[1], "r", 1);
+            pollfd entry{ nListener, POLLIN, 0 };
+            if (::poll(&entry, 1, 10000) != 1)
+                ::_exit(4);
+            const int nPeer = ::accept(nListener, nullptr, nullptr);
+            char byte = 0;
+            ::_exit(nPeer >= 0 && ::recv(nPeer, &byte, 1, 0) == 0 ? 0 : 1);
+        }
+        QVERIFY(pid > 0);
+        ::close(ready[1]);
+        char byte = 0;
+        const bool bListening = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        const bool bHandedOver = bListening && CShellOpenServer::HandOver(file.toStdString());
+        int nStatus = 0;
+        QCOMPARE(::waitpid(pid, &nStatus, 0), pid);
+        QVERIFY(bListening);
+        QVERIFY(!bHandedOver);
+        QVERIFY(WIFEXITED(nStatus));
+        QCOMPARE(WEXITSTATUS(nStatus), 0);
+    }
+}
+
+// Connections wait in a backlog that is full until the editor, busy for a moment, takes them:
+// the start waits for room rather than open a second editor.
+void TestShellOpen::busyEditorIsWaitedFor()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    const QByteArray path = socketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+    std::vector<int> waiting;
+    for (;;) {
+        const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(nSocket >= 0);
+        if (::connect(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+            QCOMPARE(errno, EAGAIN);
+            ::close(nSocket);
+            break;
+        }
+        waiting.push_back(nSocket);
+        QVERIFY(waiting.size() < 1000);
+    }
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("while busy.mat"));
+    {
+        HandOverThread handOver(file);
+        // No events run meanwhile: the editor takes no connection, and the start holds on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kNothingComesMs));
+        QVERIFY(!handOver.done());
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
+    for (int nSocket : waiting)
+        ::close(nSocket);
+}
+
+void TestShellOpen::peerGoneBeforeItsAnswerLeavesTheServerServing()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    // Sent whole, and gone before the server has read it: its answer meets a closed socket.
+    const QByteArray gone = makeFile(*m_pFiles, QStringLiteral("gone.mat"));
+    const int nSocket = connectRaw(socketPath());
+    QVERIFY(nSocket >= 0);
+    const std::string strRequest = FormatOpenRequest(gone.toStdString());
+    QCOMPARE(::send(nSocket, strRequest.data(), strRequest.size(), MSG_NOSIGNAL),
+             static_cast<ssize_t>(strRequest.size()));
+    ::close(nSocket);
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("next.mat"));
+    {
+        HandOverThread handOver(file);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_VERIFY(m_app.m_opened.contains(QFile::decodeName(file)));
+    QCOMPARE(m_app.m_opened.constLast(), QFile::decodeName(file));
+}
+
+void TestShellOpen::secondServerLeavesTheFirstServing_data()
+{
+    QTest::addColumn<bool>("descriptorsLeft");
+    QTest::newRow("descriptors to spare") << true;
+    // It cannot ask whether the first listens, nor listen itself: the first's socket stays.
+    QTest::newRow("no descriptor left") << false;
+}
+
 void TestShellOpen::secondServerLeavesTheFirstServing()
 {
+    QFETCH(bool, descriptorsLeft);
     CShellOpenServer first;
     QVERIFY(first.Listen());
-    CShellOpenServer second;
-    QVERIFY(!second.Listen());
+    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("first.mat"));
+    {
+        std::optional<DescriptorsUsedUp> usedUp;
+        if (!descriptorsLeft) {
+            usedUp.emplace(0);
+            QVERIFY(usedUp->filled());
+        }
+        CShellOpenServer second;
+        QVERIFY(!second.Listen());
+        // Nor can a start hand its file over then: it opens the file itself.
+        if (!descriptorsLeft)
+            QVERIFY(!CShellOpenServer::HandOver(file.toStdString()));
+    }
     QVERIFY(first.IsListening());
     QVERIFY(S_ISSOCK(modeOf(socketPath())));
-    const QByteArray file = makeFile(*m_pFiles, QStringLiteral("first.mat"));
     HandOverThread handOver(file);
     QTRY_VERIFY(handOver.done());
     QVERIFY(handOver.result());

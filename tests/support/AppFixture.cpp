@@ -1,5 +1,6 @@
 #include "tests/support/AppFixture.h"
 
+#include "tests/support/CommandWords.h"
 #include "tests/support/TempFolders.h"
 
 #include "platform/docview/Document.h"
@@ -9,8 +10,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
-
-#include <vector>
 
 AppFixture::AppFixture(const QStringList &arguments)
     : m_home(runtimeTemp(QStringLiteral("velto-app")))
@@ -24,14 +23,8 @@ AppFixture::AppFixture(const QStringList &arguments)
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
 
-    std::vector<QByteArray> storage{ QByteArrayLiteral("velto") };
-    for (const QString &strArgument : arguments)
-        storage.push_back(strArgument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    m_app.SetCommandLine(static_cast<int>(storage.size()), argv.data());
+    CommandWords words(arguments);
+    m_app.SetCommandLine(words.argc(), words.argv());
 
     m_bStarted = m_app.InitInstance() != FALSE;
     if (QWidget *pWindow = window()) {
