@@ -26,6 +26,8 @@ public:
               CString &strError) const;
 
 private:
+    bool DrawFramesAndNames(CPicture &picture, CString &strError) const;
+
     int m_cxPicture;
     int m_cyPicture;
     int m_nMargin;
