@@ -45,6 +45,26 @@ int CPresetSheet::GetPictureY(int nIndex) const
     return m_nMargin + (nIndex / kColumns) * (m_cyPicture + m_nLabelHeight + m_nGap);
 }
 
+void CPresetSheet::FillPaper(CPicture &picture) const
+{
+    // A band across the sheet above each row of pictures and one below the last, and the
+    // strips beside and between the pictures of a row.
+    const int cxSheet = GetWidth();
+    int yBand = 0;
+    for (int nRow = 0; nRow < kRows; ++nRow) {
+        const int yPictures = GetPictureY(nRow * kColumns);
+        picture.FillRect(0, yBand, cxSheet, yPictures - yBand, kPaper);
+        int xStrip = 0;
+        for (int nColumn = 0; nColumn < kColumns; ++nColumn) {
+            picture.FillRect(xStrip, yPictures, GetPictureX(nColumn) - xStrip, m_cyPicture, kPaper);
+            xStrip = GetPictureX(nColumn) + m_cxPicture;
+        }
+        picture.FillRect(xStrip, yPictures, cxSheet - xStrip, m_cyPicture, kPaper);
+        yBand = yPictures + m_cyPicture;
+    }
+    picture.FillRect(0, yBand, cxSheet, GetHeight() - yBand, kPaper);
+}
+
 bool CPresetSheet::DrawFramesAndNames(CPicture &picture, CString &strError) const
 {
     for (int i = 0; i < kMaterialCount; ++i) {
@@ -67,12 +87,18 @@ bool CPresetSheet::Draw(CMaterialRenderer &renderer, const RenderOptions &option
     // The driver's threads fill the framebuffer while this one works: the first scene is
     // drawn while the paper, frames and names go on, and each next one while the last is
     // copied in. The names go on in one pass, which keeps the font's caches warm: one drawn
-    // between two scenes costs several times as much.
+    // between two scenes costs several times as much. The paper leaves out the pictures'
+    // places, which the copies cover, where the renderer's frames have the pictures' size.
     renderer.DrawFrame(GetPresetMaterial(0), options);
-    if (!picture.Create(GetWidth(), GetHeight(), kPaper)) {
+    const bool bCopiesCover
+        = renderer.GetWidth() == m_cxPicture && renderer.GetHeight() == m_cyPicture;
+    if (!(bCopiesCover ? picture.CreateUncleared(GetWidth(), GetHeight())
+                       : picture.Create(GetWidth(), GetHeight(), kPaper))) {
         strError = "not enough memory for the sheet";
         return false;
     }
+    if (bCopiesCover)
+        FillPaper(picture);
     if (!DrawFramesAndNames(picture, strError))
         return false;
     for (int i = 0; i < kMaterialCount; ++i) {

@@ -94,6 +94,14 @@ CPicture::~CPicture() { m_pData->EndPainting(); }
 
 bool CPicture::Create(int cx, int cy, COLORREF crBackground)
 {
+    if (!CreateUncleared(cx, cy))
+        return false;
+    m_pData->image.fill(colourOf(crBackground));
+    return true;
+}
+
+bool CPicture::CreateUncleared(int cx, int cy)
+{
     m_pData->EndPainting();
     m_pData->image = QImage();
     if (cx < 1 || cy < 1)
@@ -102,9 +110,15 @@ bool CPicture::Create(int cx, int cy, COLORREF crBackground)
     QImage image(cx, cy, QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    image.fill(colourOf(crBackground));
     m_pData->image = std::move(image);
     return true;
+}
+
+void CPicture::FillRect(int x, int y, int cx, int cy, COLORREF cr)
+{
+    if (m_pData->image.isNull() || cx < 1 || cy < 1)
+        return;
+    m_pData->Painter().fillRect(x, y, cx, cy, colourOf(cr));
 }
 
 void CPicture::FrameRect(int x, int y, int cx, int cy, COLORREF cr)
