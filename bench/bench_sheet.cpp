@@ -1,6 +1,9 @@
 // What a cell of the preset sheet costs beside a bare frame of the same size in the same
 // off-screen context: the cell adds reading the frame back, copying it into the sheet, its
 // frame and its name. Prints "sheet cell/bare ratio R"; the goal is at most 1.2.
+// The bare frame is mostly the driver's rasteriser threads, one per core, waking for a few
+// dozen tiles and meeting again: it moves with other work on the machine far more than the
+// cell's own copying does, so only ratios from one run compare, and only over several runs.
 // Beside it, a frame of the shader pipeline (the exported GLSL pair in a core-profile context)
 // against the bare fixed-function frame of the same size: "shader/fixed ratio R".
 
@@ -23,9 +26,45 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The middle half of values, as "from A to B".
+void printSpread(const char *pszWhat, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (!values.empty())
+        std::printf("%s from %.2f to %.2f in the middle half of the rounds\n", pszWhat,
+                    values[values.size() / 4], values[values.size() * 3 / 4]);
+}
+
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One frame per preset, each waited for, in milliseconds a frame. The context is made
+// current and idle before the clock starts, so that the first frame pays for no switch from
+// the other renderer and no work left over from before.
+double timeBareFrames(CMaterialRenderer &renderer, const RenderOptions &options)
+{
+    renderer.Finish();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kMaterialCount; ++i) {
+        renderer.DrawFrame(GetPresetMaterial(i), options);
+        renderer.Finish();
+    }
+    return millisecondsSince(start) / kMaterialCount;
+}
+
+// The whole sheet, from its picture's memory to the last name, in milliseconds a cell; a
+// negative figure when it fails.
+double timeSheetCells(const CPresetSheet &sheet, CMaterialRenderer &renderer,
+                      const RenderOptions &options, CString &strError)
+{
+    renderer.Finish();
+    CPicture picture;
+    const Clock::time_point start = Clock::now();
+    if (!sheet.Draw(renderer, options, picture, strError))
+        return -1.0;
+    return millisecondsSince(start) / kMaterialCount;
 }
 
 } // namespace
@@ -47,51 +86,49 @@ int main()
     }
     const CPresetSheet sheet(options.cx, options.cy);
 
-    // The median of rounds taken in turn, each as many frames as the sheet has cells, so that
-    // a machine shared with other work slows both alike; a first round, not counted, warms
-    // up the caches and the font.
-    constexpr int kRounds = 15;
+    // Rounds taken in turn, each as many frames as the sheet has cells, so that a machine
+    // shared with other work slows both alike; which of the two goes first alternates. The
+    // ratio is the median of each round's own, whose bare frames and cells were measured
+    // within a tenth of a second of each other, not a ratio of two medians that may come
+    // from rounds under different loads. A first round, not counted, warms up the caches and
+    // the font.
+    constexpr int kRounds = 21;
     std::vector<double> bares;
     std::vector<double> cells;
+    std::vector<double> cellRatios;
     std::vector<double> shaders;
+    std::vector<double> shaderRatios;
     for (int nRound = 0; nRound <= kRounds; ++nRound) {
-        const Clock::time_point bareStart = Clock::now();
-        for (int i = 0; i < kMaterialCount; ++i) {
-            renderer.DrawFrame(GetPresetMaterial(i), options);
-            renderer.Finish();
+        double dBare = 0.0;
+        double dCell = 0.0;
+        if (nRound % 2 == 0) {
+            dBare = timeBareFrames(renderer, options);
+            dCell = timeSheetCells(sheet, renderer, options, strError);
+        } else {
+            dCell = timeSheetCells(sheet, renderer, options, strError);
+            dBare = timeBareFrames(renderer, options);
         }
-        const double dBare = millisecondsSince(bareStart) / kMaterialCount;
-
-        CPicture picture;
-        const Clock::time_point sheetStart = Clock::now();
-        if (!sheet.Draw(renderer, options, picture, strError)) {
+        if (dCell < 0.0) {
             std::fprintf(stderr, "bench_sheet: %s\n", static_cast<const char *>(strError));
             return 1;
         }
-        const double dCell = millisecondsSince(sheetStart) / kMaterialCount;
-
-        const Clock::time_point shaderStart = Clock::now();
-        for (int i = 0; i < kMaterialCount; ++i) {
-            shaderRenderer.DrawFrame(GetPresetMaterial(i), options);
-            shaderRenderer.Finish();
-        }
-        const double dShader = millisecondsSince(shaderStart) / kMaterialCount;
+        const double dShader = timeBareFrames(shaderRenderer, options);
         if (nRound == 0)
             continue;
         bares.push_back(dBare);
         cells.push_back(dCell);
         shaders.push_back(dShader);
+        cellRatios.push_back(dCell / dBare);
+        shaderRatios.push_back(dShader / dBare);
     }
-    const double dBare = median(bares);
-    const double dCell = median(cells);
-    const double dShader = median(shaders);
 
     std::printf("frames of %dx%d, median of %d rounds of %d\n", options.cx, options.cy, kRounds,
                 kMaterialCount);
-    std::printf("bare frame %.3f ms\n", dBare);
-    std::printf("sheet cell %.3f ms\n", dCell);
-    std::printf("sheet cell/bare ratio %.2f\n", dCell / dBare);
-    std::printf("shader frame %.3f ms\n", dShader);
-    std::printf("shader/fixed ratio %.2f\n", dShader / dBare);
+    std::printf("bare frame %.3f ms\n", median(bares));
+    std::printf("sheet cell %.3f ms\n", median(cells));
+    std::printf("sheet cell/bare ratio %.2f\n", median(cellRatios));
+    printSpread("sheet cell/bare", cellRatios);
+    std::printf("shader frame %.3f ms\n", median(shaders));
+    std::printf("shader/fixed ratio %.2f\n", median(shaderRatios));
     return 0;
 }

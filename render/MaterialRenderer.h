@@ -59,7 +59,8 @@ public:
     void DrawFrame(const Material &material, const RenderOptions &options);
     // Waits until the frame is drawn, for timing it alone.
     void Finish();
-    // The last frame's pixels as COffscreenGL::ReadPixels gives them.
+    // The last frame's pixels as COffscreenGL::ReadPixels gives them, kept as they are while
+    // further frames are drawn, until the next read.
     const std::vector<unsigned char> &ReadFrame();
     // Puts the last frame into picture with its top left at (x, y).
     void CopyFrameTo(CPicture &picture, int x, int y);

@@ -26,6 +26,10 @@ public:
               CString &strError) const;
 
 private:
+    // Everything but the pictures, which the scenes' copies cover.
+    void FillPaper(CPicture &picture) const;
+    bool DrawFramesAndNames(CPicture &picture, CString &strError) const;
+
     int m_cxPicture;
     int m_cyPicture;
     int m_nMargin;

@@ -17,6 +17,29 @@ QColor colourOf(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBV
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// R, G, B, A bytes as the picture's 0xAARRGGBB, opaque: the scene's clear alpha is 0.
+inline QRgb rgbFromGL(const unsigned char *pPixel)
+{
+    const quint32 nRgba = qFromLittleEndian<quint32>(pPixel);
+    return (nRgba & 0x0000FF00u) | ((nRgba & 0xFFu) << 16) | ((nRgba >> 16) & 0xFFu) | 0xFF000000u;
+}
+
+// Swapping the bytes in the copy that turns the rows costs less than GL's own BGRA
+// conversion. GCC's -O2 makes vector code of blocks of a fixed eight pixels between pointers
+// that cannot overlap, where it leaves a plain pixel loop one pixel at a time.
+void copyRowFromGL(QRgb *__restrict pTarget, const unsigned char *__restrict pSource,
+                   size_t nPixels)
+{
+    constexpr size_t kBlock = 8;
+    size_t i = 0;
+    for (; i + kBlock <= nPixels; i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            pTarget[i + k] = rgbFromGL(pSource + (i + k) * 4);
+    }
+    for (; i < nPixels; ++i)
+        pTarget[i] = rgbFromGL(pSource + i * 4);
+}
+
 // An application on the off-screen platform, only for its fonts. Made once and kept to the
 // end of the process, as a window's GL context is, so that later pictures find the fonts
 // loaded. The platform's notes about the session (no runtime directory and the like) are
@@ -71,6 +94,14 @@ CPicture::~CPicture() { m_pData->EndPainting(); }
 
 bool CPicture::Create(int cx, int cy, COLORREF crBackground)
 {
+    if (!CreateUncleared(cx, cy))
+        return false;
+    m_pData->image.fill(colourOf(crBackground));
+    return true;
+}
+
+bool CPicture::CreateUncleared(int cx, int cy)
+{
     m_pData->EndPainting();
     m_pData->image = QImage();
     if (cx < 1 || cy < 1)
@@ -79,9 +110,15 @@ bool CPicture::Create(int cx, int cy, COLORREF crBackground)
     QImage image(cx, cy, QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    image.fill(colourOf(crBackground));
     m_pData->image = std::move(image);
     return true;
+}
+
+void CPicture::FillRect(int x, int y, int cx, int cy, COLORREF cr)
+{
+    if (m_pData->image.isNull() || cx < 1 || cy < 1)
+        return;
+    m_pData->Painter().fillRect(x, y, cx, cy, colourOf(cr));
 }
 
 void CPicture::FrameRect(int x, int y, int cx, int cy, COLORREF cr)
@@ -111,14 +148,7 @@ void CPicture::SetPixelsFromGL(int x, int y, int cx, int cy, const unsigned char
             + (static_cast<size_t>(cy - 1 - nRow) * static_cast<size_t>(cx)
                + static_cast<size_t>(nLeft - x))
                 * 4;
-        QRgb *pTarget = reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft;
-        // R, G, B, A bytes become the picture's 0xAARRGGBB in the copy that turns the rows,
-        // which costs less than GL's own BGRA conversion; the scene's clear alpha is 0.
-        for (size_t i = 0; i < nPixels; ++i) {
-            const quint32 nRgba = qFromLittleEndian<quint32>(pSource + i * 4);
-            pTarget[i] = (nRgba & 0x0000FF00u) | ((nRgba & 0xFFu) << 16) | ((nRgba >> 16) & 0xFFu)
-                | 0xFF000000u;
-        }
+        copyRowFromGL(reinterpret_cast<QRgb *>(image.scanLine(nTarget)) + nLeft, pSource, nPixels);
     }
 }
 

@@ -22,6 +22,12 @@ public:
 
     // Returns false, keeping no picture, when the memory for cx x cy pixels cannot be had.
     bool Create(int cx, int cy, COLORREF crBackground);
+    // As Create, but the pixels are whatever the memory held until drawn: for a caller that
+    // covers every one of them, and so need not write the whole picture twice.
+    bool CreateUncleared(int cx, int cy);
+
+    // Fills the rectangle; what lies outside the picture is left out.
+    void FillRect(int x, int y, int cx, int cy, COLORREF cr);
 
     // A one-pixel line just inside the rectangle.
     void FrameRect(int x, int y, int cx, int cy, COLORREF cr);

@@ -57,6 +57,8 @@ private slots:
     void cellCentreHasThePresetsHue();
     void namesAreDrawnUnderThePictures();
     void optionsApplyToEveryCell();
+    void paperLiesAroundTheCells_data();
+    void paperLiesAroundTheCells();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +153,50 @@ void TestSheet::optionsApplyToEveryCell()
         // The box fills the upper right of the centre, nothing lies below left of it.
         QVERIFY(sheet.pixel(x + 60, y + 25) != qRgb(255, 255, 255));
         QCOMPARE(sheet.pixel(x + 30, y + 55), qRgb(255, 255, 255));
+    }
+}
+
+void TestSheet::paperLiesAroundTheCells_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("the editor's preview") << QSize();
+    QTest::newRow("small pictures, the gaps at their least") << QSize(60, 40);
+    QTest::newRow("narrow and tall") << QSize(48, 200);
+}
+
+void TestSheet::paperLiesAroundTheCells()
+{
+    // Outside the framed pictures and the names' bands there is nothing but the paper: no
+    // strip of the sheet is left as its memory held it.
+    QFETCH(QSize, picture);
+    QImage sheet = m_sheet;
+    if (picture.isValid()) {
+        const QString strPath = m_dir.filePath(QStringLiteral("paper.png"));
+        const QString strSize = QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
+        const HeadlessResult result = runHeadless(
+            { QStringLiteral("--sheet"), strPath, QStringLiteral("--size"), strSize });
+        QCOMPARE(result.nExitCode, 0);
+        sheet = readPicture(strPath);
+    } else {
+        picture = m_picture;
+    }
+    const CPresetSheet layout(picture.width(), picture.height());
+    QCOMPARE(sheet.size(), QSize(layout.GetWidth(), layout.GetHeight()));
+    QImage cells(sheet.size(), QImage::Format_Mono);
+    cells.fill(0);
+    for (int i = 0; i < kMaterialCount; ++i) {
+        const int x = layout.GetPictureX(i);
+        const int y = layout.GetPictureY(i);
+        for (int yCell = y - 1; yCell < y + picture.height() + layout.GetLabelHeight(); ++yCell) {
+            for (int xCell = x - 1; xCell <= x + picture.width(); ++xCell)
+                cells.setPixel(xCell, yCell, 1);
+        }
+    }
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (cells.pixelIndex(x, y) == 0 && sheet.pixel(x, y) != qRgb(250, 250, 248))
+                QFAIL(qPrintable(QStringLiteral("no paper at %1,%2").arg(x).arg(y)));
+        }
     }
 }
 
