@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QValidator>
 
 namespace {
@@ -53,13 +52,18 @@ QFont dialogFont(const DLGTEMPLATEDATA &dialog)
 // A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
 QString staticText(const DLGITEMDATA &item)
 {
-    QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
-    if (!(item.dwStyle & SS_NOPREFIX)) {
-        static const QRegularExpression mark(QStringLiteral("&(.)"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-        strText.replace(mark, QStringLiteral("\\1"));
+    const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+    if (item.dwStyle & SS_NOPREFIX)
+        return strText;
+    // A plain scan rather than a regular expression, whose engine a start would load for this.
+    QString strShown;
+    strShown.reserve(strText.size());
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        if (strText[i] == QLatin1Char('&') && i + 1 < strText.size())
+            ++i;
+        strShown.append(strText[i]);
     }
-    return strText;
+    return strShown;
 }
 
 // "#128" names icon 128.
