@@ -102,8 +102,8 @@ const DLGTEMPLATEDATA g_dialogs[] = {
 };
 
 const ICONRESOURCEDATA g_icons[] = {
-    { IDR_MAINFRAME, ":/icons/velto-%1.png" },
-    { IDR_VELTOTYPE, ":/icons/velto-document-%1.png" },
+    { IDR_MAINFRAME, ":/icons/velto-%1.pixels" },
+    { IDR_VELTOTYPE, ":/icons/velto-document-%1.pixels" },
 };
 
 // U.S. English with the Unicode code page.

@@ -154,7 +154,8 @@ const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName
 // 16 and the standard 32 up to what task switchers show on a screen scaled 2 or more.
 inline constexpr int g_iconSizes[] = { 16, 32, 48, 64, 128, 256 };
 
-// An icon: its images, PNG files in the Qt resources.
+// An icon: its images in the Qt resources, each the pixels the build takes from the PNG of
+// the same name (N * N premultiplied ARGB32, native order).
 struct ICONRESOURCEDATA
 {
     UINT nID;

@@ -1,17 +1,52 @@
 #include "platform/docview/Printer.h"
 
-#include <QPrinter>
+#include "platform/core/Printf.h"
+#include "platform/docview/PrintModule.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <dlfcn.h>
 
 namespace {
 
 bool g_bLastPrintSucceeded = false;
 
+// The installed module lies in the program's library folder; a program of the build tree, a
+// test's included, takes the one the build made.
+const AfxPrintModule *loadPrintModule()
+{
+    const QStringList candidates{
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" VELTO_PRINT_MODULE_FROM_BINDIR),
+        QStringLiteral(VELTO_PRINT_MODULE_BUILT),
+    };
+    for (const QString &strPath : candidates) {
+        void *pHandle = ::dlopen(strPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!pHandle)
+            continue;
+        using Entry = const AfxPrintModule *(*)();
+        if (const auto pEntry = reinterpret_cast<Entry>(::dlsym(pHandle, "velto_print_module")))
+            return pEntry();
+        ::dlclose(pHandle);
+    }
+    AfxPrintErrorLine(
+        "printing is not available: the printing module " VELTO_PRINT_MODULE_FROM_BINDIR
+        " is missing");
+    return nullptr;
+}
+
 } // namespace
+
+const AfxPrintModule *AfxPrintFunctions()
+{
+    static const AfxPrintModule *s_pModule = loadPrintModule();
+    return s_pModule;
+}
 
 QPrinter *AfxGetPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return &printer;
+    const AfxPrintModule *pModule = AfxPrintFunctions();
+    return pModule ? pModule->pPrinter() : nullptr;
 }
 
 bool AfxLastPrintSucceeded() { return g_bLastPrintSucceeded; }

@@ -6,8 +6,14 @@
 // Leaves out: several printers at once, the printer's device context for GDI drawing.
 
 class QPrinter;
+struct AfxPrintModule;
 
-// Made on first use with the system's default printer, kept until the process ends.
+// The printing module (PrintModule.h), loaded on first use; null, said on stderr once, when
+// it cannot be loaded.
+const AfxPrintModule *AfxPrintFunctions();
+
+// Made on first use with the system's default printer, kept until the process ends; null
+// without the printing module.
 QPrinter *AfxGetPrinter();
 
 // Whether the last printing job that started reached its end.

@@ -5,23 +5,22 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/ModalOwner.h"
+#include "platform/docview/PrintModule.h"
 #include "platform/docview/Printer.h"
 #include "platform/window/QtHandle.h"
 
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QString>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 namespace {
 
-// Runs the view's printing steps on pPrinter for the one page a view prints.
-bool printPage(CView *pView, QPrinter *pPrinter, CPrintInfo *pInfo)
+// Runs the view's printing steps on pDevice for the one page a view prints.
+bool printPage(CView *pView, QPaintDevice *pDevice, CPrintInfo *pInfo)
 {
     QPainter painter;
-    if (!painter.begin(pPrinter))
+    if (!pDevice || !painter.begin(pDevice))
         return false;
     CDC dc(reinterpret_cast<HDC>(&painter));
     pView->OnBeginPrinting(&dc, pInfo);
@@ -64,10 +63,11 @@ BOOL CView::DoPreparePrinting(CPrintInfo *pInfo)
 {
     if (pInfo->m_bDirect || pInfo->m_bPreview)
         return TRUE;
+    const AfxPrintModule *pModule = AfxPrintFunctions();
+    if (!pModule)
+        return FALSE;
     const AfxModalOwner owner(AfxWidget(this));
-    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+    return pModule->pRunPrintDialog(owner.Owner(), QStringLiteral("Print")) ? TRUE : FALSE;
 }
 
 void CView::OnFilePrint()
@@ -77,7 +77,8 @@ void CView::OnFilePrint()
     AfxSetLastPrintSucceeded(false);
     if (!OnPreparePrinting(&info))
         return;
-    const bool bPrinted = printPage(this, AfxGetPrinter(), &info);
+    const AfxPrintModule *pModule = AfxPrintFunctions();
+    const bool bPrinted = pModule && printPage(this, pModule->pDevice(pModule->pPrinter()), &info);
     AfxSetLastPrintSucceeded(bPrinted);
     if (!bPrinted)
         AfxMessageBox("The document could not be printed: no printer is ready to print it.");
@@ -89,10 +90,11 @@ void CView::OnFilePrintPreview()
     info.m_bPreview = TRUE;
     if (!OnPreparePrinting(&info))
         return;
+    const AfxPrintModule *pModule = AfxPrintFunctions();
+    if (!pModule)
+        return;
     const AfxModalOwner owner(AfxWidget(this));
-    QPrintPreviewDialog dialog(AfxGetPrinter(), owner.Owner());
-    dialog.setWindowTitle(QStringLiteral("Print Preview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &info](QPrinter *pPrinter) { printPage(this, pPrinter, &info); });
-    dialog.exec();
+    pModule->pRunPreview(
+        owner.Owner(), QStringLiteral("Print Preview"),
+        [this, &info](QPaintDevice *pDevice) { return printPage(this, pDevice, &info); });
 }

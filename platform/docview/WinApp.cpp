@@ -6,6 +6,7 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/FirstFrame.h"
 #include "platform/window/ModalOwner.h"
+#include "platform/docview/PrintModule.h"
 #include "platform/docview/Printer.h"
 #include "platform/docview/QtOptions.h"
 #include "platform/window/QtHandle.h"
@@ -21,7 +22,6 @@
 #include <QList>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QTimer>
 
 #include <csignal>
@@ -236,10 +236,11 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnFilePrintSetup()
 {
+    const AfxPrintModule *pModule = AfxPrintFunctions();
+    if (!pModule)
+        return;
     const AfxModalOwner owner(AfxWidget(m_pMainWnd));
-    QPrintDialog dialog(AfxGetPrinter(), owner.Owner());
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.exec();
+    pModule->pRunPrintDialog(owner.Owner(), QStringLiteral("Print Setup"));
 }
 
 void CWinApp::OnAppExit()

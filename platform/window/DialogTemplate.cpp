@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QValidator>
 
 namespace {
@@ -53,13 +52,18 @@ QFont dialogFont(const DLGTEMPLATEDATA &dialog)
 // A static's text shows '&&' as '&' and drops a lone '&', which marks a mnemonic.
 QString staticText(const DLGITEMDATA &item)
 {
-    QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
-    if (!(item.dwStyle & SS_NOPREFIX)) {
-        static const QRegularExpression mark(QStringLiteral("&(.)"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-        strText.replace(mark, QStringLiteral("\\1"));
+    const QString strText = QString::fromUtf8(item.pszText ? item.pszText : "");
+    if (item.dwStyle & SS_NOPREFIX)
+        return strText;
+    // A plain scan rather than a regular expression, whose engine a start would load for this.
+    QString strShown;
+    strShown.reserve(strText.size());
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        if (strText[i] == QLatin1Char('&') && i + 1 < strText.size())
+            ++i;
+        strShown.append(strText[i]);
     }
-    return strText;
+    return strShown;
 }
 
 // "#128" names icon 128.
@@ -245,12 +249,29 @@ QFont AfxFitFont(QFont font, const QStringList &texts, int nRoom)
     const int nWidest = widest(font);
     if (nRoom <= 0 || nWidest <= nRoom)
         return font;
-    // Narrower faces do not scale linearly: step down from the proportional guess.
-    for (int nStretch = qMin(99, nRoom * 100 / nWidest); nStretch >= 50; --nStretch) {
+    const auto widestAt = [&widest, &font](int nStretch) {
         font.setStretch(nStretch);
-        if (widest(font) <= nRoom)
-            break;
+        return widest(font);
+    };
+    // Narrower faces do not scale linearly, and every stretch tried loads a font of its own:
+    // after the proportional guess comes one in proportion to what the guess measured, then
+    // single steps to the widest stretch below the guess that fits (at least half the width).
+    const int nGuess = qMin(99, nRoom * 100 / nWidest);
+    if (nGuess < 50)
+        return font;
+    const int nGuessWidth = widestAt(nGuess);
+    if (nGuessWidth <= nRoom || nGuess == 50)
+        return font;
+    int nStretch = qBound(50, nGuess * nRoom / nGuessWidth, nGuess - 1);
+    if (widestAt(nStretch) <= nRoom) {
+        while (nStretch + 1 < nGuess && widestAt(nStretch + 1) <= nRoom)
+            ++nStretch;
+    } else {
+        while (nStretch > 50 && widestAt(nStretch - 1) > nRoom)
+            --nStretch;
+        nStretch = qMax(50, nStretch - 1);
     }
+    font.setStretch(nStretch);
     return font;
 }
 

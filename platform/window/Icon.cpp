@@ -5,8 +5,33 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 
+#include <cstring>
 #include <map>
+
+namespace {
+
+// An icon of the pixel files at paths, one per size in sizes: each nSize * nSize premultiplied
+// ARGB32 pixels in native order, as the build writes them. A file of another length is left out.
+QIcon iconFromPixels(const QStringList &paths, const int *pSizes)
+{
+    QIcon icon;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QByteArray pixels = QResource(paths[i]).uncompressedData();
+        const int nSize = pSizes[i];
+        if (pixels.size() != qsizetype(nSize) * nSize * 4)
+            continue;
+        QImage image(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < nSize; ++y)
+            std::memcpy(image.scanLine(y), pixels.constData() + qsizetype(y) * nSize * 4,
+                        size_t(nSize) * 4);
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
+
+} // namespace
 
 QIcon AfxIconFromPngs(const QStringList &paths)
 {
@@ -40,7 +65,7 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
         QStringList paths;
         for (const int nSize : g_iconSizes)
             paths.append(strImages.arg(nSize));
-        it->second = AfxIconFromPngs(paths);
+        it->second = iconFromPixels(paths, g_iconSizes);
     }
     return reinterpret_cast<HICON>(&it->second);
 }

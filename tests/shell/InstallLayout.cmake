@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that exactly the expected files land there.
-# cmake -DBUILD_DIR=... -DPREFIX=... -P InstallLayout.cmake
+# cmake -DBUILD_DIR=... -DLIBDIR=... -DPREFIX=... -P InstallLayout.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,6 +9,7 @@ endif()
 
 set(expected
     bin/velto
+    ${LIBDIR}/velto/modules/velto-print.so
     share/applications/velto.desktop
     share/doc/velto/changelog.gz
     share/doc/velto/copyright
