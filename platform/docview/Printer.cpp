@@ -4,6 +4,7 @@
 #include "platform/docview/PrintModule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <dlfcn.h>
@@ -16,10 +17,13 @@ bool g_bLastPrintSucceeded = false;
 // test's included, takes the one the build made.
 const AfxPrintModule *loadPrintModule()
 {
-    const QStringList candidates{
-        QCoreApplication::applicationDirPath() + QStringLiteral("/" VELTO_PRINT_MODULE_FROM_BINDIR),
-        QStringLiteral(VELTO_PRINT_MODULE_BUILT),
-    };
+    const QString strProgramDir = QCoreApplication::applicationDirPath();
+    QStringList candidates{ strProgramDir + QStringLiteral("/" VELTO_PRINT_MODULE_FROM_BINDIR) };
+    // Only a program inside the build tree may take the build's module: an installed one
+    // would otherwise load whatever a stranger puts at that path on this machine.
+    const QString strBuildTree = QDir(QStringLiteral(VELTO_BUILD_TREE)).canonicalPath();
+    if (!strBuildTree.isEmpty() && strProgramDir.startsWith(strBuildTree + QLatin1Char('/')))
+        candidates << QStringLiteral(VELTO_PRINT_MODULE_BUILT);
     for (const QString &strPath : candidates) {
         void *pHandle = ::dlopen(strPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!pHandle)
