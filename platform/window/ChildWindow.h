@@ -85,6 +85,11 @@ protected:
 private:
     explicit AfxChildWindow(QWidget *pParent);
     void SendMouse(UINT nMessage, QMouseEvent *pEvent);
+    // Whether the whole window shows, no sibling above it or its parents and no effect.
+    bool ShowsWhole() const;
+    // Puts the picture on the screen without Qt's paint of the other waiting widgets; false
+    // where that cannot be had.
+    bool ShowPictureDirectly();
 
     QImage m_picture;
     QString m_strCannotDraw;
