@@ -61,6 +61,7 @@ private slots:
     void redrawOfAWindowRepaintsThePreviewInside_data();
     void redrawOfAWindowRepaintsThePreviewInside();
     void contextTakenElsewhereIsMadeCurrentAgain();
+    void newSizeKeepsTheProgramsTextureBinding();
     void controlsAStepChangedShowOnceQtPaints();
     void widgetAboveThePreviewStaysOnTop();
     void laterPaintsShowTheLastFrame_data();
@@ -131,6 +132,25 @@ void RefreshTest::contextTakenElsewhereIsMadeCurrentAgain()
     const QImage after = PreviewFrame(sized.preview());
     QCOMPARE(after.pixel(0, 0), qRgb(204, 204, 204));
     QVERIFY(centreOf(after).red() > before.red() + 50);
+}
+
+void RefreshTest::newSizeKeepsTheProgramsTextureBinding()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QVERIFY(wglGetCurrentContext());
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+
+    // The frame's buffers take the new size, drawn into at once.
+    sized.preview()->SetWindowPos(&CWnd::wndTop, 0, 0, 320, 170, 0);
+    QTRY_COMPARE(sized.draw().size(), QSize(320, 170));
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    QCOMPARE(static_cast<GLuint>(nBound), nTexture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &nTexture);
 }
 
 void RefreshTest::controlsAStepChangedShowOnceQtPaints()
