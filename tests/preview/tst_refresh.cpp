@@ -62,6 +62,7 @@ private slots:
     void redrawOfAWindowRepaintsThePreviewInside();
     void contextTakenElsewhereIsMadeCurrentAgain();
     void newSizeKeepsTheProgramsTextureBinding();
+    void controlsAStepChangedShowOnceQtPaints_data();
     void controlsAStepChangedShowOnceQtPaints();
     void widgetAboveThePreviewStaysOnTop();
     void laterPaintsShowTheLastFrame_data();
@@ -153,25 +154,38 @@ void RefreshTest::newSizeKeepsTheProgramsTextureBinding()
     glDeleteTextures(1, &nTexture);
 }
 
+void RefreshTest::controlsAStepChangedShowOnceQtPaints_data()
+{
+    QTest::addColumn<QList<WORD>>("codes");
+
+    QTest::newRow("line steps") << QList<WORD>{ SB_LINERIGHT, SB_LINERIGHT, SB_LINERIGHT };
+    QTest::newRow("page steps") << QList<WORD>{ SB_PAGERIGHT, SB_PAGERIGHT, SB_PAGELEFT };
+    QTest::newRow("to an end and away") << QList<WORD>{ SB_RIGHT, SB_LINELEFT, SB_LEFT };
+}
+
 void RefreshTest::controlsAStepChangedShowOnceQtPaints()
 {
+    QFETCH(QList<WORD>, codes);
+
     const PreviewSized sized(300, 150);
     QVERIFY(sized.ready());
     CVeltoView *pView = sized.form.view();
     // The caret blinks where the focus is: elsewhere than the box compared.
     sized.form.edit(IDC_SHINE)->setFocus();
-    const QColor before = centreOf(sized.draw());
+    QVERIFY(!sized.draw().isNull());
+    const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_DIFF_R_BAR)->m_hWnd);
+    QWidget *const controls[]
+        = { sized.form.bar(IDC_DIFF_R_BAR), sized.form.edit(IDC_DIFF_R), sized.form.codeBox() };
 
-    for (int i = 0; i < 5; ++i)
-        stepRight(pView, IDC_DIFF_R_BAR);
-    QVERIFY(centreOf(PreviewFrame(sized.preview())).red() > before.red());
-    QGuiApplication::sync();
-    QCoreApplication::processEvents();
-    QGuiApplication::sync();
-    for (QWidget *pControl : { static_cast<QWidget *>(sized.form.bar(IDC_DIFF_R_BAR)),
-                               static_cast<QWidget *>(sized.form.edit(IDC_DIFF_R)),
-                               static_cast<QWidget *>(sized.form.codeBox()) })
-        QCOMPARE(PixelsApart(onScreen(pControl), paintedAfresh(pControl)), 0);
+    for (const WORD nCode : codes) {
+        pView->SendMessage(WM_HSCROLL, MAKEWPARAM(nCode, 0), lBar);
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        for (QWidget *pControl : controls)
+            QVERIFY2(PixelsApart(onScreen(pControl), paintedAfresh(pControl)) == 0,
+                     pControl->metaObject()->className());
+    }
 }
 
 void RefreshTest::widgetAboveThePreviewStaysOnTop()
