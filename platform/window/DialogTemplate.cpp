@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,7 +120,7 @@ public:
     using QGroupBox::QGroupBox;
 
 protected:
-    void paintEvent([[maybe_unused]] QPaintEvent *pEvent) override
+    void paintEvent(QPaintEvent *pEvent) override
     {
         QPainter painter(this);
         const QFontMetrics metrics(font());
@@ -129,7 +130,10 @@ protected:
         painter.drawRect(frame);
         painter.setPen(palette().color(QPalette::Light));
         painter.drawRect(frame.translated(1, 1));
-        if (title().isEmpty())
+        // A control inside that changes has the box paint behind it, far from the title, whose
+        // measuring and drawing cost far more than the frame.
+        if (title().isEmpty()
+            || !pEvent->region().intersects(QRect(0, 0, width(), metrics.height())))
             return;
         const int nLeft = metrics.averageCharWidth();
         const int nGap = qMax(1, metrics.averageCharWidth() / 3);
