@@ -25,6 +25,8 @@ struct Context
     // context, which goes first.
     QOffscreenSurface surface;
     QOpenGLContext context;
+    // Whether reads can hand over rows top first (GL_MESA_pack_invert); asked once current.
+    int nPackInvert = -1;
 };
 
 // A window's frame in one context: framebuffer objects are not shared between contexts.
@@ -32,6 +34,7 @@ struct Framebuffer
 {
     const QOpenGLContext *pContext = nullptr;
     GLuint nFramebuffer = 0;
+    // A texture, not a renderbuffer: see fitFramebuffer.
     GLuint nColour = 0;
     GLuint nDepth = 0;
     QSize size;
@@ -78,6 +81,16 @@ void cannotDraw(AfxChildWindow *pWindow, const char *pszReason)
                            + QString::fromUtf8(pszReason));
 }
 
+// Does what work asks with nTexture bound, and gives the program back its own binding.
+template<typename Work> void bindColourTexture(GLuint nTexture, Work work)
+{
+    GLint nProgramTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nProgramTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    work();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(nProgramTexture));
+}
+
 // Gives the bound framebuffer the window's device size; false while it has no frame to show.
 bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
 {
@@ -89,10 +102,14 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
     if (size.isEmpty())
         return false;
     while (glGetError() != GL_NO_ERROR) {}
-    // RGBA8, not RGB8: Mesa keeps RGB8 with a fourth byte it must fill on every read, which
-    // made the read-back cost as much as half the scene.
-    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    // Mesa lays out an unsized RGBA texture in the bytes it is said to come in, so the frame
+    // sits in memory as B, G, R, A, the picture's own order, and the read-back is a plain
+    // copy. A renderbuffer of any format is R, G, B, A there: its read into the picture cost
+    // a conversion pass three times the copy.
+    bindColourTexture(framebuffer.nColour, [&size]() {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    });
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
     const GLenum eError = glGetError();
@@ -125,7 +142,7 @@ void bindFramebuffer(AfxChildWindow *pWindow, const QOpenGLContext *pContext)
             // Elsewhere the names go with their context.
             if (QOpenGLContext::currentContext() == framebuffer.pContext) {
                 glDeleteFramebuffers(1, &framebuffer.nFramebuffer);
-                glDeleteRenderbuffers(1, &framebuffer.nColour);
+                glDeleteTextures(1, &framebuffer.nColour);
                 glDeleteRenderbuffers(1, &framebuffer.nDepth);
             }
             framebuffers().erase(found);
@@ -136,14 +153,14 @@ void bindFramebuffer(AfxChildWindow *pWindow, const QOpenGLContext *pContext)
         framebuffer = Framebuffer();
         framebuffer.pContext = pContext;
         glGenFramebuffers(1, &framebuffer.nFramebuffer);
-        glGenRenderbuffers(1, &framebuffer.nColour);
+        glGenTextures(1, &framebuffer.nColour);
         glGenRenderbuffers(1, &framebuffer.nDepth);
         // A name becomes a buffer when it is first bound; only a buffer can be attached.
-        glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nColour);
+        bindColourTexture(framebuffer.nColour, []() {});
         glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.nFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  framebuffer.nColour);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               framebuffer.nColour, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   framebuffer.nDepth);
     } else {
@@ -255,21 +272,29 @@ HDC wglGetCurrentDC() { return currentContext() ? g_hCurrentDC : nullptr; }
 BOOL SwapBuffers(HDC hDC)
 {
     AfxChildWindow *pWindow = AfxChildWindow::FromDC(hDC);
-    if (!pWindow || hDC != g_hCurrentDC || !currentContext())
+    Context *pContext = pWindow && hDC == g_hCurrentDC ? currentContext() : nullptr;
+    if (!pContext)
         return FALSE;
     // The current context has bound the window's framebuffer, so it is there.
     const auto it = framebuffers().find(pWindow);
     if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
         return FALSE;
     const Framebuffer &framebuffer = it->second;
+    if (pContext->nPackInvert < 0)
+        pContext->nPackInvert = pContext->context.hasExtension("GL_MESA_pack_invert") ? 1 : 0;
     // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB. The alpha byte is the
     // scene's own (0 where it clears): an opaque picture is copied as it stands, and neither
-    // the screen nor a grab reads that byte. GL's rows run bottom up: Qt turns them in place,
-    // which costs less than a flipped draw.
+    // the screen nor a grab reads that byte. GL's rows run bottom up: Mesa hands them over
+    // top row first at no cost, and elsewhere Qt turns them in place.
     QImage &picture = pWindow->PictureOfSize(framebuffer.size);
+    if (pContext->nPackInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, framebuffer.size.width(), framebuffer.size.height(), GL_BGRA,
                  GL_UNSIGNED_BYTE, picture.bits());
-    picture.mirror();
+    if (pContext->nPackInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    else
+        picture.mirror();
     pWindow->ShowPicture();
     return TRUE;
 }

@@ -3,8 +3,11 @@
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
 
+#include <QBackingStore>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <unordered_set>
 
@@ -124,11 +127,70 @@ QImage &AfxChildWindow::PictureOfSize(const QSize &size)
 void AfxChildWindow::ShowPicture()
 {
     // Inside Qt's own paint of this window the picture is painted as that paint ends.
-    if (m_bInPaintEvent)
+    if (m_bInPaintEvent || ShowPictureDirectly())
         return;
     m_bShowing = true;
     repaint();
     m_bShowing = false;
+}
+
+bool AfxChildWindow::ShowsWhole() const
+{
+    // A sibling above this window or above any of its parents would be painted over.
+    QRect rect = this->rect();
+    for (const QWidget *pWidget = this; !pWidget->isWindow(); pWidget = pWidget->parentWidget()) {
+        const QWidget *pParent = pWidget->parentWidget();
+        if (!pParent || pWidget->graphicsEffect())
+            return false;
+        rect.translate(pWidget->pos());
+        if (!QRect(QPoint(0, 0), pParent->size()).contains(rect))
+            return false;
+        const QObjectList &siblings = pParent->children();
+        for (qsizetype i = siblings.indexOf(pWidget) + 1; i < siblings.size(); ++i) {
+            const auto *pSibling = qobject_cast<const QWidget *>(siblings.at(i));
+            if (pSibling && !pSibling->isWindow() && pSibling->isVisible()
+                && pSibling->geometry().intersects(rect))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AfxChildWindow::ShowPictureDirectly()
+{
+    // QWidget::repaint() paints every widget of the top-level window that waits for a paint,
+    // the controls a step has just changed among them, before it returns. Painting only this
+    // window's pixels into the window's store, as Qt's own paint does, leaves those to Qt's
+    // next update; wherever that cannot be had, the full repaint does it.
+    QWidget *pTopLevel = window();
+    QWindow *pHandle = pTopLevel->windowHandle();
+    QBackingStore *pStore = pTopLevel->backingStore();
+    if (!pHandle || !pHandle->isExposed() || !pStore || pStore->size() != pTopLevel->size()
+        || !isVisible() || !updatesEnabled() || !m_strCannotDraw.isEmpty() || !ShowsWhole())
+        return false;
+    const QRect device = DeviceRect();
+    if (m_picture.size() != device.size() || device.isEmpty())
+        return false;
+    QPaintDevice *pDevice = pStore->paintDevice();
+    if (!pDevice || pDevice->paintingActive())
+        return false;
+    // Logical edges of a fractional scale may round inward of the device pixels: a pixel
+    // more on each side flushes what the store already holds there.
+    const QRect logical = QRect(mapTo(pTopLevel, QPoint(0, 0)), size());
+    const QRegion region(logical.adjusted(-1, -1, 1, 1) & pTopLevel->rect());
+    pStore->beginPaint(region);
+    pDevice = pStore->paintDevice();
+    {
+        QPainter painter(pDevice);
+        // In the store's device pixels, exactly the ones that Qt's paint of this window covers.
+        painter.setWorldTransform(painter.deviceTransform().inverted());
+        painter.setClipRect(device);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(device.topLeft(), m_picture);
+    }
+    pStore->endPaint();
+    pStore->flush(region, pHandle);
+    return true;
 }
 
 void AfxChildWindow::SetCannotDraw(const QString &strReason)

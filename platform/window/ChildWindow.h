@@ -63,7 +63,9 @@ public:
     QSize DeviceSize() const;
 
     // The picture to fill with a frame of size, top row first; then ShowPicture puts it on
-    // the screen before it returns.
+    // the screen before it returns. It paints only this window's pixels into the top-level
+    // window's store, so other widgets waiting for a paint follow at Qt's next update; a
+    // window not wholly shown (a widget above it, clipped, an effect) is repainted as Qt does.
     QImage &PictureOfSize(const QSize &size);
     void ShowPicture();
     // Why nothing can be drawn here, shown in the window's place; empty to draw again.
@@ -85,6 +87,11 @@ protected:
 private:
     explicit AfxChildWindow(QWidget *pParent);
     void SendMouse(UINT nMessage, QMouseEvent *pEvent);
+    // Whether the whole window shows, no sibling above it or its parents and no effect.
+    bool ShowsWhole() const;
+    // Puts the picture on the screen without Qt's paint of the other waiting widgets; false
+    // where that cannot be had.
+    bool ShowPictureDirectly();
 
     QImage m_picture;
     QString m_strCannotDraw;

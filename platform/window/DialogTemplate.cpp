@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -123,7 +124,7 @@ public:
     using QGroupBox::QGroupBox;
 
 protected:
-    void paintEvent([[maybe_unused]] QPaintEvent *pEvent) override
+    void paintEvent(QPaintEvent *pEvent) override
     {
         QPainter painter(this);
         const QFontMetrics metrics(font());
@@ -137,11 +138,33 @@ protected:
             return;
         const int nLeft = metrics.averageCharWidth();
         const int nGap = qMax(1, metrics.averageCharWidth() / 3);
-        const QRect text(nLeft, 0, metrics.horizontalAdvance(title()), metrics.height());
-        painter.fillRect(text.adjusted(-nGap, 0, nGap, 0), palette().color(QPalette::Window));
+        const QRect text(nLeft, 0, titleWidth(metrics), metrics.height());
+        // A control inside that changes has the box paint behind it, mostly away from the
+        // title, whose drawing costs far more than the frame.
+        const QRect title = text.adjusted(-nGap, 0, nGap, 0);
+        if (!pEvent->region().intersects(title))
+            return;
+        painter.fillRect(title, palette().color(QPalette::Window));
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         this->title());
     }
+
+private:
+    // Measured once per title and font.
+    int titleWidth(const QFontMetrics &metrics)
+    {
+        if (m_strMeasured != title() || m_fontMeasured != font()) {
+            m_strMeasured = title();
+            m_fontMeasured = font();
+            m_nTitleWidth = metrics.horizontalAdvance(m_strMeasured);
+        }
+        return m_nTitleWidth;
+    }
+
+    QString m_strMeasured;
+    QFont m_fontMeasured;
+    int m_nTitleWidth = 0;
 };
 
 // Without ES_WANTRETURN, Enter in a multi-line box is the key of the window around it (a

@@ -46,6 +46,29 @@ protected:
         return bDone;
     }
 
+    void sliderChange(SliderChange eChange) override
+    {
+        // A new position away from the ends moves the thumb and nothing else: where it was
+        // painted last and where it is now are all that change. Fusion draws the thumb's
+        // outline a pixel outside the thumb's rectangle.
+        const auto inside = [this](int nValue) {
+            return nValue > minimum() && nValue < maximum();
+        };
+        if (eChange == SliderValueChange && !m_thumbPainted.isNull() && inside(value())
+            && inside(m_nValuePainted)) {
+            update((m_thumbPainted | thumbRect()).adjusted(-2, 0, 2, 0));
+            return;
+        }
+        QScrollBar::sliderChange(eChange);
+    }
+
+    void paintEvent(QPaintEvent *pEvent) override
+    {
+        m_thumbPainted = thumbRect();
+        m_nValuePainted = value();
+        QScrollBar::paintEvent(pEvent);
+    }
+
     void mousePressEvent(QMouseEvent *pEvent) override
     {
         if (pEvent->button() == Qt::LeftButton || pEvent->button() == Qt::MiddleButton) {
@@ -132,6 +155,14 @@ private:
         }
     }
 
+    QRect thumbRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                       this);
+    }
+
     int positionAt(int nX) const
     {
         QStyleOptionSlider option;
@@ -150,6 +181,8 @@ private:
         AfxNotifyOwner(this, WM_HSCROLL, nCode, static_cast<UINT>(nPos));
     }
 
+    QRect m_thumbPainted;
+    int m_nValuePainted = 0;
     bool m_bPressed = false;
     int m_nTrackPos = 0;
     int m_nWheelDelta = 0;

@@ -46,9 +46,13 @@ void AfxReplacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
     pDocument->setUndoRedoEnabled(false);
     if (strOld != strNew) {
         QTextCursor cursor(pDocument);
+        // In an edit block the cursor leaves its column unmeasured, which would lay out and
+        // shape the changed line once more before the box does.
+        cursor.beginEditBlock();
         cursor.setPosition(nPrefix);
         cursor.setPosition(static_cast<int>(strOld.size()) - nSuffix, QTextCursor::KeepAnchor);
         cursor.insertText(strNew.mid(nPrefix, strNew.size() - nPrefix - nSuffix));
+        cursor.endEditBlock();
     }
     pDocument->setUndoRedoEnabled(bUndo);
     pDocument->setModified(false);

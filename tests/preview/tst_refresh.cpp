@@ -5,9 +5,14 @@
 #include "tests/support/TestMain.h"
 
 #include "platform/gl/Wgl.h"
+#include "platform/window/QtHandle.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <GL/gl.h>
@@ -17,6 +22,32 @@ namespace {
 QColor centreOf(const QImage &frame)
 {
     return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
+
+// What the screen shows of pWidget now, and what Qt paints for it afresh: once Qt has caught
+// up, the two are the same picture.
+QImage onScreen(const QWidget *pWidget)
+{
+    const QWidget *pTopLevel = pWidget->window();
+    const QImage window = pTopLevel->screen()
+                              ->grabWindow(pTopLevel->winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    return window.copy(QRect(pWidget->mapTo(pTopLevel, QPoint(0, 0)), pWidget->size()));
+}
+
+QImage paintedAfresh(QWidget *pWidget)
+{
+    QWidget *pTopLevel = pWidget->window();
+    return pTopLevel->grab(QRect(pWidget->mapTo(pTopLevel, QPoint(0, 0)), pWidget->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void stepRight(CVeltoView *pView, int nBar)
+{
+    const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(nBar)->m_hWnd);
+    pView->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), lBar);
 }
 
 } // namespace
@@ -30,6 +61,12 @@ private slots:
     void redrawOfAWindowRepaintsThePreviewInside_data();
     void redrawOfAWindowRepaintsThePreviewInside();
     void contextTakenElsewhereIsMadeCurrentAgain();
+    void newSizeKeepsTheProgramsTextureBinding();
+    void controlsAStepChangedShowOnceQtPaints_data();
+    void controlsAStepChangedShowOnceQtPaints();
+    void widgetAboveThePreviewStaysOnTop();
+    void laterPaintsShowTheLastFrame_data();
+    void laterPaintsShowTheLastFrame();
 };
 
 void RefreshTest::sliderStepIsDrawnBeforeTheHandlerReturns()
@@ -96,6 +133,119 @@ void RefreshTest::contextTakenElsewhereIsMadeCurrentAgain()
     const QImage after = PreviewFrame(sized.preview());
     QCOMPARE(after.pixel(0, 0), qRgb(204, 204, 204));
     QVERIFY(centreOf(after).red() > before.red() + 50);
+}
+
+void RefreshTest::newSizeKeepsTheProgramsTextureBinding()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QVERIFY(wglGetCurrentContext());
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+
+    // The frame's buffers take the new size, drawn into at once.
+    sized.preview()->SetWindowPos(&CWnd::wndTop, 0, 0, 320, 170, 0);
+    QTRY_COMPARE(sized.draw().size(), QSize(320, 170));
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    QCOMPARE(static_cast<GLuint>(nBound), nTexture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &nTexture);
+}
+
+void RefreshTest::controlsAStepChangedShowOnceQtPaints_data()
+{
+    QTest::addColumn<QList<WORD>>("codes");
+
+    QTest::newRow("line steps") << QList<WORD>{ SB_LINERIGHT, SB_LINERIGHT, SB_LINERIGHT };
+    QTest::newRow("page steps") << QList<WORD>{ SB_PAGERIGHT, SB_PAGERIGHT, SB_PAGELEFT };
+    QTest::newRow("to an end and away") << QList<WORD>{ SB_RIGHT, SB_LINELEFT, SB_LEFT };
+}
+
+void RefreshTest::controlsAStepChangedShowOnceQtPaints()
+{
+    QFETCH(QList<WORD>, codes);
+
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    CVeltoView *pView = sized.form.view();
+    // The caret blinks where the focus is: elsewhere than the box compared.
+    sized.form.edit(IDC_SHINE)->setFocus();
+    QVERIFY(!sized.draw().isNull());
+    const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_DIFF_R_BAR)->m_hWnd);
+    QWidget *const controls[]
+        = { sized.form.bar(IDC_DIFF_R_BAR), sized.form.edit(IDC_DIFF_R), sized.form.codeBox() };
+
+    for (const WORD nCode : codes) {
+        pView->SendMessage(WM_HSCROLL, MAKEWPARAM(nCode, 0), lBar);
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        for (QWidget *pControl : controls)
+            QVERIFY2(PixelsApart(onScreen(pControl), paintedAfresh(pControl)) == 0,
+                     pControl->metaObject()->className());
+    }
+}
+
+void RefreshTest::widgetAboveThePreviewStaysOnTop()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QWidget *pPreview = AfxWidget(sized.preview());
+    // Something of the program's own over the middle of the preview, as a tip or a panel.
+    QWidget cover(pPreview->parentWidget());
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(Qt::red));
+    cover.setGeometry(QRect(pPreview->geometry().center() - QPoint(20, 20), QSize(40, 40)));
+    cover.show();
+    cover.raise();
+    QGuiApplication::sync();
+    QTRY_COMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
+
+    stepRight(sized.form.view(), IDC_DIFF_G_BAR);
+    QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
+    QTest::qWait(20);
+    QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
+}
+
+void RefreshTest::laterPaintsShowTheLastFrame_data()
+{
+    QTest::addColumn<bool>("exposure");
+
+    QTest::newRow("the window uncovered") << true;
+    QTest::newRow("Qt's own repaint of the window") << false;
+}
+
+void RefreshTest::laterPaintsShowTheLastFrame()
+{
+    QFETCH(bool, exposure);
+
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    stepRight(sized.form.view(), IDC_DIFF_R_BAR);
+    QCoreApplication::processEvents();
+    const QImage shown = RedrawnPreviewFrame(sized.preview());
+    QVERIFY(!shown.isNull());
+    QWidget *pTopLevel = AfxWidget(sized.form.frame());
+
+    if (exposure) {
+        // Another window over the editor and away again: the server asks for the pixels anew.
+        QWidget other;
+        other.setAttribute(Qt::WA_ShowWithoutActivating);
+        other.setGeometry(pTopLevel->geometry());
+        other.setAutoFillBackground(true);
+        other.setPalette(QPalette(Qt::black));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QGuiApplication::sync();
+        QTRY_VERIFY(PixelsApart(PreviewFrame(sized.preview()), shown) > 0);
+        other.hide();
+    } else {
+        pTopLevel->repaint();
+    }
+    QGuiApplication::sync();
+    QTRY_COMPARE(PixelsApart(PreviewFrame(sized.preview()), shown), 0);
 }
 
 VELTO_TEST_MAIN(RefreshTest)
