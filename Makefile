@@ -87,7 +87,8 @@ sanitize-build: deps
 test-sanitize: sanitize-build
 	$(SANITIZER_ENV) $(XVFB) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE soak
 
-# Counts start afresh each run; the program's folders and the seam's rooms, not the tests.
+# Counts start afresh each run; the program's folders and the seam's rooms, not the tests nor
+# the tools the build runs to make the resources.
 coverage: deps
 	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON -DVELTO_WERROR=$(WERROR)
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
@@ -98,6 +99,7 @@ coverage: deps
 	umask 000 && GCOV_ERROR_FILE=/dev/null $(XVFB) ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS)
 	gcovr -r . --object-directory $(COVERAGE_BUILD) -j $(JOBS) \
 	    $(foreach d,app form codegen materials preview render platform res,--filter '$(d)/') \
+	    --exclude 'res/tools/' \
 	    --json $(COVERAGE_BUILD)/coverage.json
 	python3 cmake/coverage_report.py $(COVERAGE_BUILD)/coverage.json
 
