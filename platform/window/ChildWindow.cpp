@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -35,6 +36,30 @@ UINT mouseFlags(const QMouseEvent *pEvent)
     if (pEvent->modifiers() & Qt::ControlModifier)
         nFlags |= MK_CONTROL;
     return nFlags;
+}
+
+// Copies an RGB32 picture into the store's image at device where that image has the same
+// ratio and 32-bit pixels of a layout the painter copies it into byte for byte (it leaves an
+// RGB32 source's alpha byte as it stands in a premultiplied store as well), without the
+// painter's set-up; anything else is left to the painter.
+bool copyIntoImage(QPaintDevice *pDevice, const QRect &device, const QImage &picture, qreal dRatio)
+{
+    if (pDevice->devType() != QInternal::Image || picture.format() != QImage::Format_RGB32)
+        return false;
+    auto *pImage = static_cast<QImage *>(pDevice);
+    const QImage::Format format = pImage->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        || !qFuzzyCompare(pImage->devicePixelRatio(), dRatio) || !pImage->rect().contains(device)
+        || picture.size() != device.size())
+        return false;
+    const int nDepth = picture.depth() / 8;
+    const auto nBytes = static_cast<size_t>(device.width()) * nDepth;
+    const auto nLeft = static_cast<size_t>(device.left()) * nDepth;
+    const qsizetype nStride = pImage->bytesPerLine();
+    uchar *pRow = pImage->bits() + device.top() * nStride + nLeft;
+    for (int y = 0; y < device.height(); ++y, pRow += nStride)
+        std::memcpy(pRow, picture.constScanLine(y), nBytes);
+    return true;
 }
 
 } // namespace
@@ -180,7 +205,7 @@ bool AfxChildWindow::ShowPictureDirectly()
     const QRegion region(logical.adjusted(-1, -1, 1, 1) & pTopLevel->rect());
     pStore->beginPaint(region);
     pDevice = pStore->paintDevice();
-    {
+    if (!copyIntoImage(pDevice, device, m_picture, devicePixelRatioF())) {
         QPainter painter(pDevice);
         // In the store's device pixels, exactly the ones that Qt's paint of this window covers.
         painter.setWorldTransform(painter.deviceTransform().inverted());

@@ -5,8 +5,30 @@
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+
+#include <cstring>
+
+namespace {
+
+// The form each box's last value was written in. A pair stays true whatever becomes of its
+// box, so a box that is gone, or an address taken again, can only miss, never mislead.
+struct WrittenText
+{
+    bool bValid = false;
+    float fValue = 0.0f;
+    QString strText;
+};
+
+QHash<const QLineEdit *, WrittenText> &writtenTexts()
+{
+    static QHash<const QLineEdit *, WrittenText> texts;
+    return texts;
+}
+
+} // namespace
 
 CWnd *CDataExchange::PrepareCtrl(int nIDC, bool bEdit)
 {
@@ -44,12 +66,23 @@ void DDX_Text(CDataExchange *pDX, int nIDC, float &value)
         return;
     }
 
+    // A box that still holds its value's form needs neither the formatting nor the text's
+    // conversion: any other text, typed or set, differs from that form and is rewritten.
+    auto *pLine = qobject_cast<QLineEdit *>(AfxWidget(pControl));
+    WrittenText *pWritten = pLine ? &writtenTexts()[pLine] : nullptr;
+    if (pWritten && pWritten->bValid && std::memcmp(&pWritten->fValue, &value, sizeof value) == 0
+        && pLine->text() == pWritten->strText)
+        return;
+
     // Leaving an equal text alone keeps the caret, the selection and the undo step.
     const CString strNew = AfxFloatToText(value);
     CString strOld;
     pControl->GetWindowText(strOld);
     if (strOld != strNew)
         pControl->SetWindowText(strNew);
+    if (pWritten)
+        *pWritten
+            = WrittenText{ true, value, QString::fromUtf8(static_cast<const char *>(strNew)) };
 }
 
 void DDV_MinMaxFloat(CDataExchange *pDX, const float &value, float minVal, float maxVal)

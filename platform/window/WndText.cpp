@@ -13,18 +13,34 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVariant>
 
 #include <algorithm>
 
 namespace {
 
-// The property that holds the whole text of a control that is no multi-line box.
-const char *textProperty(const QWidget *pWidget)
+// A control's text through its own getter and setter: the meta-object's property lookup
+// cost more than setting an edit box's text itself.
+QString AfxControlText(const QWidget *pWidget)
 {
-    if (qobject_cast<const QLineEdit *>(pWidget) || qobject_cast<const QLabel *>(pWidget))
-        return "text";
-    return qobject_cast<const QGroupBox *>(pWidget) ? "title" : "windowTitle";
+    if (auto *pLine = qobject_cast<const QLineEdit *>(pWidget))
+        return pLine->text();
+    if (auto *pLabel = qobject_cast<const QLabel *>(pWidget))
+        return pLabel->text();
+    if (auto *pGroup = qobject_cast<const QGroupBox *>(pWidget))
+        return pGroup->title();
+    return pWidget->windowTitle();
+}
+
+void AfxSetControlText(QWidget *pWidget, const QString &strText)
+{
+    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget))
+        pLine->setText(strText);
+    else if (auto *pLabel = qobject_cast<QLabel *>(pWidget))
+        pLabel->setText(strText);
+    else if (auto *pGroup = qobject_cast<QGroupBox *>(pWidget))
+        pGroup->setTitle(strText);
+    else
+        pWidget->setWindowTitle(strText);
 }
 
 // Gives pPlain strNew as setPlainText would leave it (caret and view at the start, nothing to
@@ -73,7 +89,7 @@ void CWnd::GetWindowText(CString &rString) const
     if (auto *pPlain = qobject_cast<const QPlainTextEdit *>(pWidget))
         strText = pPlain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     else if (pWidget)
-        strText = pWidget->property(textProperty(pWidget)).toString();
+        strText = AfxControlText(pWidget);
     rString = CString(strText.toUtf8().constData());
 }
 
@@ -87,6 +103,6 @@ void CWnd::SetWindowText(const char *pszText)
         AfxReplacePlainText(pPlain,
                             QString(strText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     } else if (pWidget) {
-        pWidget->setProperty(textProperty(pWidget), strText);
+        AfxSetControlText(pWidget, strText);
     }
 }

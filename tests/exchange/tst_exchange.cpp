@@ -101,6 +101,8 @@ private slots:
     void writeFormatsValue_data();
     void writeFormatsValue();
     void writeLeavesEqualTextAlone();
+    void writeCatchesChangeSinceLastWrite_data();
+    void writeCatchesChangeSinceLastWrite();
 };
 
 void TestExchange::readStopsAtFailure_data()
@@ -299,6 +301,48 @@ void TestExchange::writeLeavesEqualTextAlone()
     QVERIFY(pSame->isUndoAvailable());
     QCOMPARE(pOther->text(), QStringLiteral("0.25"));
     QCOMPARE(otherChanges.count(), 1);
+}
+
+void TestExchange::writeCatchesChangeSinceLastWrite_data()
+{
+    QTest::addColumn<float>("first");
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<float>("second");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+
+    // between is set behind the view's back after the first write; a null string sets none.
+    QTest::newRow("point after zero") << 0.0f << "0." << 0.0f << "0" << 1;
+    QTest::newRow("emptied") << 0.5f << "" << 0.5f << "0.5" << 1;
+    QTest::newRow("another number") << 0.5f << "0.25" << 0.5f << "0.5" << 1;
+    QTest::newRow("its own form again") << 0.5f << "0.5" << 0.5f << "0.5" << 0;
+    QTest::newRow("untouched") << 0.5f << QString() << 0.5f << "0.5" << 0;
+    QTest::newRow("new value") << 0.5f << QString() << 0.25f << "0.25" << 1;
+    QTest::newRow("zero to negative zero") << 0.0f << QString() << -0.0f << "-0" << 1;
+}
+
+void TestExchange::writeCatchesChangeSinceLastWrite()
+{
+    QFETCH(float, first);
+    QFETCH(QString, between);
+    QFETCH(float, second);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+
+    FormFixture form(false);
+    CVeltoView *pView = form.view();
+    QLineEdit *pBox = form.edit(IDC_SPEC_G);
+    pView->m_fSpecG = first;
+    pView->UpdateData(FALSE);
+    if (!between.isNull())
+        setQuietText(pBox, between);
+
+    QSignalSpy boxChanges(pBox, &QLineEdit::textChanged);
+    pView->m_fSpecG = second;
+    pView->UpdateData(FALSE);
+
+    QCOMPARE(pBox->text(), text);
+    QCOMPARE(boxChanges.count(), changes);
 }
 
 VELTO_TEST_MAIN(TestExchange)
