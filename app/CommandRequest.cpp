@@ -424,15 +424,6 @@ bool CRequestReader::checkArguments()
 
 } // namespace
 
-const char *ExportFormatName(ExportFormat eFormat)
-{
-    for (const Choice<ExportFormat> &choice : kFormats) {
-        if (choice.value == eFormat)
-            return choice.pszName;
-    }
-    return "";
-}
-
 bool ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request,
                          std::string &strRefusal)
 {
