@@ -289,8 +289,6 @@ bool CRequestReader::readOption(const Token &token)
     const RequestKind eKind = m_request.eKind;
     const bool bExport = eKind == RequestKind::Export;
     if (!token.pSpec || !allows(eKind, token.pSpec->eId)) {
-        if (token.pSpec && token.pSpec->eId == OptionId::Glsl && bExport)
-            return refuse("--glsl is for --export vert and frag");
         const std::string strFor
             = eKind == RequestKind::Editor ? "" : " for " + m_request.strRequestOption;
         return refuse("unknown option '" + token.strText + "'" + strFor + kHelpHint);
@@ -423,15 +421,6 @@ bool CRequestReader::checkArguments()
 }
 
 } // namespace
-
-const char *ExportFormatName(ExportFormat eFormat)
-{
-    for (const Choice<ExportFormat> &choice : kFormats) {
-        if (choice.value == eFormat)
-            return choice.pszName;
-    }
-    return "";
-}
 
 bool ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request,
                          std::string &strRefusal)

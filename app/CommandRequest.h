@@ -51,9 +51,6 @@ struct CommandRequest
     std::optional<std::string> strDocument; // the editor's or --print's FILE
 };
 
-// The format's name as --export takes it.
-const char *ExportFormatName(ExportFormat eFormat);
-
 // Reads argv into request. A wrong request gives false, with strRefusal the one line that
 // says why (the user's text as it came, without the program's name).
 bool ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request,

@@ -41,10 +41,11 @@ bool closeKeepingError(int fd, bool bOk)
 }
 
 // The name a missing target's bytes end up under: the name itself, or the end of the chain
-// of symbolic links it starts (a link to a name not yet there). 0, or the errno.
+// of symbolic links it starts (a link to a name not yet there). 0, or the errno. The kernel
+// follows 40 links before it gives up, so 40 links and the missing name are 41 looks.
 int resolveMissingTarget(std::string &strPath)
 {
-    for (int nHop = 0; nHop < 40; ++nHop) {
+    for (int nHop = 0; nHop <= 40; ++nHop) {
         struct stat status;
         if (::lstat(strPath.c_str(), &status) != 0)
             return errno == ENOENT ? 0 : errno;

@@ -108,6 +108,7 @@ private slots:
     void refused();
     void conventions_data();
     void conventions();
+    void editorWithoutDisplay_data();
     void editorWithoutDisplay();
     void help();
     void version();
@@ -233,6 +234,7 @@ void TestCli::refused_data()
         "--from opens its material in a window of its own, beside no FILE" + helpHint);
     bad("--from twice", words("--export c --from a --from b"), "--from is given twice");
     bad("unknown option", words("--frobnicate"), "unknown option '--frobnicate'" + helpHint);
+    bad("Qt option without its value", words("-platform"), "-platform needs a value");
     bad("unknown option with a value", words("--frobnicate=1"),
         "unknown option '--frobnicate'" + helpHint);
     bad("--list with an argument", words("--list jade"), "--list takes no argument" + helpHint);
@@ -400,15 +402,36 @@ void TestCli::conventions()
     QCOMPARE(result.nExitCode, expected.nExitCode);
 }
 
-// Qt itself would abort when it finds no window system.
+void TestCli::editorWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // MATERIAL stands for a material file's path
+    QTest::addColumn<QByteArray>("notes");      // the lines before the display's
+
+    QTest::newRow("editor") << QStringList() << QByteArray();
+    QTest::newRow("print a file") << QStringList{ "--print", "a.mat" } << QByteArray();
+    QTest::newRow("--from FILE beside a Qt option the editor keeps its own")
+        << QStringList{ "--from", "MATERIAL", "-reverse" }
+        << QByteArray("velto: -reverse is not taken: the editor keeps its own layout\n");
+}
+
+// The requests that start the editor are read whole first; then, where Qt itself would
+// abort when it finds no window system, one line says why.
 void TestCli::editorWithoutDisplay()
 {
-    const HeadlessResult result = runHeadless({});
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, notes);
+    QTemporaryDir dir;
+    const QString strMaterial = dir.filePath(QStringLiteral("gold.json"));
+    const HeadlessResult gold = runHeadless(QStringList{ "--export", "json", "gold" });
+    QCOMPARE(gold.nExitCode, 0);
+    QVERIFY(writeFile(strMaterial, gold.out));
+    arguments.replaceInStrings(QStringLiteral("MATERIAL"), strMaterial);
+
+    const HeadlessResult result = runHeadless(arguments);
 
     QCOMPARE(result.nExitCode, 1);
     QCOMPARE(result.out, QByteArray());
-    QCOMPARE(result.err,
-             QByteArray("velto: no display to show the editor on (DISPLAY is not set)\n"));
+    QCOMPARE(result.err, notes + "velto: no display to show the editor on (DISPLAY is not set)\n");
 }
 
 // The usage text, by what it must hold rather than its words: every option the command line

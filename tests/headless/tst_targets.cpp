@@ -14,9 +14,12 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -98,6 +101,46 @@ QString memoryDevice(const QString &strFolder, const char *pszName, int nMinor)
     return strPath;
 }
 
+// An inode flag (immutable, append-only) set for the life of the object, so that the
+// temporary folder can be removed whatever the test's outcome.
+class InodeFlag
+{
+public:
+    InodeFlag(const QString &strPath, int nFlag)
+        : m_strPath(strPath),
+          m_nFlag(nFlag)
+    {
+        m_bSet = change(true);
+    }
+    ~InodeFlag()
+    {
+        if (m_bSet)
+            change(false);
+    }
+    InodeFlag(const InodeFlag &) = delete;
+    InodeFlag &operator=(const InodeFlag &) = delete;
+    bool isSet() const { return m_bSet; }
+
+private:
+    bool change(bool bOn) const
+    {
+        const int fd
+            = ::open(QFile::encodeName(m_strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int nFlags = 0;
+        bool bOk = ::ioctl(fd, FS_IOC_GETFLAGS, &nFlags) == 0;
+        nFlags = bOn ? nFlags | m_nFlag : nFlags & ~m_nFlag;
+        bOk = bOk && ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags) == 0;
+        ::close(fd);
+        return bOk;
+    }
+
+    QString m_strPath;
+    int m_nFlag;
+    bool m_bSet = false;
+};
+
 mode_t currentUmask()
 {
     const mode_t nMask = ::umask(022);
@@ -120,6 +163,8 @@ private slots:
     void atomicUnderFileSizeLimit();
     void regularFilesAndLinks_data();
     void regularFilesAndLinks();
+    void otherOwnersFile_data();
+    void otherOwnersFile();
 };
 
 void TestTargets::writtenThrough_data()
@@ -219,6 +264,16 @@ void TestTargets::failsWithTheReason_data()
         << "--sheet"
         << "other user's file"
         << "Permission denied";
+    QTest::newRow("render onto a device with no driver") << "--render"
+                                                         << "device with no driver"
+                                                         << "No such device or address";
+    // The bits allow writing; the file system does not, for root either.
+    QTest::newRow("render over an immutable file") << "--render"
+                                                   << "immutable file"
+                                                   << "Operation not permitted";
+    QTest::newRow("render over a file in an append-only folder") << "--render"
+                                                                 << "append-only folder"
+                                                                 << "Operation not permitted";
 }
 
 // One line with the system's reason, nothing of the PNG library's own, and the target as it was.
@@ -234,7 +289,33 @@ void TestTargets::failsWithTheReason()
     const NobodyCopy velto(QStringLiteral(VELTO_EXECUTABLE));
     QString strProgram = QStringLiteral(VELTO_EXECUTABLE);
     int nSocket = -1;
-    if (kind == QLatin1String("own read-only file")) {
+    std::unique_ptr<InodeFlag> flag;
+    if (kind == QLatin1String("immutable file")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can make a file immutable");
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        flag = std::make_unique<InodeFlag>(strTarget, FS_IMMUTABLE_FL);
+        if (!flag->isSet())
+            QSKIP("the temporary folder's file system keeps no immutable flag");
+    } else if (kind == QLatin1String("append-only folder")) {
+        // A name may be added there but none taken away, so the rename over the file
+        // fails; the temporary file cannot be removed either, hence a folder of its own.
+        if (::geteuid() != 0)
+            QSKIP("only root can make a folder append-only");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("append-only")));
+        strTarget = dir.filePath(QStringLiteral("append-only/picture.png"));
+        QVERIFY(writeFile(strTarget, kOldBytes));
+        flag = std::make_unique<InodeFlag>(dir.filePath(QStringLiteral("append-only")),
+                                           FS_APPEND_FL);
+        if (!flag->isSet())
+            QSKIP("the temporary folder's file system keeps no append-only flag");
+    } else if (kind == QLatin1String("device with no driver")) {
+        // A minor the memory driver does not have: opening it fails.
+        if (::geteuid() != 0)
+            QSKIP("only root can make a device node");
+        QCOMPARE(::mknod(QFile::encodeName(strTarget).constData(), S_IFCHR | 0666, makedev(1, 250)),
+                 0);
+    } else if (kind == QLatin1String("own read-only file")) {
         QVERIFY(writeFile(strTarget, kOldBytes));
         QCOMPARE(::chmod(QFile::encodeName(strTarget).constData(), 0444), 0);
     } else if (kind == QLatin1String("other user's file")) {
@@ -295,7 +376,7 @@ void TestTargets::failsWithTheReason()
     QCOMPARE(run.nExitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entriesOf(dir.path()), before);
-    if (kind.endsWith(QLatin1String("file")))
+    if (kind.endsWith(QLatin1String("file")) || kind == QLatin1String("append-only folder"))
         QCOMPARE(readFile(strTarget), kOldBytes);
 }
 
@@ -354,6 +435,10 @@ void TestTargets::regularFilesAndLinks_data()
     QTest::newRow("file keeps its mode") << "file";
     QTest::newRow("link to a file stays a link") << "link";
     QTest::newRow("dangling link gets its file") << "dangling link";
+    QTest::newRow("dangling link with an absolute target") << "absolute dangling link";
+    QTest::newRow("chain of links to a missing name") << "dangling chain";
+    // As many links as the kernel follows: one fewer look than that would refuse it.
+    QTest::newRow("forty links to a missing name") << "forty links";
     QTest::newRow("new file") << "new";
 }
 
@@ -371,10 +456,24 @@ void TestTargets::regularFilesAndLinks()
         nMode = 0640;
         QCOMPARE(::chmod(QFile::encodeName(strFile).constData(), nMode), 0);
     }
-    if (kind.contains(QLatin1String("link"))) {
+    if (kind == QLatin1String("link") || kind == QLatin1String("dangling link")) {
         strTarget = dir.filePath(QStringLiteral("link.png"));
         QVERIFY(QFile::link(QStringLiteral("picture.png"), strTarget));
         expected.insert(QStringLiteral("link.png"), 'l');
+    } else if (kind == QLatin1String("absolute dangling link")) {
+        strTarget = dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(strFile, strTarget));
+        expected.insert(QStringLiteral("link.png"), 'l');
+    } else if (kind == QLatin1String("dangling chain") || kind == QLatin1String("forty links")) {
+        const int nLinks = kind == QLatin1String("forty links") ? 40 : 2;
+        QString strNext = QStringLiteral("picture.png");
+        for (int i = nLinks - 1; i >= 0; --i) {
+            const QString strName = QStringLiteral("link%1.png").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(QFile::link(strNext, dir.filePath(strName)));
+            expected.insert(strName, 'l');
+            strNext = strName;
+        }
+        strTarget = dir.filePath(strNext);
     }
 
     const HeadlessResult run
@@ -387,6 +486,68 @@ void TestTargets::regularFilesAndLinks()
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(strFile).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, nMode);
+}
+
+void TestTargets::otherOwnersFile_data()
+{
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QList<uint>>("callerGroups");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("group bit for the caller's own group")
+        << 0u << 0660u << QList<uint>{ 0 } << true;
+    QTest::newRow("group bit for a supplementary group")
+        << 4242u << 0660u << QList<uint>{ 4241, 4242 } << true;
+    // The group's class decides, though the others' bit would allow it.
+    QTest::newRow("no group bit for a supplementary group")
+        << 4242u << 0646u << QList<uint>{ 4242 } << false;
+    QTest::newRow("others' bit, the caller in no group") << 4242u << 0606u << QList<uint>{} << true;
+    QTest::newRow("others' bit, none of the caller's groups")
+        << 4242u << 0602u << QList<uint>{ 4241 } << true;
+}
+
+// The write bit of the caller's class in another user's file decides, root included.
+void TestTargets::otherOwnersFile()
+{
+    QFETCH(uint, group);
+    QFETCH(uint, mode);
+    QFETCH(QList<uint>, callerGroups);
+    QFETCH(bool, written);
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user and choose its own groups");
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(writeFile(strFile, kOldBytes));
+    QCOMPARE(::chown(QFile::encodeName(strFile).constData(), 65534, group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(strFile).constData(), mode), 0);
+    gid_t groups[4] = {};
+    const size_t nGroups = static_cast<size_t>(callerGroups.size());
+    QVERIFY(nGroups <= sizeof(groups) / sizeof(groups[0]));
+    for (size_t i = 0; i < nGroups; ++i)
+        groups[i] = callerGroups[static_cast<qsizetype>(i)];
+    const gid_t nGroup = nGroups ? groups[0] : 0;
+
+    const HeadlessResult run
+        = runVelto(pictureRequest(QStringLiteral("--render"), strFile, QStringLiteral("40x30")), -1,
+                   [groups, nGroups, nGroup] {
+                       if (::setgroups(nGroups, groups) != 0 || ::setegid(nGroup) != 0)
+                           ::_exit(127);
+                   });
+
+    if (written) {
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.nExitCode, 0);
+        QCOMPARE(readPicture(strFile).size(), QSize(40, 30));
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(strFile).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode);
+    } else {
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("velto: cannot write '%1': Permission denied\n").arg(strFile));
+        QCOMPARE(run.nExitCode, 1);
+        QCOMPARE(readFile(strFile), kOldBytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTargets)

@@ -77,6 +77,7 @@ private slots:
     void menuBarPopupRunsTheUpdateHandlers_data();
     void menuBarPopupRunsTheUpdateHandlers();
     void disabledCommandDoesNotRun();
+    void frameOfAMenuWithoutKeys();
     void enableByCommandSearchesThePopupsAndLeavesOtherMenusAlone();
     void trackedPopupTellsItsOwner();
     void trackedPopupNeedsAnOwner();
@@ -197,6 +198,18 @@ void TestMenus::disabledCommandDoesNotRun()
         QStringLiteral("E&xit"));
     QVERIFY(snapshot.bChosen);
     QTRY_COMPARE(pFrame->m_nExits, 1);
+    pFrame->DestroyWindow();
+}
+
+// A resource with a menu and no key table gives a frame with that menu and no keys.
+void TestMenus::frameOfAMenuWithoutKeys()
+{
+    auto *pFrame = new TestFrame;
+    QVERIFY(pFrame->LoadFrame(IDR_DISPLAY_MENU));
+    auto *pWindow = qobject_cast<QMainWindow *>(AfxWidget(pFrame));
+    QVERIFY(pWindow);
+    QCOMPARE(pWindow->menuBar()->actions().size(), 1);
+    QVERIFY(barItem(pWindow, QStringLiteral("tull")));
     pFrame->DestroyWindow();
 }
 
