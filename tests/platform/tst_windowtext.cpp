@@ -4,6 +4,7 @@
 
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
+#include "res/resource.h"
 #include "tests/support/FormFixture.h"
 
 #include <QGroupBox>
@@ -40,6 +41,7 @@ class TestWindowText : public QObject
 private slots:
     void setThenGet_data();
     void setThenGet();
+    void noItemForAnUnknownId();
 };
 
 void TestWindowText::setThenGet_data()
@@ -68,6 +70,15 @@ void TestWindowText::setThenGet()
 
     pWnd->SetWindowText(nullptr);
     QCOMPARE(shownText(pWidget), QString());
+}
+
+void TestWindowText::noItemForAnUnknownId()
+{
+    // A look-up that found the nearest or the last control instead would pass every other test.
+    FormFixture form(false);
+    QVERIFY(form.view()->GetDlgItem(IDC_AMB_R));
+    QCOMPARE(form.view()->GetDlgItem(-12345), nullptr);
+    QCOMPARE(form.frame()->GetDlgItem(IDC_AMB_R), nullptr);
 }
 
 QTEST_MAIN(TestWindowText)
