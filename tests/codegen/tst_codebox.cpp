@@ -23,6 +23,19 @@ QString emeraldWith(const char *pszOldLine, const char *pszNewLine)
     return strCode.replace(strOld, QString::fromLatin1(pszNewLine));
 }
 
+// Gives the code box the keyboard, the caret at the end of its text, as a click and Ctrl+End
+// would; false when the box never gets the focus.
+bool focusAtEnd(QPlainTextEdit *pCode)
+{
+    if (!reactivate(pCode->window()))
+        return false;
+    pCode->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([pCode]() { return QApplication::focusWidget() == pCode; }))
+        return false;
+    QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
+    return true;
+}
+
 } // namespace
 
 // The code box holds the generated fragment and nothing else after every change: what the
@@ -62,10 +75,7 @@ void TestCodeBox::sliderReplacesTypedCode()
 
     FormFixture form;
     QPlainTextEdit *pCode = form.codeBox();
-    QVERIFY(reactivate(pCode->window()));
-    pCode->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), pCode);
-    QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(focusAtEnd(pCode));
     // The box has no ES_WANTRETURN: Ctrl+Enter is the key that breaks its lines.
     QTest::keyClick(pCode, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClicks(pCode, QStringLiteral("my own line"));
@@ -83,10 +93,7 @@ void TestCodeBox::stepLeavesNothingToUndo()
 {
     FormFixture form;
     QPlainTextEdit *pCode = form.codeBox();
-    QVERIFY(reactivate(pCode->window()));
-    pCode->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), pCode);
-    QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(focusAtEnd(pCode));
     QTest::keyClicks(pCode, QStringLiteral("x"));
     QVERIFY(pCode->document()->isUndoAvailable());
 

@@ -47,25 +47,17 @@ void QtOptionsTest::split_data()
     QTest::newRow("display names the display")
         << QStringList{ "-display", ":3" } << QStringList{ "-display", ":3" } << none << 0 << false
         << ":3" << false;
-    QTest::newRow("where the windows go") << QStringList{ "-qwindowgeometry",
-                                                          "600x500+10+10",
-                                                          "-platformtheme",
-                                                          "gtk3",
-                                                          "-nograb",
-                                                          "-sync",
-                                                          "-widgetcount",
-                                                          "-session",
-                                                          "s1" }
-                                          << QStringList{ "-qwindowgeometry",
-                                                          "600x500+10+10",
-                                                          "-platformtheme",
-                                                          "gtk3",
-                                                          "-nograb",
-                                                          "-sync",
-                                                          "-widgetcount",
-                                                          "-session",
-                                                          "s1" }
-                                          << none << 0 << false << "" << false;
+    const QStringList windowOptions{ "-qwindowgeometry",
+                                     "600x500+10+10",
+                                     "-platformtheme",
+                                     "gtk3",
+                                     "-nograb",
+                                     "-sync",
+                                     "-widgetcount",
+                                     "-session",
+                                     "s1" };
+    QTest::newRow("where the windows go")
+        << windowOptions << windowOptions << none << 0 << false << "" << false;
     QTest::newRow("debugger only joined")
         << QStringList{ "-qmljsdebugger=port:1234", "-qmljsdebugger" }
         << QStringList{ "-qmljsdebugger=port:1234" } << QStringList{ "-qmljsdebugger" } << 0
