@@ -3,6 +3,7 @@
 #include "platform/docview/AppStyle.h"
 #include "platform/docview/CommandLineInfo.h"
 #include "platform/docview/Document.h"
+#include "platform/offscreen/DriverPreload.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/FirstFrame.h"
 #include "platform/window/ModalOwner.h"
@@ -186,19 +187,28 @@ void CWinApp::ParseCommandLine(CCommandLineInfo &rCmdInfo)
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo)
 {
     m_nExitCode = 1;
+    // This start makes a window of its own: its GL driver loads beside the window's building
+    // (fonts, controls), which needs none of it, instead of after it.
+    const auto beginWindow = [] {
+        AfxBeginDriverPreload();
+        AfxAfterFirstFrame(AfxEndDriverPreload);
+    };
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
+        beginWindow();
         OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
         return m_pMainWnd ? TRUE : FALSE;
     case CCommandLineInfo::FileOpen:
         if (HandOverShellOpen(rCmdInfo.m_strFileName))
             return FALSE;
+        beginWindow();
         if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
             return TRUE;
         // The message box said why; a terminal hears of it too.
         AfxPrintErrorLine("cannot open '" + rCmdInfo.m_strFileName.GetStdString() + "'");
         return FALSE;
     case CCommandLineInfo::FilePrint:
+        beginWindow();
         if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
             m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
             m_nExitCode = AfxLastPrintSucceeded() ? 0 : 1;
@@ -337,6 +347,7 @@ int AfxWinMain(int argc, char **argv)
         nResult = pApp->ExitCode();
     }
     pApp->FinishShellRegistration();
+    AfxEndDriverPreload();
     if (pApp->m_pMainWnd)
         pApp->m_pMainWnd->DestroyWindow();
     return nResult;

@@ -1,0 +1,85 @@
+#include "platform/offscreen/DriverPreload.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <QByteArrayList>
+
+#include <thread>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace {
+
+struct Preload
+{
+    std::thread worker;
+    EGLDisplay hDisplay = EGL_NO_DISPLAY;
+    bool bBegun = false;
+
+    // A start that ends before its first frame must not leave the thread running into the
+    // process's exit, where the libraries it is inside are torn down.
+    ~Preload()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+Preload &preload()
+{
+    static Preload state;
+    return state;
+}
+
+bool severalProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) != 0 || CPU_COUNT(&set) > 1;
+}
+
+bool hasSurfacelessPlatform()
+{
+    const char *pszList = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    return pszList && QByteArray(pszList).split(' ').contains("EGL_MESA_platform_surfaceless");
+}
+
+void loadDriver(EGLDisplay *phDisplay)
+{
+    // Asking for the client extensions loads only the vendor's small library: the driver
+    // comes with the display's initialisation.
+    if (hasSurfacelessPlatform()) {
+        EGLDisplay hDisplay = eglGetPlatformDisplay(
+            EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void *>(EGL_DEFAULT_DISPLAY), nullptr);
+        if (hDisplay != EGL_NO_DISPLAY && eglInitialize(hDisplay, nullptr, nullptr))
+            *phDisplay = hDisplay;
+    }
+    eglReleaseThread();
+}
+
+} // namespace
+
+void AfxBeginDriverPreload()
+{
+    Preload &state = preload();
+    // On one processor the thread would only take turns with the window it is to speed up.
+    if (state.bBegun || !severalProcessors())
+        return;
+    state.bBegun = true;
+    state.worker = std::thread(loadDriver, &state.hDisplay);
+    // Named, so that a look at the process's threads tells what it is.
+    pthread_setname_np(state.worker.native_handle(), "gl-preload");
+}
+
+void AfxEndDriverPreload()
+{
+    Preload &state = preload();
+    if (state.worker.joinable())
+        state.worker.join();
+    if (state.hDisplay != EGL_NO_DISPLAY) {
+        eglTerminate(state.hDisplay);
+        state.hDisplay = EGL_NO_DISPLAY;
+    }
+}
