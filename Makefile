@@ -72,8 +72,11 @@ test: build
 # allocated until the process ends, so a leak in the program's own code fails the run.
 # Mesa unloads its driver when a display closes, and what the driver's globals still held
 # would then count as leaked: preloading the driver keeps it, and the sanitizer allows that.
+# libdbus, finding no session bus, forks to start one from Qt's D-Bus thread. The sanitizers'
+# allocator is not safe across a fork while another thread allocates (the GL driver loading
+# on its own thread at start), and the child would wait for its lock for ever: no bus here.
 MESA_DRIVER := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
-SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) \
+SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) DBUS_SESSION_BUS_ADDRESS=disabled: \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1
