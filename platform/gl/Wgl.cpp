@@ -34,8 +34,12 @@ struct Framebuffer
 {
     const QOpenGLContext *pContext = nullptr;
     GLuint nFramebuffer = 0;
-    // A texture, not a renderbuffer: see fitFramebuffer.
-    GLuint nColour = 0;
+    // Textures, not a renderbuffer: see fitFramebuffer. A frame shown straight from the read
+    // stays in its texture, the front one, for the window's later paints, while the next
+    // frame is drawn into the other, the one attached.
+    GLuint aColour[2] = {};
+    int nBack = 0;
+    bool bFrontHeld = false;
     GLuint nDepth = 0;
     QSize size;
     bool bFailed = false;
@@ -48,9 +52,9 @@ std::unordered_map<HGLRC, std::unique_ptr<Context>> &liveContexts()
     return *s_pMap;
 }
 
-std::unordered_map<const AfxChildWindow *, Framebuffer> &framebuffers()
+std::unordered_map<AfxChildWindow *, Framebuffer> &framebuffers()
 {
-    static std::unordered_map<const AfxChildWindow *, Framebuffer> map;
+    static std::unordered_map<AfxChildWindow *, Framebuffer> map;
     return map;
 }
 
@@ -98,6 +102,7 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
     if (size == framebuffer.size)
         return !framebuffer.bFailed && !size.isEmpty();
     framebuffer.size = size;
+    framebuffer.bFrontHeld = false;
     // A window of no size has nothing to show, and a buffer of no size is incomplete.
     if (size.isEmpty())
         return false;
@@ -106,10 +111,12 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
     // sits in memory as B, G, R, A, the picture's own order, and the read-back is a plain
     // copy. A renderbuffer of any format is R, G, B, A there: its read into the picture cost
     // a conversion pass three times the copy.
-    bindColourTexture(framebuffer.nColour, [&size]() {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, nullptr);
-    });
+    for (const GLuint nColour : framebuffer.aColour) {
+        bindColourTexture(nColour, [&size]() {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_BGRA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        });
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width(), size.height());
     const GLenum eError = glGetError();
@@ -142,7 +149,7 @@ void bindFramebuffer(AfxChildWindow *pWindow, const QOpenGLContext *pContext)
             // Elsewhere the names go with their context.
             if (QOpenGLContext::currentContext() == framebuffer.pContext) {
                 glDeleteFramebuffers(1, &framebuffer.nFramebuffer);
-                glDeleteTextures(1, &framebuffer.nColour);
+                glDeleteTextures(2, framebuffer.aColour);
                 glDeleteRenderbuffers(1, &framebuffer.nDepth);
             }
             framebuffers().erase(found);
@@ -150,17 +157,20 @@ void bindFramebuffer(AfxChildWindow *pWindow, const QOpenGLContext *pContext)
     }
     Framebuffer &framebuffer = it->second;
     if (framebuffer.pContext != pContext) {
+        // The frame shown last leaves with the other context's names.
+        pWindow->TakePictureBack();
         framebuffer = Framebuffer();
         framebuffer.pContext = pContext;
         glGenFramebuffers(1, &framebuffer.nFramebuffer);
-        glGenTextures(1, &framebuffer.nColour);
+        glGenTextures(2, framebuffer.aColour);
         glGenRenderbuffers(1, &framebuffer.nDepth);
         // A name becomes a buffer when it is first bound; only a buffer can be attached.
-        bindColourTexture(framebuffer.nColour, []() {});
+        for (const GLuint nColour : framebuffer.aColour)
+            bindColourTexture(nColour, []() {});
         glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.nDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.nFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               framebuffer.nColour, 0);
+                               framebuffer.aColour[0], 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   framebuffer.nDepth);
     } else {
@@ -198,6 +208,64 @@ void releaseCurrent()
         pContext->context.doneCurrent();
     g_hCurrentRC = nullptr;
     g_hCurrentDC = nullptr;
+}
+
+// Reads the frame of the bound framebuffer into rows nRowLength pixels apart (0: as wide as
+// the frame), top row first, in B, G, R, A bytes: the picture's own 0xAARRGGBB. The alpha
+// byte is the scene's own (0 where it clears): an opaque picture is copied as it stands, and
+// neither the screen nor a grab reads that byte. GL's rows run bottom up: Mesa hands them
+// over top row first at no cost, and elsewhere Qt turns them in place.
+void readFrame(const Context &context, const QSize &size, uchar *pRows, GLint nRowLength)
+{
+    GLint nProgramRowLength = 0;
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &nProgramRowLength);
+    glPixelStorei(GL_PACK_ROW_LENGTH, nRowLength);
+    if (context.nPackInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, pRows);
+    if (context.nPackInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, nProgramRowLength);
+}
+
+void attachColour(const Framebuffer &framebuffer, int nIndex)
+{
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           framebuffer.aColour[nIndex], 0);
+}
+
+// Fills picture with the frame that pWindow showed last from the front texture of its
+// framebuffer in hRC; false when that texture no longer holds it. Whatever context is current
+// stays so, with its own binding.
+bool readFront(AfxChildWindow *pWindow, HGLRC hRC, QImage &picture)
+{
+    Context *pContext = contextOf(hRC);
+    const auto it = framebuffers().find(pWindow);
+    if (!pContext || it == framebuffers().end() || it->second.pContext != &pContext->context
+        || !it->second.bFrontHeld || it->second.bFailed)
+        return false;
+    const Framebuffer &framebuffer = it->second;
+    QOpenGLContext *pOuter = QOpenGLContext::currentContext();
+    QSurface *pOuterSurface = pOuter ? pOuter->surface() : nullptr;
+    if (pOuter != &pContext->context && !pContext->context.makeCurrent(&pContext->surface))
+        return false;
+    GLint nBound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nBound);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.nFramebuffer);
+    attachColour(framebuffer, framebuffer.nBack ^ 1);
+    if (picture.size() != framebuffer.size || picture.format() != QImage::Format_RGB32)
+        picture = QImage(framebuffer.size, QImage::Format_RGB32);
+    // Only a read that hands rows over top first leaves a frame there.
+    readFrame(*pContext, framebuffer.size, picture.bits(), 0);
+    attachColour(framebuffer, framebuffer.nBack);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(nBound));
+    if (pOuter != &pContext->context) {
+        if (pOuter)
+            pOuter->makeCurrent(pOuterSurface);
+        else
+            pContext->context.doneCurrent();
+    }
+    return true;
 }
 
 } // namespace
@@ -259,8 +327,17 @@ BOOL wglDeleteContext(HGLRC hRC)
     if (hRC == g_hCurrentRC)
         releaseCurrent();
     auto &map = framebuffers();
-    for (auto it = map.begin(); it != map.end();)
-        it = it->second.pContext == &pContext->context ? map.erase(it) : std::next(it);
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.pContext != &pContext->context) {
+            ++it;
+            continue;
+        }
+        // The frame shown last goes with the context's textures; a window on its way out
+        // (its own end is over, its widget's not yet) needs none.
+        if (AfxChildWindow *pWindow = AfxChildWindow::FromDC(reinterpret_cast<HDC>(it->first)))
+            pWindow->TakePictureBack();
+        it = map.erase(it);
+    }
     liveContexts().erase(hRC);
     return TRUE;
 }
@@ -279,21 +356,29 @@ BOOL SwapBuffers(HDC hDC)
     const auto it = framebuffers().find(pWindow);
     if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
         return FALSE;
-    const Framebuffer &framebuffer = it->second;
+    Framebuffer &framebuffer = it->second;
     if (pContext->nPackInvert < 0)
         pContext->nPackInvert = pContext->context.hasExtension("GL_MESA_pack_invert") ? 1 : 0;
-    // One read of B, G, R, A bytes, the picture's own 0xAARRGGBB. The alpha byte is the
-    // scene's own (0 where it clears): an opaque picture is copied as it stands, and neither
-    // the screen nor a grab reads that byte. GL's rows run bottom up: Mesa hands them over
-    // top row first at no cost, and elsewhere Qt turns them in place.
+    // Where the rows come top first, the frame is read straight into the screen's store: a
+    // slider step's repaint took a fifth less than through the picture and a copy from it.
+    // The frame stays in its texture for the window's later paints, and the next frame is
+    // drawn into the other.
+    qsizetype nStride = 0;
+    uchar *pRows
+        = pContext->nPackInvert ? pWindow->BeginShowInStore(framebuffer.size, nStride) : nullptr;
+    if (pRows) {
+        readFrame(*pContext, framebuffer.size, pRows, static_cast<GLint>(nStride / 4));
+        framebuffer.nBack ^= 1;
+        framebuffer.bFrontHeld = true;
+        attachColour(framebuffer, framebuffer.nBack);
+        pWindow->EndShowInStore([pWindow, hRC = g_hCurrentRC](QImage &picture) {
+            return readFront(pWindow, hRC, picture);
+        });
+        return TRUE;
+    }
     QImage &picture = pWindow->PictureOfSize(framebuffer.size);
-    if (pContext->nPackInvert)
-        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    glReadPixels(0, 0, framebuffer.size.width(), framebuffer.size.height(), GL_BGRA,
-                 GL_UNSIGNED_BYTE, picture.bits());
-    if (pContext->nPackInvert)
-        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
-    else
+    readFrame(*pContext, framebuffer.size, picture.bits(), 0);
+    if (!pContext->nPackInvert)
         picture.mirror();
     pWindow->ShowPicture();
     return TRUE;

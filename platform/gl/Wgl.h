@@ -9,8 +9,11 @@
 // current, also after the window under the current context has gone), SwapBuffers.
 // A context draws off screen: into a framebuffer object of its window's device size (RGB, 8
 // bits a channel, 24-bit depth), resized with the window, bound while the context is current
-// on it. SwapBuffers reads that frame back into the window's picture and shows it before it
-// returns. The context is Qt's, on an off-screen surface of its own, made current by
+// on it. SwapBuffers reads that frame back and shows it before it returns: straight into
+// the screen's store where the window shows whole, the frame staying in its framebuffer for
+// the window's later paints while the next is drawn into a second colour buffer, else into
+// the window's picture. After a swap the framebuffer's content is undefined.
+// The context is Qt's, on an off-screen surface of its own, made current by
 // wglMakeCurrent once; when something else made another context current meanwhile, the next
 // wglGetCurrentContext, wglGetCurrentDC or SwapBuffers makes it current again.
 // A context or framebuffer that cannot be had is said in one line on stderr, and the window

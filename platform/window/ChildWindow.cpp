@@ -38,25 +38,33 @@ UINT mouseFlags(const QMouseEvent *pEvent)
     return nFlags;
 }
 
-// Copies an RGB32 picture into the store's image at device where that image has the same
-// ratio and 32-bit pixels of a layout the painter copies it into byte for byte (it leaves an
-// RGB32 source's alpha byte as it stands in a premultiplied store as well), without the
-// painter's set-up; anything else is left to the painter.
-bool copyIntoImage(QPaintDevice *pDevice, const QRect &device, const QImage &picture, qreal dRatio)
+// The first of the rows of the store's image where device shows, when that image has the ratio
+// and 32-bit pixels of a layout that takes an RGB32 picture byte for byte (a premultiplied
+// store keeps an RGB32 source's alpha byte as it stands as well); else null, for the painter.
+uchar *storeRows(QPaintDevice *pDevice, const QRect &device, qreal dRatio, qsizetype &nStride)
 {
-    if (pDevice->devType() != QInternal::Image || picture.format() != QImage::Format_RGB32)
-        return false;
+    if (pDevice->devType() != QInternal::Image)
+        return nullptr;
     auto *pImage = static_cast<QImage *>(pDevice);
     const QImage::Format format = pImage->format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        || !qFuzzyCompare(pImage->devicePixelRatio(), dRatio) || !pImage->rect().contains(device)
-        || picture.size() != device.size())
+        || !qFuzzyCompare(pImage->devicePixelRatio(), dRatio) || !pImage->rect().contains(device))
+        return nullptr;
+    nStride = pImage->bytesPerLine();
+    return pImage->bits() + device.top() * nStride + device.left() * (pImage->depth() / 8);
+}
+
+// Copies an RGB32 picture into the store's rows where they take it, without the painter's
+// set-up; anything else is left to the painter.
+bool copyIntoImage(QPaintDevice *pDevice, const QRect &device, const QImage &picture, qreal dRatio)
+{
+    qsizetype nStride = 0;
+    uchar *pRow = picture.format() == QImage::Format_RGB32 && picture.size() == device.size()
+        ? storeRows(pDevice, device, dRatio, nStride)
+        : nullptr;
+    if (!pRow)
         return false;
-    const int nDepth = picture.depth() / 8;
-    const auto nBytes = static_cast<size_t>(device.width()) * nDepth;
-    const auto nLeft = static_cast<size_t>(device.left()) * nDepth;
-    const qsizetype nStride = pImage->bytesPerLine();
-    uchar *pRow = pImage->bits() + device.top() * nStride + nLeft;
+    const auto nBytes = static_cast<size_t>(picture.bytesPerLine());
     for (int y = 0; y < device.height(); ++y, pRow += nStride)
         std::memcpy(pRow, picture.constScanLine(y), nBytes);
     return true;
@@ -144,6 +152,7 @@ void AfxChildWindow::ReportSize()
 
 QImage &AfxChildWindow::PictureOfSize(const QSize &size)
 {
+    m_fetchPicture = nullptr;
     if (m_picture.size() != size)
         m_picture = QImage(size, QImage::Format_RGB32);
     return m_picture;
@@ -181,7 +190,7 @@ bool AfxChildWindow::ShowsWhole() const
     return true;
 }
 
-bool AfxChildWindow::ShowPictureDirectly()
+bool AfxChildWindow::BeginDirectPaint(const QSize &size)
 {
     // QWidget::repaint() paints every widget of the top-level window that waits for a paint,
     // the controls a step has just changed among them, before it returns. Painting only this
@@ -190,32 +199,76 @@ bool AfxChildWindow::ShowPictureDirectly()
     QWidget *pTopLevel = window();
     QWindow *pHandle = pTopLevel->windowHandle();
     QBackingStore *pStore = pTopLevel->backingStore();
-    if (!pHandle || !pHandle->isExposed() || !pStore || pStore->size() != pTopLevel->size()
-        || !isVisible() || !updatesEnabled() || !m_strCannotDraw.isEmpty() || !ShowsWhole())
+    if (m_bInPaintEvent || !pHandle || !pHandle->isExposed() || !pStore
+        || pStore->size() != pTopLevel->size() || !isVisible() || !updatesEnabled()
+        || !m_strCannotDraw.isEmpty() || !ShowsWhole())
         return false;
     const QRect device = DeviceRect();
-    if (m_picture.size() != device.size() || device.isEmpty())
+    if (size != device.size() || device.isEmpty())
         return false;
     QPaintDevice *pDevice = pStore->paintDevice();
     if (!pDevice || pDevice->paintingActive())
         return false;
     // Logical edges of a fractional scale may round inward of the device pixels: a pixel
     // more on each side flushes what the store already holds there.
-    const QRect logical = QRect(mapTo(pTopLevel, QPoint(0, 0)), size());
-    const QRegion region(logical.adjusted(-1, -1, 1, 1) & pTopLevel->rect());
-    pStore->beginPaint(region);
-    pDevice = pStore->paintDevice();
-    if (!copyIntoImage(pDevice, device, m_picture, devicePixelRatioF())) {
+    const QRect logical = QRect(mapTo(pTopLevel, QPoint(0, 0)), this->size());
+    m_directDevice = device;
+    m_directRegion = QRegion(logical.adjusted(-1, -1, 1, 1) & pTopLevel->rect());
+    pStore->beginPaint(m_directRegion);
+    return true;
+}
+
+void AfxChildWindow::EndDirectPaint()
+{
+    QWidget *pTopLevel = window();
+    QBackingStore *pStore = pTopLevel->backingStore();
+    pStore->endPaint();
+    pStore->flush(m_directRegion, pTopLevel->windowHandle());
+}
+
+bool AfxChildWindow::ShowPictureDirectly()
+{
+    if (!BeginDirectPaint(m_picture.size()))
+        return false;
+    QPaintDevice *pDevice = window()->backingStore()->paintDevice();
+    if (!copyIntoImage(pDevice, m_directDevice, m_picture, devicePixelRatioF())) {
         QPainter painter(pDevice);
         // In the store's device pixels, exactly the ones that Qt's paint of this window covers.
         painter.setWorldTransform(painter.deviceTransform().inverted());
-        painter.setClipRect(device);
+        painter.setClipRect(m_directDevice);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(device.topLeft(), m_picture);
+        painter.drawImage(m_directDevice.topLeft(), m_picture);
     }
-    pStore->endPaint();
-    pStore->flush(region, pHandle);
+    EndDirectPaint();
     return true;
+}
+
+uchar *AfxChildWindow::BeginShowInStore(const QSize &size, qsizetype &nStride)
+{
+    if (!BeginDirectPaint(size))
+        return nullptr;
+    uchar *pRows = storeRows(window()->backingStore()->paintDevice(), m_directDevice,
+                             devicePixelRatioF(), nStride);
+    // Nothing painted: the store still holds what it did.
+    if (!pRows)
+        window()->backingStore()->endPaint();
+    return pRows;
+}
+
+void AfxChildWindow::EndShowInStore(std::function<bool(QImage &)> fetch)
+{
+    EndDirectPaint();
+    m_fetchPicture = std::move(fetch);
+}
+
+void AfxChildWindow::TakePictureBack()
+{
+    if (!m_fetchPicture)
+        return;
+    const std::function<bool(QImage &)> fetch = std::move(m_fetchPicture);
+    m_fetchPicture = nullptr;
+    if (!fetch(m_picture))
+        m_bNeedsPaint = true;
 }
 
 void AfxChildWindow::SetCannotDraw(const QString &strReason)
@@ -228,6 +281,7 @@ void AfxChildWindow::paintEvent([[maybe_unused]] QPaintEvent *pEvent)
 {
     // A new screen can bring a new ratio with the same logical size.
     ReportSize();
+    TakePictureBack();
     if (!m_bShowing && !m_bInPaintEvent && m_strCannotDraw.isEmpty()
         && (m_bNeedsPaint || m_picture.size() != DeviceSize())) {
         // What the window system shows afresh it erases and has painted.

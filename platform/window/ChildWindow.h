@@ -3,7 +3,8 @@
 // The window behind every child that CWnd::Create makes, for the seam's own files: a plain
 // widget that shows the picture last swapped onto its device context. A context draws off
 // screen into a framebuffer of the window's device size (platform/gl) and a swap reads the
-// frame back into the picture, so the window shows alike on X11 and on Wayland, where a
+// frame back into the picture, or straight into the screen's store with the picture filled
+// only when a later paint needs it, so the window shows alike on X11 and on Wayland, where a
 // native GL child inside the form is never shown.
 //
 // Offers:
@@ -30,8 +31,11 @@
 #include "platform/core/WinTypes.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class CWnd;
 
@@ -68,6 +72,16 @@ public:
     // window not wholly shown (a widget above it, clipped, an effect) is repainted as Qt does.
     QImage &PictureOfSize(const QSize &size);
     void ShowPicture();
+    // The same without the picture: the rows of the top-level window's store where a frame
+    // of size shows (nStride bytes apart, top row first) to be filled, or null where the
+    // picture has to be used. Each non-null answer begins a paint that EndShowInStore ends
+    // and puts on the screen; fetch then keeps the frame, and fills the picture when a later
+    // paint needs it again, or fails where it no longer has it.
+    uchar *BeginShowInStore(const QSize &size, qsizetype &nStride);
+    void EndShowInStore(std::function<bool(QImage &)> fetch);
+    // Has the picture hold the frame shown last again, before what keeps it goes; where it
+    // cannot, the window's next paint draws afresh.
+    void TakePictureBack();
     // Why nothing can be drawn here, shown in the window's place; empty to draw again.
     void SetCannotDraw(const QString &strReason);
     QString CannotDraw() const { return m_strCannotDraw; }
@@ -92,8 +106,17 @@ private:
     // Puts the picture on the screen without Qt's paint of the other waiting widgets; false
     // where that cannot be had.
     bool ShowPictureDirectly();
+    // Begins a paint of only this window's device pixels, of size, into the top-level window's
+    // store; false where that cannot be had.
+    bool BeginDirectPaint(const QSize &size);
+    void EndDirectPaint();
 
     QImage m_picture;
+    // Where the last frame is while the picture does not hold it.
+    std::function<bool(QImage &)> m_fetchPicture;
+    // The device pixels and the region of the direct paint under way.
+    QRect m_directDevice;
+    QRegion m_directRegion;
     QString m_strCannotDraw;
     QSize m_sizeReported;
     bool m_bInPaintEvent = false;

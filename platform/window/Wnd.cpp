@@ -17,6 +17,55 @@ std::unordered_map<const QWidget *, CWnd *> &permanentMap()
     return map;
 }
 
+// A parent's window objects by control id, as its children stood when the index was made:
+// the first child in order of each id.
+struct ChildIndex
+{
+    QObjectList children;
+    std::unordered_map<int, CWnd *> byId;
+};
+
+// An index stays true while no widget gains or loses its object (every id is set as the two
+// are bound) and the parent's children stand as they did, in the same order. The copy of the
+// children shares Qt's list until Qt changes it: an unchanged list compares in one step.
+struct ChildIndexes
+{
+    quint64 nBindings = 0;
+    quint64 nIndexed = 0;
+    std::unordered_map<const QWidget *, ChildIndex> byParent;
+};
+
+ChildIndexes &childIndexes()
+{
+    static ChildIndexes indexes;
+    return indexes;
+}
+
+void bindingsChanged() { ++childIndexes().nBindings; }
+
+const ChildIndex &childIndexOf(const QWidget *pParent)
+{
+    ChildIndexes &indexes = childIndexes();
+    // An index of a parent that is gone goes with the objects its children had.
+    if (indexes.nIndexed != indexes.nBindings) {
+        indexes.byParent.clear();
+        indexes.nIndexed = indexes.nBindings;
+    }
+    ChildIndex &index = indexes.byParent[pParent];
+    const QObjectList &children = pParent->children();
+    if (index.children == children)
+        return index;
+    index.children = children;
+    index.byId.clear();
+    for (QObject *pChild : children) {
+        if (!pChild->isWidgetType())
+            continue;
+        if (CWnd *pWnd = CWnd::FromHandle(AfxHandleOf(static_cast<QWidget *>(pChild))))
+            index.byId.emplace(pWnd->GetDlgCtrlID(), pWnd);
+    }
+    return index;
+}
+
 } // namespace
 
 const CWnd CWnd::wndTop;
@@ -41,6 +90,7 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
     pWnd->m_bOwnsWindow = ownership == AfxOwnership::ObjectOwnsWindow;
     pWnd->m_bAutoDelete = ownership == AfxOwnership::WindowOwnsObject;
     permanentMap()[pWidget] = pWnd;
+    bindingsChanged();
     // Children are gone before their parent's signal comes, so every object learns of its
     // own window's end, also when Qt deletes the window with its parent.
     QObject::connect(pWidget, &QObject::destroyed, [pWidget]() {
@@ -50,6 +100,7 @@ void AfxAttachWindow(CWnd *pWnd, QWidget *pWidget, int nDlgCtrlID, AfxOwnership 
             return;
         CWnd *pOwner = it->second;
         map.erase(it);
+        bindingsChanged();
         pOwner->m_hWnd = nullptr;
         const bool bAutoDelete = pOwner->m_bAutoDelete;
         pOwner->PostNcDestroy();
@@ -71,6 +122,7 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
         delete pOld;
     else
         permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
+    bindingsChanged();
     AfxAttachWindow(pWnd, reinterpret_cast<QWidget *>(hWnd), nDlgCtrlID, AfxOwnership::Borrowed);
     return true;
 }
@@ -81,6 +133,7 @@ CWnd::~CWnd()
     if (!pWidget)
         return;
     permanentMap().erase(pWidget);
+    bindingsChanged();
     m_hWnd = nullptr;
     if (m_bOwnsWindow)
         delete pWidget;
@@ -100,18 +153,14 @@ END_MESSAGE_MAP()
 
 CWnd *CWnd::GetDlgItem(int nID) const
 {
-    QWidget *pClient = AfxClientWidget(this);
+    const QWidget *pClient = AfxClientWidget(this);
     if (!pClient)
         return nullptr;
-    // Every exchange and refresh looks up tens of controls: no list is built for it.
-    for (QObject *pChild : pClient->children()) {
-        if (!pChild->isWidgetType())
-            continue;
-        CWnd *pWnd = FromHandle(AfxHandleOf(static_cast<QWidget *>(pChild)));
-        if (pWnd && pWnd->m_nDlgCtrlID == nID)
-            return pWnd;
-    }
-    return nullptr;
+    // Every exchange and refresh looks up tens of controls: walking the children for each
+    // was a few per cent of a slider step.
+    const ChildIndex &index = childIndexOf(pClient);
+    const auto it = index.byId.find(nID);
+    return it == index.byId.end() ? nullptr : it->second;
 }
 
 BOOL CWnd::DestroyWindow()

@@ -11,8 +11,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -57,6 +59,11 @@ void AfxReplacePlainText(QPlainTextEdit *pPlain, const QString &strNew)
     const auto end = std::mismatch(strOld.crbegin(), strOld.crend() - nPrefix, strNew.crbegin(),
                                    strNew.crend() - nPrefix);
     const int nSuffix = static_cast<int>(end.first - strOld.crbegin());
+    // Each line keeps the glyphs its layout shaped: Qt drops them after laying a line out,
+    // and shaped every line it repainted again, most of what the code box's repaint after a
+    // step cost.
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     const bool bUndo = pDocument->isUndoRedoEnabled();
     // Turning undo off also empties its history, as a new text does.
     pDocument->setUndoRedoEnabled(false);

@@ -67,6 +67,8 @@ private slots:
     void widgetAboveThePreviewStaysOnTop();
     void laterPaintsShowTheLastFrame_data();
     void laterPaintsShowTheLastFrame();
+    void laterPaintsDrawNoNewFrame_data();
+    void laterPaintsDrawNoNewFrame();
 };
 
 void RefreshTest::sliderStepIsDrawnBeforeTheHandlerReturns()
@@ -246,6 +248,57 @@ void RefreshTest::laterPaintsShowTheLastFrame()
     }
     QGuiApplication::sync();
     QTRY_COMPARE(PixelsApart(PreviewFrame(sized.preview()), shown), 0);
+}
+
+void RefreshTest::laterPaintsDrawNoNewFrame_data()
+{
+    QTest::addColumn<QString>("paint");
+
+    QTest::newRow("Qt's own repaint of the preview") << QStringLiteral("repaint");
+    QTest::newRow("the preview hidden and shown") << QStringLiteral("hide and show");
+    QTest::newRow("another context current meanwhile") << QStringLiteral("other context");
+}
+
+void RefreshTest::laterPaintsDrawNoNewFrame()
+{
+    QFETCH(QString, paint);
+
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    // Qt's paint of the new size first, so that the paint below comes after the step.
+    QCoreApplication::processEvents();
+    CVeltoView *pView = sized.form.view();
+    // A step far enough that the frame before it looks apart too.
+    const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_DIFF_R_BAR)->m_hWnd);
+    pView->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), lBar);
+    QGuiApplication::sync();
+    const QImage shown = PreviewFrame(sized.preview());
+    QVERIFY(!shown.isNull());
+    // A material that only a new frame would show: a paint that drew would give itself away.
+    pView->m_fDiffR = pView->m_fDiffR > 0.5f ? 0.0f : 1.0f;
+
+    QWidget *pPreview = AfxWidget(sized.preview());
+    QOffscreenSurface surface;
+    QOpenGLContext other;
+    if (paint == QLatin1String("hide and show")) {
+        pPreview->hide();
+        QCoreApplication::processEvents();
+        pPreview->show();
+        QCoreApplication::processEvents();
+    } else {
+        if (paint == QLatin1String("other context")) {
+            surface.create();
+            QVERIFY(other.create());
+            QVERIFY(other.makeCurrent(&surface));
+        }
+        pPreview->repaint();
+    }
+    QGuiApplication::sync();
+    QCOMPARE(PixelsApart(PreviewFrame(sized.preview()), shown), 0);
+    if (paint == QLatin1String("other context")) {
+        QCOMPARE(QOpenGLContext::currentContext(), &other);
+        QCOMPARE(other.surface(), &surface);
+    }
 }
 
 VELTO_TEST_MAIN(RefreshTest)
