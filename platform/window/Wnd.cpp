@@ -122,7 +122,7 @@ bool AfxSubclassWindow(CWnd *pWnd, HWND hWnd)
         delete pOld;
     else
         permanentMap().erase(reinterpret_cast<const QWidget *>(hWnd));
-    bindingsChanged();
+    // Binding the new object tells the indexes of the change.
     AfxAttachWindow(pWnd, reinterpret_cast<QWidget *>(hWnd), nDlgCtrlID, AfxOwnership::Borrowed);
     return true;
 }

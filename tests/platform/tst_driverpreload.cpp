@@ -38,7 +38,10 @@ int loadedObjects()
 {
     int nCount = 0;
     dl_iterate_phdr(
-        [](dl_phdr_info *, size_t, void *pCount) { return ++*static_cast<int *>(pCount), 0; },
+        [](dl_phdr_info *, size_t, void *pCount) {
+            ++*static_cast<int *>(pCount);
+            return 0;
+        },
         &nCount);
     return nCount;
 }
