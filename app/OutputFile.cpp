@@ -116,99 +116,138 @@ int openRoot(const std::string &strPath, Descriptor &folder)
     return folder.isOpen() ? 0 : errno;
 }
 
-// Walks strPath part by part as the kernel would, with the rule that a link in a sticky
-// folder open to all is followed only when it is the caller's or the folder owner's, on
-// whatever system. The links of the process files (/dev/stdout, /proc/self/fd/N) name no
-// path to walk, so the kernel follows those. 0, the errno, or kRefused with strReason.
+// One walk along a name: the parts still to go and the folder reached so far.
+struct Walk
+{
+    std::deque<std::string> parts;
+    Descriptor folder;
+    bool bFolderMeant = false; // the name ends in '/' or "/.": only a folder will do
+    int nLinks = 0;
+};
+
+// The walk ends at strPart of its folder: node is what it holds, or nothing when missing.
+int arrive(Walk &walk, const std::string &strPart, Descriptor node, const struct stat &status,
+           Target &target)
+{
+    if (walk.bFolderMeant)
+        return node.isOpen() ? ENOTDIR : EISDIR;
+    target.strName = strPart;
+    if (walk.folder.isOpen() && ::fstat(walk.folder.get(), &target.folderStatus) != 0)
+        return errno;
+    target.folder = std::move(walk.folder);
+    target.node = std::move(node);
+    target.status = status;
+    return 0;
+}
+
+// A link in a sticky folder that anyone may add to is followed only when it is the caller's
+// or the folder owner's: what the kernel's protected_symlinks does, kept where it is off.
+bool linkRefused(const Walk &walk, const struct stat &link, std::string &strReason)
+{
+    struct stat folder
+    {};
+    if (::fstat(walk.folder.get(), &folder) != 0 || !isSharedFolder(folder)
+        || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid)
+        return false;
+    strReason = std::string("a link of another user ") + kSharedFolder + " is not followed";
+    return true;
+}
+
+// The links of the process files (/dev/stdout, /proc/self/fd/N) name no path to walk: the
+// kernel follows those.
+int followProcessLink(Walk &walk, const std::string &strPart, bool bLast, Target &target,
+                      bool &bArrived)
+{
+    Descriptor node(::openat(walk.folder.get(), strPart.c_str(), O_PATH | O_CLOEXEC));
+    struct stat status
+    {};
+    if (!node.isOpen() || ::fstat(node.get(), &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode)) {
+        walk.folder = std::move(node);
+        return 0;
+    }
+    if (!bLast)
+        return ENOTDIR;
+    bArrived = true;
+    walk.folder.reset(); // the file's folder is not known
+    return arrive(walk, strPart, std::move(node), status, target);
+}
+
+// Puts the link's text in front of the parts still to go.
+int readLink(Walk &walk, const Descriptor &node)
+{
+    char szLink[PATH_MAX];
+    const ssize_t nLength = ::readlinkat(node.get(), "", szLink, sizeof(szLink));
+    if (nLength < 0)
+        return errno;
+    if (nLength == 0)
+        return ENOENT;
+    if (static_cast<std::size_t>(nLength) >= sizeof(szLink))
+        return ENAMETOOLONG;
+    const std::string strLink(szLink, static_cast<std::size_t>(nLength));
+    if (strLink[0] == '/') {
+        if (const int nError = openRoot(strLink, walk.folder))
+            return nError;
+    }
+    pushParts(strLink, walk.parts);
+    return 0;
+}
+
+// Takes the walk's next part; bArrived once the target is found. 0, the errno, or kRefused.
+int step(Walk &walk, Target &target, std::string &strReason, bool &bArrived)
+{
+    const std::string strPart = walk.parts.front();
+    walk.parts.pop_front();
+    const bool bLast = walk.parts.empty();
+    Descriptor node(::openat(walk.folder.get(), strPart.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status
+    {};
+    if (!node.isOpen()) {
+        if (errno != ENOENT || !bLast)
+            return errno;
+        bArrived = true;
+        return arrive(walk, strPart, Descriptor(), status, target);
+    }
+    if (::fstat(node.get(), &status) != 0)
+        return errno;
+    if (S_ISLNK(status.st_mode)) {
+        if (++walk.nLinks > kMostLinks)
+            return ELOOP;
+        if (linkRefused(walk, status, strReason))
+            return kRefused;
+        if (onProcessFiles(walk.folder.get()))
+            return followProcessLink(walk, strPart, bLast, target, bArrived);
+        return readLink(walk, node);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        walk.folder = std::move(node);
+        return 0;
+    }
+    if (!bLast)
+        return ENOTDIR;
+    bArrived = true;
+    return arrive(walk, strPart, std::move(node), status, target);
+}
+
+// Walks strPath part by part as the kernel would, on descriptors, with the rule on links in
+// shared folders above, on whatever system. 0, the errno, or kRefused with strReason.
 int findTarget(const std::string &strPath, Target &target, std::string &strReason)
 {
     if (strPath.empty())
         return ENOENT;
-    const bool bFolderMeant = strPath.back() == '/' || strPath == "."
+    Walk walk;
+    walk.bFolderMeant = strPath.back() == '/' || strPath == "."
         || (strPath.size() >= 2 && strPath.compare(strPath.size() - 2, 2, "/.") == 0);
-    std::deque<std::string> parts;
-    pushParts(strPath, parts);
-    Descriptor folder;
-    if (const int nError = openRoot(strPath, folder))
+    pushParts(strPath, walk.parts);
+    if (const int nError = openRoot(strPath, walk.folder))
         return nError;
-    int nLinks = 0;
-    while (!parts.empty()) {
-        const std::string strPart = parts.front();
-        parts.pop_front();
-        const bool bLast = parts.empty();
-        Descriptor node(::openat(folder.get(), strPart.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!node.isOpen()) {
-            if (errno != ENOENT || !bLast)
-                return errno;
-            if (bFolderMeant)
-                return EISDIR;
-            target.strName = strPart;
-            if (::fstat(folder.get(), &target.folderStatus) != 0)
-                return errno;
-            target.folder = std::move(folder);
+    bool bArrived = false;
+    while (!walk.parts.empty()) {
+        if (const int nError = step(walk, target, strReason, bArrived))
+            return nError;
+        if (bArrived)
             return 0;
-        }
-        struct stat status
-        {};
-        if (::fstat(node.get(), &status) != 0)
-            return errno;
-        if (S_ISLNK(status.st_mode)) {
-            if (++nLinks > kMostLinks)
-                return ELOOP;
-            struct stat folderStatus
-            {};
-            if (::fstat(folder.get(), &folderStatus) != 0)
-                return errno;
-            if (isSharedFolder(folderStatus) && status.st_uid != ::geteuid()
-                && status.st_uid != folderStatus.st_uid) {
-                strReason
-                    = std::string("a link of another user ") + kSharedFolder + " is not followed";
-                return kRefused;
-            }
-            if (onProcessFiles(folder.get())) {
-                node.reset(::openat(folder.get(), strPart.c_str(), O_PATH | O_CLOEXEC));
-                if (!node.isOpen() || ::fstat(node.get(), &status) != 0)
-                    return errno;
-                if (S_ISDIR(status.st_mode)) {
-                    folder = std::move(node);
-                    continue;
-                }
-                if (!bLast || bFolderMeant)
-                    return ENOTDIR;
-                target.strName = strPart;
-                target.node = std::move(node);
-                target.status = status;
-                return 0;
-            }
-            char szLink[PATH_MAX];
-            const ssize_t nLength = ::readlinkat(node.get(), "", szLink, sizeof(szLink));
-            if (nLength < 0)
-                return errno;
-            if (nLength == 0)
-                return ENOENT;
-            if (static_cast<std::size_t>(nLength) >= sizeof(szLink))
-                return ENAMETOOLONG;
-            const std::string strLink(szLink, static_cast<std::size_t>(nLength));
-            if (strLink[0] == '/') {
-                if (const int nError = openRoot(strLink, folder))
-                    return nError;
-            }
-            pushParts(strLink, parts);
-            continue;
-        }
-        if (S_ISDIR(status.st_mode)) {
-            folder = std::move(node);
-            continue;
-        }
-        if (!bLast || bFolderMeant)
-            return ENOTDIR;
-        target.strName = strPart;
-        if (::fstat(folder.get(), &target.folderStatus) != 0)
-            return errno;
-        target.folder = std::move(folder);
-        target.node = std::move(node);
-        target.status = status;
-        return 0;
     }
     return EISDIR; // the name ends in a folder ("/", "..", "dir/")
 }
