@@ -1,6 +1,7 @@
 #include "platform/shell/ShellOpen.h"
 
 #include "platform/shell/OpenRequest.h"
+#include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 
 #include <QCryptographicHash>
@@ -186,6 +187,33 @@ std::string displayKey()
     return CShellOpenServer::DisplayKey(strPlatform, qgetenv(pszVariable).toStdString());
 }
 
+// The socket's path by the scheme in the header, or empty with strRefused naming the folder
+// that is not a private one of ours (empty too where no display or name asks for a socket).
+std::string socketPath(bool bMakeFolder, std::string &strRefused)
+{
+    strRefused.clear();
+    const std::string strApp = AfxLoadString(AFX_IDS_APP_TITLE);
+    const std::string strKey = displayKey();
+    if (strApp.empty() || strKey.empty())
+        return std::string();
+    const std::string strRuntime = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    if (!strRuntime.empty() && (strRuntime.front() != '/' || !isPrivateFolder(strRuntime))) {
+        strRefused = strRuntime;
+        return std::string();
+    }
+    const std::string strFolder = strRuntime.empty()
+        ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
+        : strRuntime + '/' + strApp;
+    // Whether mkdir made the folder or found one, only a private folder of ours will do.
+    if (bMakeFolder)
+        ::mkdir(strFolder.c_str(), 0700);
+    if (!isPrivateFolder(strFolder)) {
+        strRefused = strFolder;
+        return std::string();
+    }
+    return strFolder + "/shell-open-" + strKey;
+}
+
 } // namespace
 
 // One peer's connection: its descriptor, its watcher, its reader and its idle clock.
@@ -222,6 +250,7 @@ struct CShellOpenServer::Impl
     int nWaitLevel = 0;      // the deepest event loop seen while waiting
     bool bQuietTick = false; // the last tick found nothing modal
     QTimer watch;            // finds a server that the system closed
+    bool bRefusalSaid = false;
 
     bool Open();
     void StopListening();
@@ -245,7 +274,16 @@ CShellOpenServer::Impl::Impl()
 
 bool CShellOpenServer::Impl::Open()
 {
-    const std::string strSocketPath = SocketPath(true);
+    std::string strRefused;
+    const std::string strSocketPath = socketPath(true, strRefused);
+    // Said once, at the start: another user may have made the folder first (a /tmp name is
+    // anyone's to take), and without a word every start quietly opens a window of its own.
+    if (!strRefused.empty() && !bRefusalSaid) {
+        bRefusalSaid = true;
+        AfxPrintErrorLine("the hand-over folder '" + strRefused
+                          + "' is not this user's own with mode 0700: each start opens its own "
+                            "editor");
+    }
     sockaddr_un address{};
     if (strSocketPath.empty() || strSocketPath.size() >= sizeof(address.sun_path))
         return false;
@@ -352,14 +390,17 @@ void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
         std::string strRequested;
         // Acknowledged is what will be opened: a start whose request finds the queue full,
         // or names no file that can be read, hears nothing and opens the file itself.
-        while (pConnection->reader.TakeRequest(strRequested)) {
+        while (!bEnded && pConnection->reader.TakeRequest(strRequested)) {
             if (pendingPaths.size() < kMaxPendingRequests && isReadableFile(strRequested)) {
-                pendingPaths.push_back(strRequested);
                 // Two bytes into an empty socket buffer: a peer that reads nothing back
                 // fills it only after thousands of requests, which the queue never takes.
+                // A peer that has closed takes no answer: it is no longer waiting, so it has
+                // opened the file itself or given up, and nothing of its is opened.
                 if (::send(pConnection->nDescriptor, kOpenRequestAck, sizeof(kOpenRequestAck),
                            MSG_DONTWAIT | MSG_NOSIGNAL)
-                    != static_cast<ssize_t>(sizeof(kOpenRequestAck)))
+                    == static_cast<ssize_t>(sizeof(kOpenRequestAck)))
+                    pendingPaths.push_back(strRequested);
+                else
                     bEnded = true;
             }
         }
@@ -435,20 +476,8 @@ std::string CShellOpenServer::DisplayKey(const std::string &strPlatform,
 
 std::string CShellOpenServer::SocketPath(bool bMakeFolder)
 {
-    const std::string strApp = AfxLoadString(AFX_IDS_APP_TITLE);
-    const std::string strKey = displayKey();
-    if (strApp.empty() || strKey.empty())
-        return std::string();
-    const std::string strRuntime = qgetenv("XDG_RUNTIME_DIR").toStdString();
-    if (!strRuntime.empty() && (strRuntime.front() != '/' || !isPrivateFolder(strRuntime)))
-        return std::string();
-    const std::string strFolder = strRuntime.empty()
-        ? "/tmp/" + strApp + '-' + std::to_string(::geteuid())
-        : strRuntime + '/' + strApp;
-    // Whether mkdir made the folder or found one, only a private folder of ours will do.
-    if (bMakeFolder)
-        ::mkdir(strFolder.c_str(), 0700);
-    return isPrivateFolder(strFolder) ? strFolder + "/shell-open-" + strKey : std::string();
+    std::string strRefused;
+    return socketPath(bMakeFolder, strRefused);
 }
 
 BOOL CShellOpenServer::Listen() { return IsListening() || m_pImpl->Open(); }

@@ -14,17 +14,19 @@
 // group or others, else shell open is off), or "/tmp/<app>-<uid>" when it is not set. The
 // folder is made with mode 0700 and used only when it is a real directory of this user's
 // without group or other access; the socket is made 0600. A socket file that no editor
-// listens on (left by a killed one) is replaced.
+// listens on (left by a killed one) is replaced. A folder that will not do (another user's,
+// open to others, a link) is named in one line on stderr the first time Listen() finds it.
 // Offers:
 //  - Listen(): serves the requests (messages in platform/shell/OpenRequest.h) of peers whose uid
 //    is ours, checked on each connection; each well-formed request is acknowledged and then
 //    handed to the open handler (the application object's opening), one after the other, also when
 //    one opening runs a modal message loop; anything else on the socket is ignored. A request is
-//    acknowledged only once its path names a regular, readable file. Openings wait while a modal
-//    dialog or pop-up menu is open, and until its loop has returned to the code that opened it. At
-//    most kMaxConnections connections live at once (a new one pushes out the oldest), one that
-//    sends nothing for kIdleMs is dropped, and a server that the system closed (accept failing)
-//    listens again.
+//    acknowledged only once its path names a regular, readable file, and opened only once the
+//    acknowledgement went out: one from a peer that has already closed is not. Openings wait while
+//    a modal dialog or pop-up menu is open, and until its loop has returned to the code that opened
+//    it. At most kMaxConnections connections live at once (a new one pushes out the oldest), one
+//    that sends nothing for kIdleMs is dropped, and a server that the system closed (accept
+//    failing) listens again.
 //  - HandOver(): the second start's side: sends a readable file's absolute path to the
 //    user's running editor and waits for its acknowledgement.
 // Leaves out: requests other than open (no print, no new window), other users' editors; an X

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -25,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -141,6 +143,58 @@ private:
     bool m_bSet = false;
 };
 
+// The extended attributes of a file, ACLs among them, by name, with their values.
+QMap<QByteArray, QByteArray> attributesOf(const QString &strPath)
+{
+    QMap<QByteArray, QByteArray> attributes;
+    const QByteArray path = QFile::encodeName(strPath);
+    QByteArray names(65536, '\0');
+    const ssize_t nNames = ::llistxattr(path.constData(), names.data(), names.size());
+    for (const QByteArray &name : names.left(nNames > 0 ? nNames : 0).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t nValue
+            = ::lgetxattr(path.constData(), name.constData(), value.data(), value.size());
+        attributes.insert(name, value.left(nValue > 0 ? nValue : 0));
+    }
+    return attributes;
+}
+
+// An access ACL in the kernel's form: the owner, nobody and the mask read and write, the group
+// and others read.
+QByteArray accessAcl()
+{
+    struct Entry
+    {
+        quint16 nTag;
+        quint16 nPerm;
+        quint32 nId;
+    };
+    const quint32 nVersion = 2;
+    const quint32 nUndefined = 0xffffffffu;
+    const Entry entries[] = {
+        { 0x01, 6, nUndefined }, // the owner
+        { 0x02, 6, 65534 },      // nobody
+        { 0x04, 4, nUndefined }, // the group
+        { 0x10, 6, nUndefined }, // the mask
+        { 0x20, 4, nUndefined }, // others
+    };
+    QByteArray acl(reinterpret_cast<const char *>(&nVersion), sizeof(nVersion));
+    acl.append(reinterpret_cast<const char *>(entries), sizeof(entries));
+    return acl;
+}
+
+// Runs the child as nobody, in the given supplementary groups.
+std::function<void()> asNobody(const std::vector<gid_t> &groups = {})
+{
+    return [groups] {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0
+            || ::setuid(65534) != 0)
+            ::_exit(127);
+    };
+}
+
 mode_t currentUmask()
 {
     const mode_t nMask = ::umask(022);
@@ -165,6 +219,9 @@ private slots:
     void regularFilesAndLinks();
     void otherOwnersFile_data();
     void otherOwnersFile();
+    void ownershipSurvives_data();
+    void ownershipSurvives();
+    void inPlaceFailureIsReported();
 };
 
 void TestTargets::writtenThrough_data()
@@ -271,9 +328,24 @@ void TestTargets::failsWithTheReason_data()
     QTest::newRow("render over an immutable file") << "--render"
                                                    << "immutable file"
                                                    << "Operation not permitted";
-    QTest::newRow("render over a file in an append-only folder") << "--render"
-                                                                 << "append-only folder"
-                                                                 << "Operation not permitted";
+    // What another user left in a folder that anyone may add to is not written, nor followed.
+    const QString strShared = QStringLiteral(" in a sticky folder that every user may write to");
+    QTest::newRow("render over another user's file in a sticky folder")
+        << "--render"
+        << "other user's file in a sticky folder"
+        << "it belongs to another user," + strShared;
+    QTest::newRow("sheet as nobody over root's file in a third user's sticky folder")
+        << "--sheet"
+        << "root's file in a third user's sticky folder"
+        << "it belongs to another user," + strShared;
+    QTest::newRow("render over its own file with other links in a sticky folder")
+        << "--render"
+        << "linked file in a sticky folder"
+        << "it has other links," + strShared;
+    QTest::newRow("render through another user's link in a sticky folder")
+        << "--render"
+        << "other user's link in a sticky folder"
+        << "a link of another user" + strShared + " is not followed";
 }
 
 // One line with the system's reason, nothing of the PNG library's own, and the target as it was.
@@ -290,6 +362,7 @@ void TestTargets::failsWithTheReason()
     QString strProgram = QStringLiteral(VELTO_EXECUTABLE);
     int nSocket = -1;
     std::unique_ptr<InodeFlag> flag;
+    QString strPrivate;
     if (kind == QLatin1String("immutable file")) {
         if (::geteuid() != 0)
             QSKIP("only root can make a file immutable");
@@ -297,18 +370,42 @@ void TestTargets::failsWithTheReason()
         flag = std::make_unique<InodeFlag>(strTarget, FS_IMMUTABLE_FL);
         if (!flag->isSet())
             QSKIP("the temporary folder's file system keeps no immutable flag");
-    } else if (kind == QLatin1String("append-only folder")) {
-        // A name may be added there but none taken away, so the rename over the file
-        // fails; the temporary file cannot be removed either, hence a folder of its own.
+    } else if (kind.endsWith(QLatin1String("sticky folder"))) {
         if (::geteuid() != 0)
-            QSKIP("only root can make a folder append-only");
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("append-only")));
-        strTarget = dir.filePath(QStringLiteral("append-only/picture.png"));
-        QVERIFY(writeFile(strTarget, kOldBytes));
-        flag = std::make_unique<InodeFlag>(dir.filePath(QStringLiteral("append-only")),
-                                           FS_APPEND_FL);
-        if (!flag->isSet())
-            QSKIP("the temporary folder's file system keeps no append-only flag");
+            QSKIP("only root can give files to other users");
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray target = QFile::encodeName(strTarget);
+        if (kind.startsWith(QLatin1String("root's file"))) {
+            // The folder's owner is a third user, daemon; velto runs as nobody.
+            QCOMPARE(::chown(folder.constData(), 1, 1), 0);
+            QVERIFY2(!velto.path().isEmpty(), "no copy of velto for nobody");
+            strProgram = velto.path();
+            childSetup = [] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(127);
+            };
+        }
+        QCOMPARE(::chmod(folder.constData(), 01777), 0);
+        if (kind.endsWith(QLatin1String("link in a sticky folder"))) {
+            // It leads into a private folder of a third user, to a name not there yet.
+            strPrivate = dir.filePath(QStringLiteral("private"));
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("private")));
+            QCOMPARE(::chown(QFile::encodeName(strPrivate).constData(), 1, 1), 0);
+            QCOMPARE(::chmod(QFile::encodeName(strPrivate).constData(), 0700), 0);
+            QVERIFY(QFile::link(strPrivate + QStringLiteral("/picture.png"), strTarget));
+            QCOMPARE(::lchown(target.constData(), 65534, 65534), 0);
+        } else {
+            QVERIFY(writeFile(strTarget, kOldBytes));
+            QCOMPARE(::chmod(target.constData(), 0666), 0);
+            if (kind.startsWith(QLatin1String("other user's")))
+                QCOMPARE(::chown(target.constData(), 65534, 65534), 0);
+            if (kind.startsWith(QLatin1String("linked")))
+                QCOMPARE(
+                    ::link(
+                        target.constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("hard link"))).constData()),
+                    0);
+        }
     } else if (kind == QLatin1String("device with no driver")) {
         // A minor the memory driver does not have: opening it fails.
         if (::geteuid() != 0)
@@ -376,8 +473,10 @@ void TestTargets::failsWithTheReason()
     QCOMPARE(run.nExitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entriesOf(dir.path()), before);
-    if (kind.endsWith(QLatin1String("file")) || kind == QLatin1String("append-only folder"))
+    if (kind.endsWith(QLatin1String("file")) || kind.contains(QLatin1String("file in a")))
         QCOMPARE(readFile(strTarget), kOldBytes);
+    if (!strPrivate.isEmpty())
+        QCOMPARE(entriesOf(strPrivate), (QMap<QString, char>()));
 }
 
 void TestTargets::atomicUnderFileSizeLimit_data()
@@ -548,6 +647,182 @@ void TestTargets::otherOwnersFile()
         QCOMPARE(run.nExitCode, 1);
         QCOMPARE(readFile(strFile), kOldBytes);
     }
+}
+
+void TestTargets::ownershipSurvives_data()
+{
+    QTest::addColumn<QString>("writer"); // root, nobody, or nobody in group 4243
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("replaced");
+
+    const QString strRoot = QStringLiteral("root");
+    const QString strNobody = QStringLiteral("nobody");
+    const QString strMember = QStringLiteral("group member");
+    const QString strPlain;
+    QTest::newRow("root over another user's 0666 file")
+        << strRoot << 65534u << 65534u << 0666u << strPlain << false;
+    QTest::newRow("root over another user's 0646 file")
+        << strRoot << 65534u << 4242u << 0646u << strPlain << false;
+    QTest::newRow("root over another user's 0606 file")
+        << strRoot << 65534u << 4242u << 0606u << strPlain << false;
+    // Written in place the file stays the other user's: no set-uid file of root's comes of it.
+    QTest::newRow("root over another user's set-uid 4777 file")
+        << strRoot << 65534u << 65534u << 04777u << strPlain << false;
+    QTest::newRow("group member over another user's 0664 file")
+        << strMember << 0u << 4243u << 0664u << strPlain << false;
+    QTest::newRow("nobody over the folder owner's file in a sticky folder")
+        << strNobody << 1u << 1u << 0666u << QStringLiteral("sticky folder") << false;
+    QTest::newRow("nobody over its own file in a folder it may not write")
+        << strNobody << 65534u << 65534u << 0666u << QStringLiteral("read-only folder") << false;
+    QTest::newRow("root over its own file with another link")
+        << strRoot << 0u << 0u << 0644u << QStringLiteral("other link") << false;
+    QTest::newRow("root over its own file with an extended attribute")
+        << strRoot << 0u << 0u << 0644u << QStringLiteral("attribute") << false;
+    QTest::newRow("root over its own file with an ACL")
+        << strRoot << 0u << 0u << 0644u << QStringLiteral("acl") << false;
+    QTest::newRow("nobody over root's file with an ACL for nobody")
+        << strNobody << 0u << 0u << 0644u << QStringLiteral("acl") << false;
+    // No name can be taken away there: a temporary file could not be removed again.
+    QTest::newRow("root over its own file in an append-only folder")
+        << strRoot << 0u << 0u << 0644u << QStringLiteral("append-only folder") << false;
+    QTest::newRow("root to a new file in an append-only folder")
+        << strRoot << 0u << 0u << 0644u << QStringLiteral("new in an append-only folder") << false;
+    QTest::newRow("root replaces its own set-uid file without the bit")
+        << strRoot << 0u << 0u << 04755u << strPlain << true;
+    QTest::newRow("group member replaces its own file in the group's name")
+        << strMember << 65534u << 4243u << 0664u << strPlain << true;
+}
+
+// Whoever writes, the file keeps its owner, group, mode, links and attributes; only the
+// caller's own plain file is replaced, and its copy gains no set-id bit.
+void TestTargets::ownershipSurvives()
+{
+    QFETCH(QString, writer);
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(uint, mode);
+    QFETCH(QString, setup);
+    QFETCH(bool, replaced);
+    if (::geteuid() != 0)
+        QSKIP("only root can give files to other users and run velto as them");
+    QTemporaryDir dir(otherUserTemp(QStringLiteral("targets")));
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString strFolder = dir.filePath(QStringLiteral("folder"));
+    const QByteArray folder = QFile::encodeName(strFolder);
+    const QString strFile = strFolder + QStringLiteral("/picture.png");
+    const QByteArray file = QFile::encodeName(strFile);
+    const bool bNew = setup.startsWith(QLatin1String("new"));
+    QMap<QString, char> expected;
+    if (!bNew) {
+        QVERIFY(writeFile(strFile, kOldBytes));
+        QCOMPARE(::chown(file.constData(), owner, group), 0);
+        QCOMPARE(::chmod(file.constData(), mode), 0);
+        expected.insert(QStringLiteral("picture.png"), 'f');
+    }
+    QCOMPARE(::chmod(folder.constData(), 0777), 0);
+    if (setup == QLatin1String("sticky folder")) {
+        QCOMPARE(::chown(folder.constData(), owner, group), 0);
+        QCOMPARE(::chmod(folder.constData(), 01777), 0);
+    } else if (setup == QLatin1String("read-only folder")) {
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    } else if (setup == QLatin1String("other link")) {
+        QCOMPARE(::link(file.constData(), (folder + "/other link.png").constData()), 0);
+        expected.insert(QStringLiteral("other link.png"), 'f');
+    } else if (setup == QLatin1String("attribute")) {
+        if (::setxattr(file.constData(), "user.velto-test", "kept", 4, 0) != 0)
+            QSKIP("the temporary folder's file system keeps no user attributes");
+    } else if (setup == QLatin1String("acl")) {
+        const QByteArray acl = accessAcl();
+        if (::setxattr(file.constData(), "system.posix_acl_access", acl.constData(),
+                       static_cast<size_t>(acl.size()), 0)
+            != 0)
+            QSKIP("the temporary folder's file system keeps no ACLs");
+    }
+    std::unique_ptr<InodeFlag> flag;
+    if (setup.endsWith(QLatin1String("append-only folder"))) {
+        flag = std::make_unique<InodeFlag>(strFolder, FS_APPEND_FL);
+        if (!flag->isSet())
+            QSKIP("the temporary folder's file system keeps no append-only flag");
+    }
+    struct stat before
+    {};
+    QCOMPARE(::stat(file.constData(), &before) == 0, !bNew);
+    const QMap<QByteArray, QByteArray> attributes = attributesOf(strFile);
+    const NobodyCopy velto(QStringLiteral(VELTO_EXECUTABLE));
+    QString strProgram;
+    std::function<void()> childSetup;
+    if (writer != QLatin1String("root")) {
+        QVERIFY2(!velto.path().isEmpty(), "no copy of velto for nobody");
+        strProgram = velto.path();
+        childSetup = writer == QLatin1String("nobody") ? asNobody() : asNobody({ 4243 });
+    }
+
+    const HeadlessResult run
+        = runVelto(pictureRequest(QStringLiteral("--render"), strFile, QStringLiteral("40x30")), -1,
+                   childSetup, {}, strProgram);
+    flag.reset();
+
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.nExitCode, 0);
+    QCOMPARE(readPicture(strFile).size(), QSize(40, 30));
+    if (bNew)
+        expected.insert(QStringLiteral("picture.png"), 'f');
+    QCOMPARE(entriesOf(strFolder), expected);
+    if (bNew)
+        return;
+    struct stat after
+    {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino != before.st_ino, replaced);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    QCOMPARE(after.st_mode & 0777, before.st_mode & 0777);
+    // A set-id bit may go, as the system drops it on a write; none comes, and a copy has none.
+    QCOMPARE(after.st_mode & 06000 & ~before.st_mode, 0u);
+    if (replaced)
+        QCOMPARE(after.st_mode & 06000, 0u);
+    QCOMPARE(attributesOf(strFile), attributes);
+    if (setup == QLatin1String("other link"))
+        QCOMPARE(readFile(strFolder + QStringLiteral("/other link.png")), readFile(strFile));
+}
+
+// A write in place that fails midway says so; the file stays the other user's, and nothing
+// is left beside it.
+void TestTargets::inPlaceFailureIsReported()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("picture.png"));
+    const QByteArray file = QFile::encodeName(strFile);
+    QVERIFY(writeFile(strFile, kOldBytes));
+    QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(file.constData(), 0666), 0);
+    struct stat before
+    {};
+    QCOMPARE(::stat(file.constData(), &before), 0);
+    const QMap<QString, char> entries = entriesOf(dir.path());
+
+    const HeadlessResult run = runVelto(
+        pictureRequest(QStringLiteral("--render"), strFile, QStringLiteral("286x293")), -1, [] {
+            const rlimit limit{ 1024, 1024 };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("velto: cannot write '%1': File too large\n").arg(strFile));
+    QCOMPARE(run.nExitCode, 1);
+    QCOMPARE(entriesOf(dir.path()), entries);
+    struct stat after
+    {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
 }
 
 QTEST_GUILESS_MAIN(TestTargets)

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -170,6 +172,43 @@ private:
     std::vector<int> m_fillers;
 };
 
+// What this process writes on stderr while the object lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+        : m_nSaved(::dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        if (m_file.open())
+            ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_nSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_nSaved, STDERR_FILENO);
+        ::close(m_nSaved);
+        m_nSaved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_nSaved;
+};
+
 } // namespace
 
 class TestShellOpen : public QObject
@@ -183,6 +222,8 @@ private slots:
     void socketAndFolderAreTheUsersAlone();
     void folderScheme_data();
     void folderScheme();
+    void folderNotOursIsNamed_data();
+    void folderNotOursIsNamed();
     void displayKey_data();
     void displayKey();
     void displayFromTheEnvironment_data();
@@ -206,7 +247,7 @@ private slots:
     void handOverWithoutAnAnswerFails_data();
     void handOverWithoutAnAnswerFails();
     void busyEditorIsWaitedFor();
-    void peerGoneBeforeItsAnswerLeavesTheServerServing();
+    void peerGoneBeforeItsAnswerIsNotServed();
     void secondServerLeavesTheFirstServing_data();
     void secondServerLeavesTheFirstServing();
     void openingsDoNotNest();
@@ -315,6 +356,63 @@ void TestShellOpen::folderScheme()
         const QByteArray folder = QFile::encodeName(expected).left(expected.lastIndexOf('/'));
         QCOMPARE(modeOf(folder) & 0777, mode_t(0700));
     }
+}
+
+void TestShellOpen::folderNotOursIsNamed_data()
+{
+    QTest::addColumn<QString>("folder"); // what stands at the folder's name
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("private folder") << "private" << false;
+    QTest::newRow("folder open to all") << "mode 0777" << true;
+    QTest::newRow("folder open to the group") << "mode 0750" << true;
+    QTest::newRow("link to a private folder") << "link" << true;
+    QTest::newRow("folder of another user") << "other user's" << true;
+    QTest::newRow("runtime folder open to others") << "runtime open" << true;
+}
+
+// Once another user has taken the folder's name, every start opens an editor of its own: the
+// start says so, once, naming the folder.
+void TestShellOpen::folderNotOursIsNamed()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, named);
+    const QString strRuntime = m_pRuntime->path();
+    QString strNamed = strRuntime + QStringLiteral("/velto");
+    const QByteArray path = QFile::encodeName(strNamed);
+    if (folder == QLatin1String("runtime open")) {
+        QCOMPARE(::chmod(QFile::encodeName(strRuntime).constData(), 0755), 0);
+        strNamed = strRuntime;
+    } else if (folder == QLatin1String("link")) {
+        QVERIFY(QDir(strRuntime).mkdir(QStringLiteral("elsewhere")));
+        QCOMPARE(
+            ::chmod(QFile::encodeName(strRuntime + QStringLiteral("/elsewhere")).constData(), 0700),
+            0);
+        QVERIFY(QFile::link(strRuntime + QStringLiteral("/elsewhere"), strNamed));
+    } else {
+        QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        if (folder == QLatin1String("mode 0777"))
+            QCOMPARE(::chmod(path.constData(), 0777), 0);
+        else if (folder == QLatin1String("mode 0750"))
+            QCOMPARE(::chmod(path.constData(), 0750), 0);
+        else if (folder == QLatin1String("other user's") && ::chown(path.constData(), 65534, 65534))
+            QSKIP("needs root to give the folder to another user");
+    }
+
+    StderrCapture capture;
+    CShellOpenServer server;
+    const bool bListening = server.Listen();
+    // Asked again, as the watch does: the start has said it once already.
+    const bool bListeningAgain = server.Listen();
+    const QByteArray said = capture.text();
+
+    QCOMPARE(bListening, !named);
+    QCOMPARE(bListeningAgain, !named);
+    const QByteArray expected = named
+        ? "velto: the hand-over folder '" + QFile::encodeName(strNamed)
+            + "' is not this user's own with mode 0700: each start opens its own editor\n"
+        : QByteArray();
+    QCOMPARE(said, expected);
 }
 
 void TestShellOpen::displayKey_data()
@@ -896,7 +994,9 @@ void TestShellOpen::busyEditorIsWaitedFor()
         ::close(nSocket);
 }
 
-void TestShellOpen::peerGoneBeforeItsAnswerLeavesTheServerServing()
+// A start that gave up waiting opened the file itself: a second window of it would be one too
+// many. The server goes on serving the next.
+void TestShellOpen::peerGoneBeforeItsAnswerIsNotServed()
 {
     CShellOpenServer server;
     QVERIFY(server.Listen());
@@ -914,8 +1014,7 @@ void TestShellOpen::peerGoneBeforeItsAnswerLeavesTheServerServing()
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }
-    QTRY_VERIFY(m_app.m_opened.contains(QFile::decodeName(file)));
-    QCOMPARE(m_app.m_opened.constLast(), QFile::decodeName(file));
+    QTRY_COMPARE(m_app.m_opened, QStringList{ QFile::decodeName(file) });
 }
 
 void TestShellOpen::secondServerLeavesTheFirstServing_data()
