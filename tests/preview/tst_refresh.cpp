@@ -62,6 +62,7 @@ private slots:
     void redrawOfAWindowRepaintsThePreviewInside();
     void contextTakenElsewhereIsMadeCurrentAgain();
     void newSizeKeepsTheProgramsTextureBinding();
+    void newSizeRightAfterAStepShowsTheScene();
     void controlsAStepChangedShowOnceQtPaints_data();
     void controlsAStepChangedShowOnceQtPaints();
     void widgetAboveThePreviewStaysOnTop();
@@ -154,6 +155,26 @@ void RefreshTest::newSizeKeepsTheProgramsTextureBinding()
     QCOMPARE(static_cast<GLuint>(nBound), nTexture);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &nTexture);
+}
+
+void RefreshTest::newSizeRightAfterAStepShowsTheScene()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QCoreApplication::processEvents();
+    // The step's frame is shown straight from its read and kept for later paints; the new
+    // size leaves nothing of it to keep.
+    stepRight(sized.form.view(), IDC_DIFF_R_BAR);
+    sized.preview()->SetWindowPos(&CWnd::wndTop, 0, 0, 320, 170, 0);
+    // Qt's own paint of the new size, nothing asked of the preview.
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    const QImage shown = PreviewFrame(sized.preview());
+    QCOMPARE(shown.size(), QSize(320, 170));
+    QCOMPARE(shown.pixel(0, 0), qRgb(204, 204, 204));
+    QCOMPARE(PixelsApart(shown, RedrawnPreviewFrame(sized.preview())), 0);
 }
 
 void RefreshTest::controlsAStepChangedShowOnceQtPaints_data()
