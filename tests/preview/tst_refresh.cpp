@@ -66,6 +66,7 @@ private slots:
     void controlsAStepChangedShowOnceQtPaints_data();
     void controlsAStepChangedShowOnceQtPaints();
     void widgetAboveThePreviewStaysOnTop();
+    void partOutsideTheParentIsNotPainted();
     void laterPaintsShowTheLastFrame_data();
     void laterPaintsShowTheLastFrame();
     void laterPaintsDrawNoNewFrame_data();
@@ -230,6 +231,45 @@ void RefreshTest::widgetAboveThePreviewStaysOnTop()
     QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
     QTest::qWait(20);
     QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
+}
+
+void RefreshTest::partOutsideTheParentIsNotPainted()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QWidget *pPreview = AfxWidget(sized.preview());
+    QWidget *pParent = pPreview->parentWidget();
+    QWidget *pTopLevel = pPreview->window();
+    // Half of it past the parent's right and bottom edges, where the form's window shows.
+    sized.preview()->SetWindowPos(&CWnd::wndTop, pParent->width() - 150, pParent->height() - 75,
+                                  300, 150, 0);
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    const QRect preview(pPreview->mapTo(pTopLevel, QPoint(0, 0)), pPreview->size());
+    const QRect parent(pParent->mapTo(pTopLevel, QPoint(0, 0)), pParent->size());
+    const auto shown = [pTopLevel, preview]() {
+        return pTopLevel->screen()
+            ->grabWindow(pTopLevel->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(preview);
+    };
+    const QImage before = shown();
+
+    stepRight(sized.form.view(), IDC_DIFF_R_BAR);
+    QGuiApplication::sync();
+    const QImage after = shown();
+    int nInside = 0;
+    int nOutside = 0;
+    for (int y = 0; y < preview.height(); ++y) {
+        for (int x = 0; x < preview.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            ++(parent.contains(preview.topLeft() + QPoint(x, y)) ? nInside : nOutside);
+        }
+    }
+    QVERIFY(nInside > 0);
+    QCOMPARE(nOutside, 0);
 }
 
 void RefreshTest::laterPaintsShowTheLastFrame_data()
