@@ -310,6 +310,7 @@ void TestCli::refused_data()
         "unknown option '--colour' for --render" + helpHint);
     bad("--from for --sheet", sheet("--from x.json"),
         "unknown option '--from' for --sheet" + helpHint);
+    bad("-o for --sheet", sheet("-o other.png"), "unknown option '-o' for --sheet" + helpHint);
     bad("render without -o", words("--render emerald"), "--render needs -o FILE.png");
     bad("render without preset", words("--render -o OUT"),
         "--render needs a material or --from FILE" + listHint);

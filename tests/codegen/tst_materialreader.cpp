@@ -246,6 +246,20 @@ void TestMaterialReader::codeTexts_data()
         << QByteArray(
                "refused: 3: diffuse: front and back set to different values (lines 2 and 3); "
                "the form holds one material");
+    // Any one component apart refuses: green alone and blue alone here, as red above.
+    QTest::newRow("front and back that differ in green alone refused")
+        << QByteArray(
+               "GLfloat a[]={1,0,0,1}, b[]={1,1,0,1};\n"
+               "glMaterialfv(GL_FRONT,GL_SPECULAR,a);\nglMaterialfv(GL_BACK,GL_SPECULAR,b);\n")
+        << QByteArray(
+               "refused: 3: specular: front and back set to different values (lines 2 and 3); "
+               "the form holds one material");
+    QTest::newRow("front and back that differ in blue alone refused")
+        << QByteArray("GLfloat a[]={1,0,0,1}, b[]={1,0,1,1};\n"
+                      "glMaterialfv(GL_FRONT,GL_AMBIENT,a);\nglMaterialfv(GL_BACK,GL_AMBIENT,b);\n")
+        << QByteArray(
+               "refused: 3: ambient: front and back set to different values (lines 2 and 3); "
+               "the form holds one material");
     QTest::newRow("two functions each with its own arrays")
         << QByteArray("void gold(void) { GLfloat a[]={1,0.8,0,1}; "
                       "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,a); }\n"
@@ -276,6 +290,9 @@ void TestMaterialReader::codeTexts_data()
         << QByteArray(
                "GLfloat a[]={1,300/255.0,0};\nglMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a);\n")
         << QByteArray("refused: 1: ambient green: 1.17647 is out of range 0..1");
+    QTest::newRow("shininess from a variable without a value refused")
+        << QByteArray("GLfloat sh;\nglMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, sh);\n")
+        << QByteArray("refused: 1: shininess: one number expected, not 0");
     QTest::newRow("shininess above 128 refused")
         << QByteArray("glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.5f * 300);\n")
         << QByteArray("refused: 1: shininess: 150 is out of range 0..128");
@@ -320,6 +337,11 @@ void TestMaterialReader::jsonTexts_data()
     QTest::newRow("a property left out refused")
         << QByteArray("{\"ambient\": [0, 0, 0], \"diffuse\": [0, 0, 0], \"specular\": [0, 0, 0]}")
         << QByteArray("refused: 1: shininess: missing");
+    QTest::newRow("a colour of five numbers refused")
+        << QByteArray("{\"ambient\": [0, 0, 0, 1, 7], \"diffuse\": [0, 0, 0], \"specular\": [0, 0, "
+                      "0], \"shininess\": 0}")
+        << QByteArray("refused: 1: ambient: a list of 3 or 4 numbers expected (red, green, blue, "
+                      "alpha)");
 }
 
 // A material without a name of its own is named after its file: every one of a library.

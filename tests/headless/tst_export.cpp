@@ -218,6 +218,12 @@ void TestExport::glslNames_data()
     QTest::newRow("leading digit") << "3d print"
                                    << "velto_3d_print"
                                    << "3d print";
+    QTest::newRow("leading zero") << "007"
+                                  << "velto_007"
+                                  << "007";
+    QTest::newRow("leading punctuation") << "(v2) gold"
+                                         << "v2_gold"
+                                         << "(v2) gold";
     QTest::newRow("spaces, dots and punctuation") << "My gold.001 (v2)!"
                                                   << "My_gold_001_v2"
                                                   << "My gold.001 (v2)!";

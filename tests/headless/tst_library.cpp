@@ -23,6 +23,8 @@ class TestLibrary : public QObject
 private slots:
     void namesSurviveRoundTrips_data();
     void namesSurviveRoundTrips();
+    void mtlNameKeepsToItsLine_data();
+    void mtlNameKeepsToItsLine();
     void foreignLibraryReachesAFixedPoint_data();
     void foreignLibraryReachesAFixedPoint();
     void materialPickedByName_data();
@@ -88,6 +90,32 @@ void TestLibrary::namesSurviveRoundTrips()
         = exportOf(QStringLiteral("mtl"), jsonAgain.out, QStringLiteral("c.json"));
     QCOMPARE(mtlAgain.err, QByteArray());
     QCOMPARE(mtlAgain.out, mtl.out);
+}
+
+void TestLibrary::mtlNameKeepsToItsLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("newmtl");
+
+    QTest::newRow("'#', a comment to most readers") << "Gold #2" << QByteArray("newmtl Gold _2\n");
+    QTest::newRow("a line end") << "a\nb" << QByteArray("newmtl a_b\n");
+    QTest::newRow("blanks alone") << "   " << QByteArray("newmtl material\n");
+}
+
+// What newmtl cannot carry is replaced, so that the name stays one name on its own line.
+void TestLibrary::mtlNameKeepsToItsLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, newmtl);
+
+    QJsonObject material
+        = QJsonDocument::fromJson(runHeadless({ kExport, QStringLiteral("json"), "ruby" }).out)
+              .object();
+    material.insert(QStringLiteral("name"), name);
+    const HeadlessResult mtl = exportOf(QStringLiteral("mtl"), QJsonDocument(material).toJson(),
+                                        QStringLiteral("named.json"));
+    QCOMPARE(mtl.err, QByteArray());
+    QVERIFY2(mtl.out.startsWith(newmtl), mtl.out.constData());
 }
 
 void TestLibrary::foreignLibraryReachesAFixedPoint_data()
@@ -172,6 +200,10 @@ void TestLibrary::materialPickedByName_data()
         << "mtl" << QStringList{ "--material", "GOLD" } << 2 << none
         << QByteArray(
                "velto: %FILE%: no material 'GOLD' (the file holds 'Gold', 'gold', 'Old Gold')\n");
+    QTest::newRow("the start of a name is no name")
+        << "mtl" << QStringList{ "--material", "Go" } << 2 << none
+        << QByteArray(
+               "velto: %FILE%: no material 'Go' (the file holds 'Gold', 'gold', 'Old Gold')\n");
     QTest::newRow("a missing name, its line end shown")
         << "c" << QStringList{ "--material", "a\nb" } << 2 << none
         << QByteArray("velto: %FILE%: no material 'a\\x0ab' (the file holds 'Gold', 'gold', 'Old "

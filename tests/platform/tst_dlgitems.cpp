@@ -73,6 +73,8 @@ void TestDlgItems::afterChange_data()
         << QStringLiteral("replace first's object") << QStringLiteral("replacement");
     QTest::newRow("first's object gone")
         << QStringLiteral("delete first's object") << QStringLiteral("second");
+    QTest::newRow("first's object gone after a look-up")
+        << QStringLiteral("look up and delete first's object") << QStringLiteral("second");
     QTest::newRow("new child put first")
         << QStringLiteral("add child first") << QStringLiteral("new child");
     QTest::newRow("new child last") << QStringLiteral("add child last") << QStringLiteral("first");
@@ -100,10 +102,13 @@ void TestDlgItems::afterChange()
     } else if (change == QLatin1String("replace first's object")) {
         pReplacement = std::make_unique<CWnd>();
         QVERIFY(AfxSubclassWindow(pReplacement.get(), family.pFirst->m_hWnd));
-    } else if (change == QLatin1String("delete first's object")) {
+    } else if (change.endsWith(QLatin1String("delete first's object"))) {
         // The widget stays without an object: no window of ours any more.
         pReplacement = std::make_unique<CWnd>();
         QVERIFY(AfxSubclassWindow(pReplacement.get(), family.pFirst->m_hWnd));
+        // An index made while the object lived must not outlive it.
+        if (change.startsWith(QLatin1String("look up")))
+            QCOMPARE(family.parent.GetDlgItem(kSharedId), pReplacement.get());
         pReplacement.reset();
     } else {
         pNewChild = family.child(kSharedId);

@@ -62,9 +62,11 @@ private slots:
     void redrawOfAWindowRepaintsThePreviewInside();
     void contextTakenElsewhereIsMadeCurrentAgain();
     void newSizeKeepsTheProgramsTextureBinding();
+    void newSizeRightAfterAStepShowsTheScene();
     void controlsAStepChangedShowOnceQtPaints_data();
     void controlsAStepChangedShowOnceQtPaints();
     void widgetAboveThePreviewStaysOnTop();
+    void partOutsideTheParentIsNotPainted();
     void laterPaintsShowTheLastFrame_data();
     void laterPaintsShowTheLastFrame();
     void laterPaintsDrawNoNewFrame_data();
@@ -156,6 +158,26 @@ void RefreshTest::newSizeKeepsTheProgramsTextureBinding()
     glDeleteTextures(1, &nTexture);
 }
 
+void RefreshTest::newSizeRightAfterAStepShowsTheScene()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QCoreApplication::processEvents();
+    // The step's frame is shown straight from its read and kept for later paints; the new
+    // size leaves nothing of it to keep.
+    stepRight(sized.form.view(), IDC_DIFF_R_BAR);
+    sized.preview()->SetWindowPos(&CWnd::wndTop, 0, 0, 320, 170, 0);
+    // Qt's own paint of the new size, nothing asked of the preview.
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    const QImage shown = PreviewFrame(sized.preview());
+    QCOMPARE(shown.size(), QSize(320, 170));
+    QCOMPARE(shown.pixel(0, 0), qRgb(204, 204, 204));
+    QCOMPARE(PixelsApart(shown, RedrawnPreviewFrame(sized.preview())), 0);
+}
+
 void RefreshTest::controlsAStepChangedShowOnceQtPaints_data()
 {
     QTest::addColumn<QList<WORD>>("codes");
@@ -209,6 +231,45 @@ void RefreshTest::widgetAboveThePreviewStaysOnTop()
     QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
     QTest::qWait(20);
     QCOMPARE(centreOf(PreviewFrame(sized.preview())), QColor(Qt::red));
+}
+
+void RefreshTest::partOutsideTheParentIsNotPainted()
+{
+    const PreviewSized sized(300, 150);
+    QVERIFY(sized.ready());
+    QWidget *pPreview = AfxWidget(sized.preview());
+    QWidget *pParent = pPreview->parentWidget();
+    QWidget *pTopLevel = pPreview->window();
+    // Half of it past the parent's right and bottom edges, where the form's window shows.
+    sized.preview()->SetWindowPos(&CWnd::wndTop, pParent->width() - 150, pParent->height() - 75,
+                                  300, 150, 0);
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    const QRect preview(pPreview->mapTo(pTopLevel, QPoint(0, 0)), pPreview->size());
+    const QRect parent(pParent->mapTo(pTopLevel, QPoint(0, 0)), pParent->size());
+    const auto shown = [pTopLevel, preview]() {
+        return pTopLevel->screen()
+            ->grabWindow(pTopLevel->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(preview);
+    };
+    const QImage before = shown();
+
+    stepRight(sized.form.view(), IDC_DIFF_R_BAR);
+    QGuiApplication::sync();
+    const QImage after = shown();
+    int nInside = 0;
+    int nOutside = 0;
+    for (int y = 0; y < preview.height(); ++y) {
+        for (int x = 0; x < preview.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            ++(parent.contains(preview.topLeft() + QPoint(x, y)) ? nInside : nOutside);
+        }
+    }
+    QVERIFY(nInside > 0);
+    QCOMPARE(nOutside, 0);
 }
 
 void RefreshTest::laterPaintsShowTheLastFrame_data()

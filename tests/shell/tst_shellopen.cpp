@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -236,6 +237,7 @@ private slots:
     void onlyReadableFilesAreAnswered();
     void queueHoldsSixteenWhileAnOpeningBlocks();
     void idleConnectionsGiveWay();
+    void connectionPastTheCapClosesTheOldest();
     void serverClosedBySystemListensAgain();
     void requestReachesTheRunningEditor_data();
     void requestReachesTheRunningEditor();
@@ -323,6 +325,7 @@ void TestShellOpen::folderScheme_data()
         << QString() << 0700 << -1 << QStringLiteral("<runtime>/velto/shell-open-x11-97");
     QTest::newRow("runtime folder open to others") << QString() << 0755 << -1 << QString();
     QTest::newRow("runtime folder writable by the group") << QString() << 0770 << -1 << QString();
+    QTest::newRow("runtime folder others may pass through") << QString() << 0701 << -1 << QString();
     QTest::newRow("runtime folder of another user") << QString() << 0700 << 65534 << QString();
     QTest::newRow("relative runtime folder")
         << QStringLiteral("relative/run") << 0700 << -1 << QString();
@@ -743,6 +746,42 @@ void TestShellOpen::idleConnectionsGiveWay()
     };
     QVERIFY(connected() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, CShellOpenServer::kIdleMs + 3000);
+}
+
+// The cap is exact: the one connection past it closes the oldest as it is taken, long before
+// the idle ones are dropped, and the others stay served.
+void TestShellOpen::connectionPastTheCapClosesTheOldest()
+{
+    CShellOpenServer server;
+    QVERIFY(server.Listen());
+    const QByteArray path = socketPath();
+    std::vector<int> sockets;
+    const auto closeAll = qScopeGuard([&sockets] {
+        for (const int nSocket : sockets)
+            ::close(nSocket);
+    });
+    // All wait in the backlog until the server's events run, and it takes them in order.
+    for (int i = 0; i <= CShellOpenServer::kMaxConnections; ++i) {
+        sockets.push_back(connectRaw(path));
+        QVERIFY(sockets.back() >= 0);
+    }
+    const std::string strRequest
+        = FormatOpenRequest(makeFile(*m_pFiles, QStringLiteral("past the cap.mat")).toStdString());
+    const auto answered = [&strRequest](int nSocket) {
+        if (::send(nSocket, strRequest.data(), strRequest.size(), MSG_NOSIGNAL)
+            != static_cast<ssize_t>(strRequest.size()))
+            return false;
+        char ack[sizeof(kOpenRequestAck)] = {};
+        return QTest::qWaitFor([&] {
+            return ::recv(nSocket, ack, sizeof(ack), MSG_DONTWAIT)
+                == static_cast<ssize_t>(sizeof(ack));
+        });
+    };
+    // The newest is answered, so every one before it has been taken.
+    QVERIFY(answered(sockets.back()));
+    char byte = 0;
+    QCOMPARE(::recv(sockets.front(), &byte, 1, MSG_DONTWAIT), ssize_t(0));
+    QVERIFY(answered(sockets.at(1)));
 }
 
 void TestShellOpen::serverClosedBySystemListensAgain()
