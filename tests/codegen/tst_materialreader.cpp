@@ -101,6 +101,8 @@ private slots:
     void fileNamesUnnamedMaterials();
     void eachMaterialOnItsOwn_data();
     void eachMaterialOnItsOwn() { checkRead(); }
+    void mtlAsOtherReaders_data();
+    void mtlAsOtherReaders() { checkRead(); }
 };
 
 void TestMaterialReader::libraries_data()
@@ -115,28 +117,27 @@ void TestMaterialReader::libraries_data()
         << "Skin " + kEmerald + "\n\nMaterial.001 " + kEmerald + "\n\nBlue Steel " + kEmerald;
     QTest::newRow("names keep case, UTF-8 and a '#'")
         << QByteArray("newmtl gold\nKd 1 1 0\nnewmtl Gold\nKd 1 1 0\nnewmtl Grün #2\nKd 1 1 0\n")
-        << QByteArray("gold | 0.2 0.2 0.2 | 1 1 0 | 0 0 0 | 0\n1: no Ka: ambient takes OpenGL's "
-                      "default 0.2 0.2 0.2\n"
-                      "1: no Ks: specular takes OpenGL's default 0 0 0\n1: no Ns: shininess takes "
-                      "OpenGL's default 0\n\n"
-                      "Gold | 0.2 0.2 0.2 | 1 1 0 | 0 0 0 | 0\n3: no Ka: ambient takes OpenGL's "
-                      "default 0.2 0.2 0.2\n"
-                      "3: no Ks: specular takes OpenGL's default 0 0 0\n3: no Ns: shininess takes "
-                      "OpenGL's default 0\n\n"
-                      "Grün #2 | 0.2 0.2 0.2 | 1 1 0 | 0 0 0 | 0\n5: no Ka: ambient takes OpenGL's "
-                      "default 0.2 0.2 0.2\n"
-                      "5: no Ks: specular takes OpenGL's default 0 0 0\n5: no Ns: shininess takes "
-                      "OpenGL's default 0");
+        << QByteArray(
+               "gold | 0 0 0 | 1 1 0 | 0 0 0 | 0\n1: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+               "1: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+               "1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n\n"
+               "Gold | 0 0 0 | 1 1 0 | 0 0 0 | 0\n3: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+               "3: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+               "3: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n\n"
+               "Grün #2 | 0 0 0 | 1 1 0 | 0 0 0 | 0\n5: no Ka: ambient 0 0 0, as OBJ loaders take "
+               "it\n"
+               "5: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+               "5: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)");
     QTest::newRow("newmtl without a name takes the default name")
         << "newmtl\n" + emerald + "Ns 76.8\nnewmtl   \n" + emerald + "Ns 76.8\n"
         << " " + kEmerald + "\n\n " + kEmerald;
-    QTest::newRow("every property left out takes OpenGL's default")
+    QTest::newRow("every property left out: OBJ loaders' zeros, OpenGL's where they differ")
         << QByteArray("newmtl empty\nillum 2\n")
-        << "empty " + kDefaults
-            + "\n1: no Ka: ambient takes OpenGL's default 0.2 0.2 0.2\n"
-              "1: no Kd: diffuse takes OpenGL's default 0.8 0.8 0.8\n"
-              "1: no Ks: specular takes OpenGL's default 0 0 0\n1: no Ns: shininess takes OpenGL's "
-              "default 0";
+        << QByteArray("empty | 0 0 0 | 0.8 0.8 0.8 | 0 0 0 | 0\n"
+                      "1: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+                      "1: no Kd: diffuse takes OpenGL's default 0.8 0.8 0.8 (OBJ loaders differ)\n"
+                      "1: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+                      "1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)");
     QTest::newRow("Ns 0 and 128 read as they are")
         << "newmtl a\n" + emerald + "Ns 0\nnewmtl b\n" + emerald + "Ns 128\n"
         << "a " + QByteArray(kEmerald).replace("76.8", "0") + "\n\nb "
@@ -171,24 +172,31 @@ void TestMaterialReader::libraries_data()
             + "Ns 76.8\nillum 2\nd 1\nKe 0 0 0\nmap_Kd skin.png\nmap_Bump -bm 2 n.png\n"
               "d 0.5\nTr 0.25\nKe 1 0 0\nNi 1.45\nPBR_x 3\n"
         << "m " + kEmerald
-            + "\n9: map_Kd\n10: map_Bump\n11: alpha d\n12: alpha Tr\n13: Ke\n14: Ni\n15: PBR_x";
-    QTest::newRow("a gray of one value; a second Ka noted, the first kept")
-        << QByteArray("newmtl g\nKa 0.5\nKa 1 1 1\nKd 0.25\nKs 0\nNs 10\n")
-        << QByteArray("g | 0.5 0.5 0.5 | 0.25 0.25 0.25 | 0 0 0 | 10\n3: a second Ka");
+            + "\n9: map_Kd: a texture; the material holds colours only\n"
+              "10: map_Bump: a texture; the material holds colours only\n"
+              "11: d 0.5: transparency; the material stays opaque\n"
+              "12: Tr 0.25: transparency; the material stays opaque\n"
+              "13: Ke (emission) left out: the form edits ambient, diffuse, specular and "
+              "shininess\n"
+              "14: Ni (optical density) has no fixed-function counterpart; left out\n"
+              "15: PBR_x: no material statement; left out";
+    QTest::newRow("a gray of one value")
+        << QByteArray("newmtl g\nKa 0.5\nKd 0.25\nKs 0\nNs 10\n")
+        << QByteArray("g | 0.5 0.5 0.5 | 0.25 0.25 0.25 | 0 0 0 | 10");
     QTest::newRow("seven digits held to the box's six")
         << QByteArray(
                "newmtl p\nKa 0.1234567 0.9999996 0.00012345678\nKd 0 0 0\nKs 0 0 0\nNs 12.345678\n")
         << QByteArray("p | 0.123457 1 0.000123457 | 0 0 0 | 0 0 0 | 12.3457");
     QTest::newRow("statements before any newmtl make an unnamed material")
         << QByteArray("Kd 1 0 0\nnewmtl second\nKd 0 1 0\n")
-        << QByteArray(" | 0.2 0.2 0.2 | 1 0 0 | 0 0 0 | 0\n1: no Ka: ambient takes OpenGL's "
-                      "default 0.2 0.2 0.2\n"
-                      "1: no Ks: specular takes OpenGL's default 0 0 0\n1: no Ns: shininess takes "
-                      "OpenGL's default 0\n\n"
-                      "second | 0.2 0.2 0.2 | 0 1 0 | 0 0 0 | 0\n2: no Ka: ambient takes OpenGL's "
-                      "default 0.2 0.2 0.2\n"
-                      "2: no Ks: specular takes OpenGL's default 0 0 0\n2: no Ns: shininess takes "
-                      "OpenGL's default 0");
+        << QByteArray(
+               " | 0 0 0 | 1 0 0 | 0 0 0 | 0\n1: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+               "1: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+               "1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n\n"
+               "second | 0 0 0 | 0 1 0 | 0 0 0 | 0\n2: no Ka: ambient 0 0 0, as OBJ loaders take "
+               "it\n"
+               "2: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+               "2: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)");
     QTest::newRow("spectral colour refused")
         << QByteArray("newmtl s\nKd spectral ident.rfl\n")
         << QByteArray("refused: 2: diffuse: Kd takes red, green and blue, not 2 values");
@@ -326,8 +334,8 @@ void TestMaterialReader::jsonTexts_data()
         << QByteArray("{\"name\": \"Material.001 Grün\", \"ambient\": [0.1234567, 0, 0], "
                       "\"diffuse\": [0, 0, 0, 1],\n"
                       " \"specular\": [0, 0, 0, 0.5], \"shininess\": 1.0000001}")
-        << QByteArray(
-               "Material.001 Grün | 0.123457 0 0 | 0 0 0 | 0 0 0 | 1\n2: specular alpha 0.5");
+        << QByteArray("Material.001 Grün | 0.123457 0 0 | 0 0 0 | 0 0 0 | 1\n"
+                      "2: specular alpha 0.5 left out: the material holds no alpha");
     QTest::newRow("a property left out refused")
         << QByteArray("{\"ambient\": [0, 0, 0], \"diffuse\": [0, 0, 0], \"specular\": [0, 0, 0]}")
         << QByteArray("refused: 1: shininess: missing");
@@ -351,7 +359,7 @@ void TestMaterialReader::fileNamesUnnamedMaterials()
     QCOMPARE(library.materials[1].strName, std::string("Named"));
     QCOMPARE(library.materials[2].strName, std::string("my.lib"));
     QCOMPARE(FormatReadNote("my.lib.mtl", library.materials[0].notes.front()),
-             std::string("my.lib.mtl:1: no Ka: ambient takes OpenGL's default 0.2 0.2 0.2"));
+             std::string("my.lib.mtl:1: no Ka: ambient 0 0 0, as OBJ loaders take it"));
     QCOMPARE(FormatReadNote("-", { 0, "whole" }), std::string("-: whole"));
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -405,6 +413,42 @@ void TestMaterialReader::eachMaterialOnItsOwn_data()
                       " | 0 0 0 | 0 0 0 | 0 0 0 | 1");
     QTest::newRow("an empty JSON list is no material")
         << QByteArray("[ ]") << QByteArray("refused: 1: no material (an empty list)");
+}
+
+// A Wavefront library reads as the common OBJ loaders read it, and says so where it differs.
+void TestMaterialReader::mtlAsOtherReaders_data()
+{
+    addColumns();
+    QTest::newRow("a repeated key: the last wins, one note however often")
+        << QByteArray("newmtl r\nKa 0 0 0\nKd 0.1 0.1 0.1\nKs 0 0 0\nKd 0.9 0.9 0.9\nNs 5\n"
+                      "Kd 0.5 0.5 0.5\n")
+        << QByteArray("r | 0 0 0 | 0.5 0.5 0.5 | 0 0 0 | 5\n"
+                      "5: Kd stated again (first on line 3); the last one is read");
+    QTest::newRow("an Ns held at 128, then stated again: only the last is read")
+        << QByteArray("newmtl n\nKa 0 0 0\nKd 0 0 0\nKs 0 0 0\nNs 900\nNs 20\n")
+        << QByteArray("n | 0 0 0 | 0 0 0 | 0 0 0 | 20\n"
+                      "6: Ns stated again (first on line 5); the last one is read");
+    QTest::newRow("one note a key: maps and transparency stated twice")
+        << QByteArray("newmtl t\nKa 0 0 0\nKd 0 0 0\nKs 0 0 0\nNs 0\nmap_Kd a.png\n"
+                      "map_Kd b.png\nd 0.5\nd 0.25\nbump n.png\nPr 0.5\nTf 1 1 1\n")
+        << QByteArray("t | 0 0 0 | 0 0 0 | 0 0 0 | 0\n"
+                      "6: map_Kd: a texture; the material holds colours only\n"
+                      "8: d 0.5: transparency; the material stays opaque\n"
+                      "10: bump: a texture; the material holds colours only\n"
+                      "11: Pr (roughness) has no fixed-function counterpart; left out\n"
+                      "12: Tf (transmission filter) has no fixed-function counterpart; left out");
+    QTest::newRow("the notes of each material its own")
+        << QByteArray("newmtl a\nKd 1 1 1\nNi 1.5\nnewmtl b\nKd 1 1 1\nNi 1.5\n")
+        << QByteArray("a | 0 0 0 | 1 1 1 | 0 0 0 | 0\n"
+                      "1: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+                      "1: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+                      "1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n"
+                      "3: Ni (optical density) has no fixed-function counterpart; left out\n\n"
+                      "b | 0 0 0 | 1 1 1 | 0 0 0 | 0\n"
+                      "4: no Ka: ambient 0 0 0, as OBJ loaders take it\n"
+                      "4: no Ks: specular 0 0 0, as OBJ loaders take it\n"
+                      "4: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n"
+                      "6: Ni (optical density) has no fixed-function counterpart; left out");
 }
 
 QTEST_GUILESS_MAIN(TestMaterialReader)

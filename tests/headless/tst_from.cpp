@@ -149,7 +149,9 @@ void TestFrom::reads_data()
         << emeraldNamed
         << QByteArray("velto: %FILE%: 2 materials; this is the first, 'emerald' (--material NAME "
                       "picks one of "
-                      "'ruby')\nvelto: %FILE%:6: Ke\nvelto: %FILE%:7: alpha d\n");
+                      "'ruby')\nvelto: %FILE%:6: Ke (emission) left out: the form edits ambient, "
+                      "diffuse, specular and shininess\n"
+                      "velto: %FILE%:7: d 0.5: transparency; the material stays opaque\n");
     QTest::newRow("alpha and GL_EMISSION in the code text: a line each")
         << "glow.c"
         << emeraldCode(2, "GLfloat amb[]={0.0215f,0.1745f,0.0215f,0.5f};GLfloat glow[]={1,1,1,1};")
@@ -159,13 +161,17 @@ void TestFrom::reads_data()
     QTest::newRow("mtl without Ns takes OpenGL's default shininess")
         << "dull.mtl" << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "")
         << QByteArray(emeraldNamed).replace("76.8", "0")
-        << QByteArray("velto: %FILE%:1: no Ns: shininess takes OpenGL's default 0\n");
+        << QByteArray(
+               "velto: %FILE%:1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n");
     QByteArray maps;
     QByteArray mapNotes;
     for (int i = 0; i < 25; ++i) {
-        maps += "map_Kd t" + QByteArray::number(i) + ".png\n";
+        // One note a key: each map is a statement of its own.
+        const QByteArray key = "map_K" + QByteArray::number(i);
+        maps += key + " t.png\n";
         if (i < 20)
-            mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": map_Kd\n";
+            mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": " + key
+                + ": a texture; the material holds colours only\n";
     }
     QTest::newRow("many notes: twenty said, the rest counted")
         << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
@@ -179,7 +185,7 @@ void TestFrom::reads_data()
         << kEmeraldJson
         << QByteArray("velto: %FILE%: 2 materials; this is the first, 'EMERALD' (--material NAME "
                       "picks one of 'RUBY')\nvelto: %FILE%:9: 'RUBY' left out: ambient: missing\n"
-                      "velto: %FILE%:6: emission\n");
+                      "velto: %FILE%:6: emission: no material key; left out\n");
 }
 
 // The material, its name and what it cannot hold, in each format as people have it.
