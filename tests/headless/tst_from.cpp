@@ -124,12 +124,13 @@ void TestFrom::reads_data()
         << emeraldJsonNamed("pasted") << QByteArray();
     QTest::newRow("code text with other names, bound by its calls")
         << "renamed.c"
-        << QByteArray("float a[3]={0.0215,0.1745,0.0215}; float d[]={0.07568,0.61424,0.07568};\n"
-                      "float s[]={0.633,0.727811,0.633};\n"
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); "
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
-                      "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
+        << QByteArray(
+               "float a[4]={0.0215,0.1745,0.0215,1}; float d[]={0.07568,0.61424,0.07568,1};\n"
+               "float s[]={0.633,0.727811,0.633,1};\n"
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); "
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
+               "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
         << emeraldJsonNamed("renamed") << QByteArray();
     QTest::newRow("code text on standard input is named stdin")
         << "-" << emeraldCode() << emeraldJsonNamed("stdin") << QByteArray();
@@ -157,7 +158,9 @@ void TestFrom::reads_data()
         << emeraldCode(2, "GLfloat amb[]={0.0215f,0.1745f,0.0215f,0.5f};GLfloat glow[]={1,1,1,1};")
                .append("glMaterialfv(GL_FRONT_AND_BACK,GL_EMISSION,glow);\n")
         << emeraldJsonNamed("glow")
-        << QByteArray("velto: %FILE%:2: ambient alpha 0.5\nvelto: %FILE%:10: GL_EMISSION\n");
+        << QByteArray("velto: %FILE%:2: ambient alpha 0.5 left out: the material holds no alpha\n"
+                      "velto: %FILE%:10: GL_EMISSION left out: the form edits ambient, diffuse, "
+                      "specular and shininess\n");
     QTest::newRow("mtl without Ns takes OpenGL's default shininess")
         << "dull.mtl" << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "")
         << QByteArray(emeraldNamed).replace("76.8", "0")
