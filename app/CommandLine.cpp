@@ -14,6 +14,7 @@
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -61,7 +62,8 @@ const char kUsage[]
       "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
       "               in a new editor window\n"
       "  --material NAME\n"
-      "               the material of --from's library named NAME (the first)\n"
+      "               the material of --from's library named NAME (the first\n"
+      "               that reads)\n"
       "\n"
       "Picture options:\n"
       "  --shape sphere|box|surface      the test object (sphere)\n"
@@ -119,35 +121,55 @@ std::string withLineFeeds(const CString &strText)
 
 std::string quoted(const std::string &strText) { return "'" + strText + "'"; }
 
-// The names of the library's materials but nSkipped, quoted, joined by ", ".
+// The names of the library's materials but nSkipped, quoted, joined by ", ": a library can
+// hold thousands, so past the first few the rest are counted.
 std::string namesBut(const MaterialLibrary &library, std::size_t nSkipped)
 {
+    constexpr std::size_t kMostNames = 10;
     std::string strNames;
+    std::size_t nNamed = 0;
     for (std::size_t i = 0; i < library.materials.size(); ++i) {
         if (i == nSkipped)
             continue;
-        strNames += (strNames.empty() ? "" : ", ") + quoted(library.materials[i].strName);
+        if (nNamed++ < kMostNames)
+            strNames += (strNames.empty() ? "" : ", ") + quoted(library.materials[i].strName);
     }
+    if (nNamed > kMostNames)
+        strNames += " and " + std::to_string(nNamed - kMostNames) + " more";
     return strNames;
 }
 
-// The material of a library that --material names, or the first; nullptr after refusing.
+// The material of a library that --material names, or the first that reads; nullptr after
+// refusing. A material that cannot be read is refused only where it is the one asked for.
 const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRequest &request,
                                  const std::string &strFile, int &nExitCode)
 {
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
-        if (nCount > 1) {
-            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount)
-                              + " materials; this is the first, "
-                              + quoted(library.materials.front().strName)
-                              + " (--material NAME picks one of " + namesBut(library, 0) + ")");
+        const auto found
+            = std::find_if(library.materials.begin(), library.materials.end(),
+                           [](const ReadMaterial &material) { return material.IsRead(); });
+        if (found == library.materials.end()) {
+            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), library.materials.front()));
+            return nullptr;
         }
-        return &library.materials.front();
+        const auto nIndex = static_cast<std::size_t>(found - library.materials.begin());
+        if (nCount > 1) {
+            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the "
+                              + (nIndex == 0 ? "first" : "first that reads") + ", "
+                              + quoted(found->strName) + " (--material NAME picks one of "
+                              + namesBut(library, nIndex) + ")");
+        }
+        return &*found;
     }
     for (const ReadMaterial &material : library.materials) {
-        if (material.strName == *request.strMaterial)
-            return &material;
+        if (material.strName != *request.strMaterial)
+            continue;
+        if (!material.IsRead()) {
+            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), material));
+            return nullptr;
+        }
+        return &material;
     }
     refuse(nExitCode,
            strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
@@ -155,13 +177,22 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     return nullptr;
 }
 
-void sayNotes(const std::string &strFile, const ReadMaterial &material)
+// The library's materials that cannot be read, one line each, then the taken one's notes.
+void sayNotes(const std::string &strFile, const MaterialLibrary &library, const ReadMaterial &taken)
 {
-    for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
-        AfxPrintErrorLine(FormatReadNote(strFile.c_str(), material.notes[i]));
-    if (material.notes.size() > kMostNotes)
-        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes)
-                          + " more notes");
+    std::size_t nLines = 0;
+    const auto say = [&nLines](const std::string &strLine) {
+        if (nLines++ < kMostNotes)
+            AfxPrintErrorLine(strLine);
+    };
+    for (const ReadMaterial &material : library.materials) {
+        if (!material.IsRead())
+            say(FormatLeftOutMaterial(strFile.c_str(), material));
+    }
+    for (const ReadNote &note : taken.notes)
+        say(FormatReadNote(strFile.c_str(), note));
+    if (nLines > kMostNotes)
+        AfxPrintErrorLine(strFile + ": " + std::to_string(nLines - kMostNotes) + " more notes");
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
@@ -178,7 +209,7 @@ bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExi
     const ReadMaterial *pMaterial = pickMaterial(library, request, strFile, nExitCode);
     if (!pMaterial)
         return false;
-    sayNotes(strFile, *pMaterial);
+    sayNotes(strFile, library, *pMaterial);
     chosen = *pMaterial;
     return true;
 }

@@ -29,6 +29,9 @@ private slots:
     void foreignLibraryReachesAFixedPoint();
     void materialPickedByName_data();
     void materialPickedByName();
+    void oddMaterialSpoilsNothing_data();
+    void oddMaterialSpoilsNothing();
+    void longLibraryNamesCounted();
 
 private:
     HeadlessResult exportOf(const QString &strFormat, const QByteArray &input,
@@ -90,6 +93,15 @@ void TestLibrary::namesSurviveRoundTrips()
         = exportOf(QStringLiteral("mtl"), jsonAgain.out, QStringLiteral("c.json"));
     QCOMPARE(mtlAgain.err, QByteArray());
     QCOMPARE(mtlAgain.out, mtl.out);
+
+    // The C function comes back under the name in the comment above it, where a backslash
+    // (a line's continuation) was written '_'.
+    const HeadlessResult cfunc
+        = exportOf(QStringLiteral("cfunc"), json.out, QStringLiteral("d.json"));
+    const HeadlessResult fromC = exportOf(QStringLiteral("json"), cfunc.out, QStringLiteral("e.c"));
+    QCOMPARE(fromC.err, QByteArray());
+    QCOMPARE(QJsonDocument::fromJson(fromC.out).object().value(QStringLiteral("name")).toString(),
+             QString(name).replace(QLatin1Char('\\'), QLatin1Char('_')));
 }
 
 void TestLibrary::mtlNameKeepsToItsLine_data()
@@ -177,20 +189,20 @@ void TestLibrary::materialPickedByName_data()
     // Each material leaves out Ka; only the picked one's note is said, with its line.
     const auto noKa = [](int nLine) {
         return "velto: %FILE%:" + QByteArray::number(nLine)
-            + ": no Ka: ambient takes OpenGL's default 0.2 0.2 0.2\n";
+            + ": no Ka: ambient 0 0 0, as OBJ loaders take it\n";
     };
     QTest::newRow("the first, the others named")
-        << "mtl" << QStringList() << 0 << QByteArray("newmtl Gold\nKa 0.2 0.2 0.2\nKd 1 0.8 0\n")
+        << "mtl" << QStringList() << 0 << QByteArray("newmtl Gold\nKa 0 0 0\nKd 1 0.8 0\n")
         << QByteArray("velto: %FILE%: 3 materials; this is the first, 'Gold' (--material NAME "
                       "picks one of "
                       "'gold', 'Old Gold')\n")
             + noKa(1);
     QTest::newRow("by its exact name")
         << "mtl" << QStringList{ "--material", "gold" } << 0
-        << QByteArray("newmtl gold\nKa 0.2 0.2 0.2\nKd 0.5 0.4 0\n") << noKa(5);
+        << QByteArray("newmtl gold\nKa 0 0 0\nKd 0.5 0.4 0\n") << noKa(5);
     QTest::newRow("a name with a space, attached")
         << "json" << QStringList{ "--material=Old Gold" } << 0
-        << QByteArray("{\n  \"name\": \"Old Gold\",\n  \"ambient\": [0.2, 0.2, 0.2, 1],\n"
+        << QByteArray("{\n  \"name\": \"Old Gold\",\n  \"ambient\": [0, 0, 0, 1],\n"
                       "  \"diffuse\": [0.3, 0.25, 0, 1],\n")
         << noKa(9);
     QTest::newRow("the C function of the one picked")
@@ -232,6 +244,62 @@ void TestLibrary::materialPickedByName()
     QVERIFY2(result.out.startsWith(out), result.out.constData());
     if (exitCode != 0)
         QCOMPARE(result.out, QByteArray());
+}
+
+void TestLibrary::oddMaterialSpoilsNothing_data()
+{
+    QTest::addColumn<QStringList>("pick");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out"); // its start
+    QTest::addColumn<QByteArray>("err"); // %FILE% for the library's path
+
+    const QByteArray leftOut
+        = "velto: %FILE%:5: 'light' left out: ambient red: 20 is out of range 0..1\n";
+    QTest::newRow("the readable one picked, the odd one noted")
+        << QStringList{ "--material", "white" } << 0 << QByteArray("newmtl white\n") << leftOut;
+    QTest::newRow("without a pick the first that reads, the odd one noted")
+        << QStringList() << 0 << QByteArray("newmtl white\n")
+        << "velto: %FILE%: 2 materials; this is the first that reads, 'white' (--material NAME "
+           "picks one of 'light')\n"
+            + leftOut;
+    QTest::newRow("the odd one picked: refused with its line")
+        << QStringList{ "--material", "light" } << 2 << QByteArray()
+        << QByteArray("velto: %FILE%:5: ambient red: 20 is out of range 0..1\n");
+}
+
+// One odd material of a library leaves every other as it reads alone.
+void TestLibrary::oddMaterialSpoilsNothing()
+{
+    QFETCH(QStringList, pick);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    const QString strPath = m_dir.filePath(QStringLiteral("odd.mtl"));
+    const HeadlessResult result = exportOf(QStringLiteral("mtl"),
+                                           "newmtl light\nKd 1 1 1\nKs 0 0 0\nNs 0\n"
+                                           "Ka 20 20 20\nnewmtl white\nKa 0 0 0\nKd 1 1 1\n"
+                                           "Ks 0 0 0\nNs 0\n",
+                                           QStringLiteral("odd.mtl"), pick);
+    QCOMPARE(result.err, QByteArray(err).replace("%FILE%", QFile::encodeName(strPath)));
+    QCOMPARE(result.nExitCode, exitCode);
+    QVERIFY2(result.out.startsWith(out), result.out.constData());
+}
+
+// A library of thousands names ten of its others and counts the rest: one line stays short.
+void TestLibrary::longLibraryNamesCounted()
+{
+    QByteArray library;
+    for (int i = 0; i < 2000; ++i)
+        library += "newmtl m" + QByteArray::number(i) + "\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nNs 0\n";
+    const QString strPath = m_dir.filePath(QStringLiteral("long.mtl"));
+    const HeadlessResult result
+        = exportOf(QStringLiteral("mtl"), library, QStringLiteral("long.mtl"));
+    QCOMPARE(result.err,
+             "velto: " + QFile::encodeName(strPath)
+                 + ": 2000 materials; this is the first, 'm0' (--material NAME picks one of 'm1', "
+                   "'m2', 'm3', 'm4', 'm5', 'm6', 'm7', 'm8', 'm9', 'm10' and 1989 more)\n");
+    QCOMPARE(result.nExitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)
