@@ -5,6 +5,7 @@
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "codegen/MaterialReader.h"
+#include "codegen/MaterialSource.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
@@ -28,18 +29,19 @@ const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
       "       velto --print FILE\n"
-      "       velto --list | --code NAME | --help | --version\n"
-      "       velto --export c|cfunc|glsl|mtl|json NAME\n"
+      "       velto --list [--from FILE] | --code NAME | --help | --version\n"
+      "       velto --export c|cfunc|glsl|mtl|json NAME | --all [--from FILE]\n"
       "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
       "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
-      "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
+      "       velto --sheet FILE.png [--from FILE] [PICTURE OPTIONS]\n"
       "\n"
       "Edits OpenGL materials and shows the C code that applies them.\n"
       "\n"
       "  FILE         a document to open in the editor\n"
       "  --print FILE\n"
       "               print the document on the default printer, then end\n"
-      "  --list       print the names of the 28 predefined materials, one a line\n"
+      "  --list       print the names of the 28 predefined materials, one a line;\n"
+      "               with --from FILE, the names of FILE's materials\n"
       "  --code NAME  print the C code of a predefined material, given by its name\n"
       "               (any case) or its index 0..27\n"
       "  -h, --help   print this text\n"
@@ -50,16 +52,20 @@ const char kUsage[]
       "               print a predefined material as c (what --code prints), cfunc\n"
       "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
       "               or json\n"
+      "  --export FORMAT --all\n"
+      "               every material of --from FILE, or the 28 presets, in one text:\n"
+      "               for cfunc also a table velto_materials[] of names and functions\n"
       "  --export vert|frag NAME [--glsl 120|330|300es]\n"
       "               print the vertex or fragment shader that lights a mesh as the\n"
       "               preview does, the material its defaults (GLSL 330 core)\n"
       "  --render NAME -o FILE.png\n"
       "               draw a predefined material as the editor's preview shows it\n"
       "  --sheet FILE.png\n"
-      "               draw all 28 predefined materials with their names, 7 by 4\n"
+      "               draw all 28 predefined materials with their names, 7 by 4, or\n"
+      "               with --from FILE every material of FILE\n"
       "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
-      "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
-      "               in a new editor window\n"
+      "               as C code, the JSON export, a Wavefront .mtl, or an .obj's own\n"
+      "               (its mtllib libraries); alone, open it in a new editor window\n"
       "  --material NAME\n"
       "               the material of --from's library named NAME (the first)\n"
       "\n"
@@ -69,7 +75,8 @@ const char kUsage[]
       "  --background black|gray|white   (gray)\n"
       "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
       "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
-      "                editor's preview); a whole sheet stays within 8192x8192\n"
+      "                editor's preview); a whole sheet stays within 8192x8192, a\n"
+      "                library's pictures shrinking to fit, down to 64x64\n"
       "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
       "\n"
       "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
@@ -155,31 +162,78 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     return nullptr;
 }
 
-void sayNotes(const std::string &strFile, const ReadMaterial &material)
+// The notes of materials, one a line, each naming its file, and past kMostNotes one line
+// that counts the rest.
+void sayNotes(const MaterialSource &source, const std::vector<std::size_t> &materials)
 {
-    for (std::size_t i = 0; i < material.notes.size() && i < kMostNotes; ++i)
-        AfxPrintErrorLine(FormatReadNote(strFile.c_str(), material.notes[i]));
-    if (material.notes.size() > kMostNotes)
-        AfxPrintErrorLine(strFile + ": " + std::to_string(material.notes.size() - kMostNotes)
-                          + " more notes");
+    std::size_t nSaid = 0;
+    std::size_t nMore = 0;
+    for (const std::size_t nMaterial : materials) {
+        const std::string &strFile = source.files[nMaterial];
+        for (const ReadNote &note : source.library.materials[nMaterial].notes) {
+            if (nSaid++ < kMostNotes)
+                AfxPrintErrorLine(FormatReadNote(strFile.c_str(), note));
+            else
+                ++nMore;
+        }
+    }
+    if (nMore > 0)
+        AfxPrintErrorLine(std::to_string(nMore) + " more notes");
+}
+
+// --from's materials, the notes on the file as a whole said; false after refusing.
+bool readSource(const CommandRequest &request, MaterialSource &source, int &nExitCode)
+{
+    std::string strError;
+    if (!ReadMaterialSource(request.strFrom->c_str(), source, strError)
+        || source.library.materials.empty()) {
+        refuse(nExitCode, strError);
+        return false;
+    }
+    for (const std::string &strNote : source.notes)
+        AfxPrintErrorLine(strNote);
+    return true;
+}
+
+std::string shownFile(const CommandRequest &request)
+{
+    return *request.strFrom == "-" ? "stdin" : *request.strFrom;
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
 bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
-    const std::string &strFrom = *request.strFrom;
-    MaterialLibrary library;
-    std::string strError;
-    if (!ReadMaterialFile(strFrom.c_str(), library, strError) || library.materials.empty()) {
-        refuse(nExitCode, strError);
+    MaterialSource source;
+    if (!readSource(request, source, nExitCode))
         return false;
-    }
-    const std::string strFile = strFrom == "-" ? "stdin" : strFrom;
-    const ReadMaterial *pMaterial = pickMaterial(library, request, strFile, nExitCode);
+    const MaterialLibrary &library = source.library;
+    const ReadMaterial *pMaterial = pickMaterial(library, request, shownFile(request), nExitCode);
     if (!pMaterial)
         return false;
-    sayNotes(strFile, *pMaterial);
+    sayNotes(source, { static_cast<std::size_t>(pMaterial - library.materials.data()) });
     chosen = *pMaterial;
+    return true;
+}
+
+// Every material a request takes: --from's, or the presets. false after refusing.
+bool requestedLibrary(const CommandRequest &request, std::vector<Material> &materials,
+                      int &nExitCode)
+{
+    materials.clear();
+    if (!request.strFrom) {
+        for (int i = 0; i < kMaterialCount; ++i)
+            materials.push_back(GetPresetMaterial(i));
+        return true;
+    }
+    MaterialSource source;
+    if (!readSource(request, source, nExitCode))
+        return false;
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < source.library.materials.size(); ++i) {
+        all.push_back(i);
+        materials.push_back(source.library.materials[i]);
+    }
+    sayNotes(source, all);
     return true;
 }
 
@@ -236,8 +290,52 @@ const Exporter kExporters[] = {
     { ExportFormat::Fragment, shader<ShaderStage::Fragment> },
 };
 
+std::string namesText();
+
+struct LibraryExporter
+{
+    ExportFormat eFormat;
+    CString (*pfnExport)(const std::vector<ExportMaterial> &materials);
+};
+
+const LibraryExporter kLibraryExporters[] = {
+    { ExportFormat::C, MakeLibraryCode },    { ExportFormat::CFunction, MakeLibraryCFunctions },
+    { ExportFormat::Glsl, MakeLibraryGlsl }, { ExportFormat::Mtl, MakeLibraryMtl },
+    { ExportFormat::Json, MakeLibraryJson },
+};
+
+bool runExportAll(const CommandRequest &request, int &nExitCode)
+{
+    std::vector<Material> library;
+    if (!requestedLibrary(request, library, nExitCode))
+        return true;
+    std::vector<ExportMaterial> materials;
+    for (const Material &material : library)
+        materials.push_back({ MakeCodeInput(material), material.strName });
+    for (const LibraryExporter &exporter : kLibraryExporters) {
+        if (exporter.eFormat == request.eFormat)
+            return answer(nExitCode, exporter.pfnExport(materials).GetStdString());
+    }
+    return refuse(nExitCode, "no exporter for the format", kRunError);
+}
+
+bool runList(const CommandRequest &request, int &nExitCode)
+{
+    if (!request.strFrom)
+        return answer(nExitCode, namesText());
+    MaterialSource source;
+    if (!readSource(request, source, nExitCode))
+        return true;
+    std::string strNames;
+    for (const ReadMaterial &material : source.library.materials)
+        strNames += AfxPrintableText(material.strName) + '\n';
+    return answer(nExitCode, strNames);
+}
+
 bool runExport(const CommandRequest &request, int &nExitCode)
 {
+    if (request.bAll)
+        return runExportAll(request, nExitCode);
     Material chosen;
     if (!requestedMaterial(request, chosen, nExitCode))
         return true;
@@ -258,11 +356,23 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
     Material chosen;
     if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
+    std::vector<Material> library;
+    int nColumns = 0;
+    RenderOptions options = request.picture;
+    if (bSheet && request.strFrom) {
+        if (!requestedLibrary(request, library, nExitCode))
+            return true;
+        std::string strRefusal;
+        if (!ChooseLibrarySheet(static_cast<int>(library.size()), !request.bSize, options.cx,
+                                options.cy, nColumns, strRefusal))
+            return refuse(nExitCode, shownFile(request) + ": " + strRefusal);
+    }
 
     CPicture picture;
     CString strError;
-    const bool bDrawn = bSheet ? RenderPresetSheet(request.picture, picture, strError)
-                               : RenderMaterial(chosen, request.picture, picture, strError);
+    const bool bDrawn = !bSheet ? RenderMaterial(chosen, options, picture, strError)
+        : request.strFrom       ? RenderLibrarySheet(library, nColumns, options, picture, strError)
+                                : RenderPresetSheet(options, picture, strError);
     if (!bDrawn)
         return refuse(nExitCode, strError.GetStdString(), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
@@ -350,7 +460,7 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start
     case RequestKind::Version:
         return answer(nExitCode, versionText());
     case RequestKind::List:
-        return answer(nExitCode, namesText());
+        return runList(request, nExitCode);
     case RequestKind::Code:
     case RequestKind::Export:
         return runExport(request, nExitCode);
