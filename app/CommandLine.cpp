@@ -15,6 +15,7 @@
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -126,35 +127,55 @@ std::string withLineFeeds(const CString &strText)
 
 std::string quoted(const std::string &strText) { return "'" + strText + "'"; }
 
-// The names of the library's materials but nSkipped, quoted, joined by ", ".
+// The names of the library's materials but nSkipped, quoted, joined by ", ": a library can
+// hold thousands, so past the first few the rest are counted.
 std::string namesBut(const MaterialLibrary &library, std::size_t nSkipped)
 {
+    constexpr std::size_t kMostNames = 10;
     std::string strNames;
+    std::size_t nNamed = 0;
     for (std::size_t i = 0; i < library.materials.size(); ++i) {
         if (i == nSkipped)
             continue;
-        strNames += (strNames.empty() ? "" : ", ") + quoted(library.materials[i].strName);
+        if (nNamed++ < kMostNames)
+            strNames += (strNames.empty() ? "" : ", ") + quoted(library.materials[i].strName);
     }
+    if (nNamed > kMostNames)
+        strNames += " and " + std::to_string(nNamed - kMostNames) + " more";
     return strNames;
 }
 
-// The material of a library that --material names, or the first; nullptr after refusing.
+// The material of a library that --material names, or the first that reads; nullptr after
+// refusing. A material that cannot be read is refused only where it is the one asked for.
 const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRequest &request,
                                  const std::string &strFile, int &nExitCode)
 {
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
-        if (nCount > 1) {
-            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount)
-                              + " materials; this is the first, "
-                              + quoted(library.materials.front().strName)
-                              + " (--material NAME picks one of " + namesBut(library, 0) + ")");
+        const auto found
+            = std::find_if(library.materials.begin(), library.materials.end(),
+                           [](const ReadMaterial &material) { return material.IsRead(); });
+        if (found == library.materials.end()) {
+            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), library.materials.front()));
+            return nullptr;
         }
-        return &library.materials.front();
+        const auto nIndex = static_cast<std::size_t>(found - library.materials.begin());
+        if (nCount > 1) {
+            AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the "
+                              + (nIndex == 0 ? "first" : "first that reads") + ", "
+                              + quoted(found->strName) + " (--material NAME picks one of "
+                              + namesBut(library, nIndex) + ")");
+        }
+        return &*found;
     }
     for (const ReadMaterial &material : library.materials) {
-        if (material.strName == *request.strMaterial)
-            return &material;
+        if (material.strName != *request.strMaterial)
+            continue;
+        if (!material.IsRead()) {
+            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), material));
+            return nullptr;
+        }
+        return &material;
     }
     refuse(nExitCode,
            strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
@@ -162,23 +183,27 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     return nullptr;
 }
 
-// The notes of materials, one a line, each naming its file, and past kMostNotes one line
-// that counts the rest.
-void sayNotes(const MaterialSource &source, const std::vector<std::size_t> &materials)
+// The source's materials that cannot be read, one line each, then the notes of those taken,
+// each naming its file; past kMostNotes lines, one that counts the rest.
+void sayNotes(const MaterialSource &source, const std::string &strFile,
+              const std::vector<std::size_t> &taken)
 {
-    std::size_t nSaid = 0;
-    std::size_t nMore = 0;
-    for (const std::size_t nMaterial : materials) {
-        const std::string &strFile = source.files[nMaterial];
-        for (const ReadNote &note : source.library.materials[nMaterial].notes) {
-            if (nSaid++ < kMostNotes)
-                AfxPrintErrorLine(FormatReadNote(strFile.c_str(), note));
-            else
-                ++nMore;
-        }
+    std::size_t nLines = 0;
+    const auto say = [&nLines](const std::string &strLine) {
+        if (nLines++ < kMostNotes)
+            AfxPrintErrorLine(strLine);
+    };
+    const std::vector<ReadMaterial> &materials = source.library.materials;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i].IsRead())
+            say(FormatLeftOutMaterial(source.files[i].c_str(), materials[i]));
     }
-    if (nMore > 0)
-        AfxPrintErrorLine(std::to_string(nMore) + " more notes");
+    for (const std::size_t nTaken : taken) {
+        for (const ReadNote &note : materials[nTaken].notes)
+            say(FormatReadNote(source.files[nTaken].c_str(), note));
+    }
+    if (nLines > kMostNotes)
+        AfxPrintErrorLine(strFile + ": " + std::to_string(nLines - kMostNotes) + " more notes");
 }
 
 // --from's materials, the notes on the file as a whole said; false after refusing.
@@ -210,14 +235,38 @@ bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExi
     const ReadMaterial *pMaterial = pickMaterial(library, request, shownFile(request), nExitCode);
     if (!pMaterial)
         return false;
-    sayNotes(source, { static_cast<std::size_t>(pMaterial - library.materials.data()) });
+    sayNotes(source, shownFile(request),
+             { static_cast<std::size_t>(pMaterial - library.materials.data()) });
     chosen = *pMaterial;
     return true;
 }
 
-// Every material a request takes: --from's, or the presets. false after refusing.
-bool requestedLibrary(const CommandRequest &request, std::vector<Material> &materials,
-                      int &nExitCode)
+// The materials of source that cannot be read, in one line: each named with its fault.
+std::string faultsLine(const MaterialSource &source, const std::string &strFile)
+{
+    constexpr std::size_t kMostNamed = 10;
+    std::string strFaults;
+    std::size_t nFaults = 0;
+    const std::vector<ReadMaterial> &materials = source.library.materials;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (materials[i].IsRead() || nFaults++ >= kMostNamed)
+            continue;
+        strFaults += (strFaults.empty() ? "" : "; ") + quoted(materials[i].strName) + " ("
+            + FormatMaterialFault(source.files[i].c_str(), materials[i]) + ")";
+    }
+    if (nFaults > kMostNamed)
+        strFaults += "; and " + std::to_string(nFaults - kMostNamed) + " more";
+    return strFile + ": " + std::to_string(nFaults) + " of " + std::to_string(materials.size())
+        + (nFaults == 1 && materials.size() == 1 ? " material cannot be read: "
+                                                 : " materials cannot be read: ")
+        + strFaults;
+}
+
+// Every material a request takes: --from's, or the presets; false after refusing. With
+// bEveryOne a material that cannot be read refuses the request; without, it is left out
+// with a note.
+bool requestedLibrary(const CommandRequest &request, bool bEveryOne,
+                      std::vector<Material> &materials, int &nExitCode)
 {
     materials.clear();
     if (!request.strFrom) {
@@ -228,12 +277,21 @@ bool requestedLibrary(const CommandRequest &request, std::vector<Material> &mate
     MaterialSource source;
     if (!readSource(request, source, nExitCode))
         return false;
-    std::vector<std::size_t> all;
-    for (std::size_t i = 0; i < source.library.materials.size(); ++i) {
-        all.push_back(i);
-        materials.push_back(source.library.materials[i]);
+    const std::vector<ReadMaterial> &read = source.library.materials;
+    const std::size_t nFaults = static_cast<std::size_t>(std::count_if(
+        read.begin(), read.end(), [](const ReadMaterial &material) { return !material.IsRead(); }));
+    if (nFaults > 0 && (bEveryOne || nFaults == read.size())) {
+        refuse(nExitCode, faultsLine(source, shownFile(request)));
+        return false;
     }
-    sayNotes(source, all);
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].IsRead())
+            continue;
+        taken.push_back(i);
+        materials.push_back(read[i]);
+    }
+    sayNotes(source, shownFile(request), taken);
     return true;
 }
 
@@ -307,7 +365,7 @@ const LibraryExporter kLibraryExporters[] = {
 bool runExportAll(const CommandRequest &request, int &nExitCode)
 {
     std::vector<Material> library;
-    if (!requestedLibrary(request, library, nExitCode))
+    if (!requestedLibrary(request, true, library, nExitCode))
         return true;
     std::vector<ExportMaterial> materials;
     for (const Material &material : library)
@@ -360,7 +418,7 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
     int nColumns = 0;
     RenderOptions options = request.picture;
     if (bSheet && request.strFrom) {
-        if (!requestedLibrary(request, library, nExitCode))
+        if (!requestedLibrary(request, false, library, nExitCode))
             return true;
         std::string strRefusal;
         if (!ChooseLibrarySheet(static_cast<int>(library.size()), !request.bSize, options.cx,

@@ -48,6 +48,8 @@ public:
     }
 
     bool Parse(ReadMaterial &material);
+    // Whether the text set a material before its fault: a fault of a material's own.
+    bool SetsMaterial() const { return m_nCalls > 0; }
 
 private:
     const CodeToken &peek(std::size_t nAhead = 0) const
@@ -469,8 +471,11 @@ bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &lib
     if (!SplitCodeTokens(pData, nSize, tokens, error))
         return false;
     ReadMaterial material;
-    if (!CCodeMaterialParser(tokens, error).Parse(material))
+    CCodeMaterialParser parser(tokens, material.fault);
+    if (!parser.Parse(material) && !parser.SetsMaterial()) {
+        error = material.fault;
         return false;
+    }
     library.materials.push_back(std::move(material));
     return true;
 }

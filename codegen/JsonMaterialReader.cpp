@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,9 +18,11 @@ constexpr std::size_t kMostLooked = 8;
 class CJsonMaterialReader
 {
 public:
-    CJsonMaterialReader(const char *pData, std::size_t nSize, ReadError &error)
+    // The object's text is nSize bytes at pData, its first line nFirstLine of the whole text.
+    CJsonMaterialReader(const char *pData, std::size_t nSize, int nFirstLine, ReadError &error)
         : m_pData(pData),
           m_nSize(nSize),
+          m_nFirstLine(nFirstLine),
           m_error(error)
     {
     }
@@ -32,6 +35,7 @@ private:
 
     const char *m_pData;
     std::size_t m_nSize;
+    int m_nFirstLine;
     ReadError &m_error;
     bool m_found[kPropertyCount] = {};
     int m_nObjectLine = 1;
@@ -79,10 +83,11 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
     // A key whose text differs from what it reads as (escapes, a byte-order mark) is not found.
     if (nLine == 0 && bLooked)
         nLine = m_nObjectLine;
+    else if (nLine > 0)
+        nLine += m_nFirstLine - 1;
     if (strKey == "name") {
         if (value.kind != JsonValue::String)
             return RefuseRead(m_error, nLine, "name", "not a text");
-        material.strName = value.strText;
         return true;
     }
     if (nProperty < 0) {
@@ -101,7 +106,9 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
 bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)
 {
     const char *pBrace = std::find(m_pData, m_pData + m_nSize, '{');
-    m_nObjectLine = LineOfOffset(m_pData, static_cast<std::size_t>(pBrace - m_pData));
+    m_nObjectLine
+        = m_nFirstLine - 1 + LineOfOffset(m_pData, static_cast<std::size_t>(pBrace - m_pData));
+    material.nLine = m_nObjectLine;
     for (const auto &entry : object.members) {
         if (!member(entry.first, entry.second, material))
             return false;
@@ -115,6 +122,64 @@ bool CJsonMaterialReader::Read(const JsonValue &object, ReadMaterial &material)
 
 } // namespace
 
+namespace {
+
+// Where each element of the top-level list starts and ends, strings passed over; the
+// parser has found the text sound already.
+std::vector<std::pair<std::size_t, std::size_t>> elementSpans(const char *pData, std::size_t nSize)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    int nDepth = 0;
+    bool bString = false;
+    bool bInElement = false;
+    for (std::size_t i = 0; i < nSize; ++i) {
+        const char ch = pData[i];
+        if (nDepth == 1 && !bInElement && !IsTextBlank(ch) && ch != ',' && ch != ']') {
+            spans.emplace_back(i, nSize);
+            bInElement = true;
+        }
+        if (bString) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                bString = false;
+        } else if (ch == '"') {
+            bString = true;
+        } else if (ch == '[' || ch == '{') {
+            ++nDepth;
+        } else if (ch == ']' || ch == '}') {
+            --nDepth;
+        } else if (ch == ',' && nDepth == 1 && !spans.empty()) {
+            spans.back().second = i;
+            bInElement = false;
+        }
+    }
+    return spans;
+}
+
+// One element of the text, read on its own: a fault is its own.
+ReadMaterial readElement(const char *pData, std::size_t nStart, std::size_t nEnd,
+                         const JsonValue &value)
+{
+    ReadMaterial material;
+    const int nFirstLine = LineOfOffset(pData, nStart);
+    material.nLine = nFirstLine;
+    if (value.kind != JsonValue::Object) {
+        RefuseRead(material.fault, nFirstLine, "", "not a material (a list element is no object)");
+        return material;
+    }
+    // The name first, so that a material refused is still named.
+    for (const auto &entry : value.members) {
+        if (entry.first == "name" && entry.second.kind == JsonValue::String)
+            material.strName = entry.second.strText;
+    }
+    CJsonMaterialReader(pData + nStart, nEnd - nStart, nFirstLine, material.fault)
+        .Read(value, material);
+    return material;
+}
+
+} // namespace
+
 bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &library,
                       ReadError &error)
 {
@@ -123,20 +188,16 @@ bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &lib
     std::string strReason;
     if (!AfxParseJson(pData, nSize, root, nErrorLine, strReason))
         return RefuseRead(error, nErrorLine, "", "malformed JSON: " + strReason);
-    ReadMaterial material;
-    if (root.kind == JsonValue::Array) {
-        if (root.elements.empty() || root.elements[0].kind != JsonValue::Object)
-            return RefuseRead(error, 1, "",
-                              "no material (a list whose first element is no object)");
-        const std::size_t nMore = root.elements.size() - 1;
-        if (nMore > 0)
-            material.notes.push_back(
-                { 0, std::to_string(nMore) + " more material" + (nMore > 1 ? "s" : "") });
-        JsonValue first = std::move(root.elements[0]);
-        root = std::move(first);
+    if (root.kind != JsonValue::Array) {
+        library.materials.push_back(readElement(pData, 0, nSize, root));
+        return true;
     }
-    if (!CJsonMaterialReader(pData, nSize, error).Read(root, material))
-        return false;
-    library.materials.push_back(std::move(material));
+    if (root.elements.empty())
+        return RefuseRead(error, 1, "", "no material (an empty list)");
+    const auto spans = elementSpans(pData, nSize);
+    for (std::size_t i = 0; i < root.elements.size(); ++i) {
+        const auto span = i < spans.size() ? spans[i] : std::make_pair(std::size_t(0), nSize);
+        library.materials.push_back(readElement(pData, span.first, span.second, root.elements[i]));
+    }
     return true;
 }

@@ -199,7 +199,8 @@ CString MakeLibraryCode(const std::vector<ExportMaterial> &materials)
         if (!strCode.empty())
             strCode += "\n";
         strCode += "/* " + BlockCommentText(material.strName.c_str()) + " */\n{\n";
-        for (const char *p = MakeMaterialCode(material.input); *p; ++p) {
+        const CString strBox = MakeMaterialCode(material.input);
+        for (const char *p = strBox; *p; ++p) {
             if (*p != '\r')
                 strCode += *p;
         }

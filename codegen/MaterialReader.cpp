@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -87,6 +88,24 @@ std::string FormatReadNote(const char *pszFile, const ReadNote &note)
     return strText + ": " + note.strWhat;
 }
 
+std::string FormatMaterialFault(const char *pszFile, const ReadMaterial &material)
+{
+    const ReadError &fault = material.fault;
+    return std::string(pszFile) + (fault.nLine > 0 ? ":" : ": ") + FormatReadError(fault);
+}
+
+std::string FormatLeftOutMaterial(const char *pszFile, const ReadMaterial &material)
+{
+    const ReadError &fault = material.fault;
+    std::string strText = pszFile;
+    if (fault.nLine > 0)
+        strText += ":" + std::to_string(fault.nLine);
+    strText += ": '" + material.strName + "' left out: ";
+    if (!fault.strField.empty())
+        strText += fault.strField + ": ";
+    return strText + fault.strProblem;
+}
+
 bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialLibrary &library,
                       ReadError &error)
 {
@@ -114,12 +133,20 @@ bool ReadMaterialText(const char *pData, std::size_t nSize, MaterialLibrary &lib
         bRead = ReadCodeMaterial(pData, nSize, library, error);
         break;
     }
-    if (!bRead) {
+    if (!bRead || library.materials.empty()) {
         library = MaterialLibrary();
         return false;
     }
-    for (ReadMaterial &material : library.materials)
+    for (ReadMaterial &material : library.materials) {
+        // A material that cannot be read is its fault alone: nothing it said counts.
+        if (!material.IsRead()) {
+            std::string strName = std::move(material.strName);
+            static_cast<Material &>(material) = Material();
+            material.strName = std::move(strName);
+            material.notes.clear();
+        }
         SortNotes(material.notes);
+    }
     return true;
 }
 

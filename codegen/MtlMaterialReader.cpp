@@ -49,7 +49,7 @@ public:
     {
     }
 
-    bool Line(const std::string &strLine, int nLine);
+    void Line(const std::string &strLine, int nLine);
     bool Finish();
 
 private:
@@ -60,7 +60,7 @@ private:
     void other(const std::vector<std::string> &args, int nLine);
 
     MaterialLibrary &m_library;
-    ReadError &m_error;
+    ReadError &m_error; // the text's own fault; a material's is its own
     ReadMaterial m_material;
     bool m_bOpen = false;
     int m_nStartLine = 0;
@@ -82,7 +82,7 @@ void CMtlReader::finishMaterial()
 {
     if (!m_bOpen)
         return;
-    for (int i = 0; i < kPropertyCount; ++i) {
+    for (int i = 0; i < kPropertyCount && m_material.IsRead(); ++i) {
         if (!m_setLines[i])
             TakeDefault(i, m_nStartLine, std::string("no ") + kKeys[i], m_material);
     }
@@ -95,7 +95,7 @@ bool CMtlReader::colour(int nColour, const std::vector<std::string> &args, int n
 {
     // "Ka r" stands for a gray; spectral and CIE XYZ colours have no RGB here.
     if (args.size() != 2 && args.size() != 4) {
-        return RefuseRead(m_error, nLine, PropertyField(nColour),
+        return RefuseRead(m_material.fault, nLine, PropertyField(nColour),
                           args[0] + " takes red, green and blue, not "
                               + std::to_string(args.size() - 1) + " values");
     }
@@ -103,7 +103,7 @@ bool CMtlReader::colour(int nColour, const std::vector<std::string> &args, int n
     for (int c = 0; c < 3; ++c) {
         const std::string &strText = args[args.size() == 2 ? 1 : static_cast<size_t>(1 + c)];
         if (!ReadBoxNumber(strText, nLine, ColourField(nColour, c), kMaxColour, pColour[c],
-                           m_error))
+                           m_material.fault))
             return false;
     }
     return true;
@@ -113,9 +113,9 @@ bool CMtlReader::exponent(const std::vector<std::string> &args, int nLine)
 {
     const char *const pszField = PropertyField(kShininess);
     if (args.size() != 2)
-        return RefuseRead(m_error, nLine, pszField, "Ns takes one number");
+        return RefuseRead(m_material.fault, nLine, pszField, "Ns takes one number");
     float fExponent = 0.0f;
-    if (!ReadBoxNumber(args[1], nLine, pszField, kMaxExponent, fExponent, m_error))
+    if (!ReadBoxNumber(args[1], nLine, pszField, kMaxExponent, fExponent, m_material.fault))
         return false;
     if (fExponent > kMaxShininess) {
         m_material.notes.push_back(
@@ -146,32 +146,38 @@ void CMtlReader::other(const std::vector<std::string> &args, int nLine)
     m_material.notes.push_back({ nLine, ShownText(strKey) });
 }
 
-bool CMtlReader::Line(const std::string &strLine, int nLine)
+void CMtlReader::Line(const std::string &strLine, int nLine)
 {
     const std::string strText = trimmed(strLine);
     if (strText.empty() || strText[0] == '#')
-        return true;
+        return;
     // The name is the rest of the line as written: a '#' in it is no comment.
     if (strText.compare(0, 6, "newmtl") == 0 && (strText.size() == 6 || IsTextBlank(strText[6]))) {
         startMaterial(trimmed(strText.substr(6)), nLine);
-        return true;
+        return;
     }
     const std::vector<std::string> args = words(strText.substr(0, strText.find('#')));
     // Statements before the first newmtl make a material of their own, without a name.
     if (!m_bOpen)
         startMaterial(std::string(), nLine);
+    // Past its first fault a material is not read on: the next newmtl starts afresh.
+    if (!m_material.IsRead())
+        return;
     for (int i = 0; i < kPropertyCount; ++i) {
         if (args[0] != kKeys[i])
             continue;
         if (m_setLines[i]) {
             m_material.notes.push_back({ nLine, "a second " + args[0] });
-            return true;
+            return;
         }
         m_setLines[i] = nLine;
-        return i == kShininess ? exponent(args, nLine) : colour(i, args, nLine);
+        if (i == kShininess)
+            exponent(args, nLine);
+        else
+            colour(i, args, nLine);
+        return;
     }
     other(args, nLine);
-    return true;
 }
 
 bool CMtlReader::Finish()
@@ -195,8 +201,7 @@ bool ReadMtlLibrary(const char *pData, std::size_t nSize, MaterialLibrary &libra
         std::size_t nEnd = nStart;
         while (nEnd < nSize && pData[nEnd] != '\n' && pData[nEnd] != '\r')
             ++nEnd;
-        if (!reader.Line(std::string(pData + nStart, nEnd - nStart), nLine))
-            return false;
+        reader.Line(std::string(pData + nStart, nEnd - nStart), nLine);
         const bool bCrLf = nEnd + 1 < nSize && pData[nEnd] == '\r' && pData[nEnd + 1] == '\n';
         nStart = nEnd + (bCrLf ? 2 : 1);
     }

@@ -34,7 +34,9 @@ QByteArray described(const ReadMaterial &material)
     return text;
 }
 
-// The library described material by material, blank lines between, or "refused: " and the error.
+// The library described material by material, blank lines between, a material that cannot
+// be read as "NAME | refused: " and its fault; "refused: " and the error for a text that is
+// none, or for its only material where that cannot be read.
 QByteArray readResult(const QByteArray &input, QByteArrayList *pValueFaults = nullptr)
 {
     MaterialLibrary library;
@@ -42,8 +44,15 @@ QByteArray readResult(const QByteArray &input, QByteArrayList *pValueFaults = nu
     if (!ReadMaterialText(input.constData(), static_cast<std::size_t>(input.size()), library,
                           error))
         return "refused: " + QByteArray::fromStdString(FormatReadError(error));
+    if (library.materials.size() == 1 && !library.materials.front().IsRead())
+        return "refused: " + QByteArray::fromStdString(FormatReadError(library.materials[0].fault));
     QByteArrayList materials;
     for (const ReadMaterial &material : library.materials) {
+        if (!material.IsRead()) {
+            materials.append(QByteArray::fromStdString(material.strName) + " | refused: "
+                             + QByteArray::fromStdString(FormatReadError(material.fault)));
+            continue;
+        }
         materials.append(described(material));
         // Every value is the one its box shows: read back from its text, it is the same float.
         const float *pValues = &material.ambient[0];
@@ -90,6 +99,8 @@ private slots:
     void jsonTexts_data();
     void jsonTexts() { checkRead(); }
     void fileNamesUnnamedMaterials();
+    void eachMaterialOnItsOwn_data();
+    void eachMaterialOnItsOwn() { checkRead(); }
 };
 
 void TestMaterialReader::libraries_data()
@@ -143,9 +154,9 @@ void TestMaterialReader::libraries_data()
             + "Ns 1000.5\n" << QByteArray("refused: 5: shininess: 1000.5 is out of range 0..1000");
     QTest::newRow("negative Ns refused") << "newmtl a\n" + emerald
             + "Ns -1\n" << QByteArray("refused: 5: shininess: -1 is out of range 0..1000");
-    QTest::newRow("colour above 1 in the second material refused with its line")
-        << "newmtl a\n" + emerald + "newmtl b\nKd 0.5 1.5 0.5\n"
-        << QByteArray("refused: 6: diffuse green: 1.5 is out of range 0..1");
+    QTest::newRow("colour above 1 in the second material: that one refused with its line")
+        << "newmtl a\n" + emerald + "Ns 76.8\nnewmtl b\nKd 0.5 1.5 0.5\n"
+        << "a " + kEmerald + "\n\nb | refused: 7: diffuse green: 1.5 is out of range 0..1";
     QTest::newRow("CRLF line ends and tabs") << QByteArray(
         "newmtl\tShiny One\r\n\tKa\t0.0215 0.1745\t0.0215\r\nKd 0.07568 0.61424 0.07568\r\n"
         "Ks 0.633 0.727811 0.633\r\nNs\t76.8\r\n")
@@ -154,7 +165,7 @@ void TestMaterialReader::libraries_data()
         << QByteArray("newmtl old\rKa 0.0215 0.1745 0.0215\rKd 0.07568 0.61424 0.07568\rKs 0.633 "
                       "0.727811 0.633\r"
                       "Ns 76.8\rnewmtl next\rKs 2 2 2\r")
-        << QByteArray("refused: 7: specular red: 2 is out of range 0..1");
+        << "old " + kEmerald + "\n\nnext | refused: 7: specular red: 2 is out of range 0..1";
     QTest::newRow("maps, dissolve, emission and unknown keys noted; illum and opaque d not")
         << "newmtl m\n" + emerald
             + "Ns 76.8\nillum 2\nd 1\nKe 0 0 0\nmap_Kd skin.png\nmap_Bump -bm 2 n.png\n"
@@ -346,9 +357,54 @@ void TestMaterialReader::fileNamesUnnamedMaterials()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("newmtl a\nKs 0 2 0\n");
     file.close();
+    QVERIFY(ReadMaterialFile(strPath.toUtf8().constData(), library, strError));
+    QCOMPARE(library.materials.size(), std::size_t(1));
+    const std::string strFile = strPath.toStdString();
+    QCOMPARE(FormatMaterialFault(strFile.c_str(), library.materials[0]),
+             strFile + ":2: specular green: 2 is out of range 0..1");
+    QCOMPARE(FormatLeftOutMaterial("x.mtl", library.materials[0]),
+             std::string("x.mtl:2: 'a' left out: specular green: 2 is out of range 0..1"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\x01");
+    file.close();
     QVERIFY(!ReadMaterialFile(strPath.toUtf8().constData(), library, strError));
-    QCOMPARE(strError, strPath.toStdString() + ":2: specular green: 2 is out of range 0..1");
+    QCOMPARE(strError, strFile + ":1: not a material (binary data)");
     QVERIFY(library.materials.empty());
+}
+
+// A library's faults are its materials' own: the others read as they would alone.
+void TestMaterialReader::eachMaterialOnItsOwn_data()
+{
+    addColumns();
+    const QByteArray full = "Ka 0 0 0\nKs 0 0 0\nNs 0\n";
+    QTest::newRow("a library with one odd material")
+        << "newmtl white\nKd 1 1 1\n" + full + "newmtl light\nKa 20 20 20\nKd 0.5 0.5 0.5\n"
+            + "newmtl last\nKd 0 0 1\n" + full
+        << QByteArray("white | 0 0 0 | 1 1 1 | 0 0 0 | 0\n\n"
+                      "light | refused: 7: ambient red: 20 is out of range 0..1\n\n"
+                      "last | 0 0 0 | 0 0 1 | 0 0 0 | 0");
+    QTest::newRow("past its fault a material's lines are not read, nor noted")
+        << "newmtl a\nKd 2 0 0\nmap_Kd x.png\nKd 3 0 0\nnewmtl b\nKd 1 1 1\n" + full
+        << QByteArray("a | refused: 2: diffuse red: 2 is out of range 0..1\n\n"
+                      "b | 0 0 0 | 1 1 1 | 0 0 0 | 0");
+    QTest::newRow("every material odd: each its own fault")
+        << QByteArray("newmtl a\nNs x\nnewmtl b\nKs 1 1\n")
+        << QByteArray("a | refused: 2: shininess: malformed number 'x'\n\n"
+                      "b | refused: 4: specular: Ks takes red, green and blue, not 2 values");
+    QTest::newRow("a JSON list: each object a material, its lines its own")
+        << QByteArray(
+               "[\n{\"name\": \"a\", \"ambient\": [0, 0, 0], \"diffuse\": [1, 1, 1],\n"
+               " \"specular\": [0, 0, 0], \"shininess\": 0},\n"
+               "{\"name\": \"b\",\n \"ambient\": [0, 0, 0], \"diffuse\": [1, 2, 1]},\n"
+               "7,\n{\"ambient\": [0, 0, 0], \"diffuse\": [0, 0, 0], \"specular\": [0, 0, 0],"
+               " \"shininess\": 1}\n]\n")
+        << QByteArray("a | 0 0 0 | 1 1 1 | 0 0 0 | 0\n\n"
+                      "b | refused: 5: diffuse green: 2 is out of range 0..1\n\n"
+                      " | refused: 6: not a material (a list element is no object)\n\n"
+                      " | 0 0 0 | 0 0 0 | 0 0 0 | 1");
+    QTest::newRow("an empty JSON list is no material")
+        << QByteArray("[ ]") << QByteArray("refused: 1: no material (an empty list)");
 }
 
 QTEST_GUILESS_MAIN(TestMaterialReader)

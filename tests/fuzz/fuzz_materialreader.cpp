@@ -1,6 +1,7 @@
 // The material reading from any bytes.
 //
-// A refusal is one line that starts with a line of the input ("N: "). A material that is read
+// A refusal is one line that starts with a line of the input ("N: "), and so is a material's
+// own fault, which leaves the library's other materials standing. A material that is read
 // lies in the boxes' ranges, and what it gives back in each format reads again as the same
 // material and writes out as the same bytes: the reading and the exports agree.
 
@@ -72,7 +73,8 @@ void checkMaterial(const ReadMaterial &reading)
         MaterialLibrary libraryAgain;
         ReadError errorAgain;
         FUZZ_CHECK(ReadMaterialText(strFirst.data(), strFirst.size(), libraryAgain, errorAgain)
-                       && libraryAgain.materials.size() == 1,
+                       && libraryAgain.materials.size() == 1
+                       && libraryAgain.materials.front().IsRead(),
                    "an export of a material read is read again, as one material");
         ReadMaterial &again = libraryAgain.materials.front();
         FUZZ_CHECK(sameBits(again, values), "an export reads back as the same values");
@@ -104,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
     FUZZ_CHECK(!library.materials.empty(), "a text read holds a material");
     const int nLines = lineCount(pText, nSize);
     for (const ReadMaterial &reading : library.materials) {
+        if (!reading.IsRead()) {
+            const std::string strFault = FormatReadError(reading.fault);
+            FUZZ_CHECK(strFault.find('\n') == std::string::npos, "a material's fault is one line");
+            FUZZ_CHECK(reading.fault.nLine >= 1 && reading.fault.nLine <= nLines,
+                       "a material's fault names a line of the input");
+            FUZZ_CHECK(reading.notes.empty(), "a material refused says nothing more");
+            continue;
+        }
         int nLast = 0;
         for (const ReadNote &note : reading.notes) {
             FUZZ_CHECK(note.nLine >= nLast && note.nLine <= nLines,

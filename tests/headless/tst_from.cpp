@@ -170,14 +170,16 @@ void TestFrom::reads_data()
     QTest::newRow("many notes: twenty said, the rest counted")
         << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
         << mapNotes + "velto: %FILE%: 5 more notes\n";
-    QTest::newRow("json list of two materials and an emission")
+    QTest::newRow("json list of two materials, the second odd, and an emission")
         << "list.json"
         << "["
             + QByteArray(kEmeraldJson)
                   .replace("\"shininess\"", "\"emission\": [1, 0, 0, 1],\n  \"shininess\"")
             + ", {\"name\": \"RUBY\"}]"
         << kEmeraldJson
-        << QByteArray("velto: %FILE%: 1 more material\nvelto: %FILE%:6: emission\n");
+        << QByteArray("velto: %FILE%: 2 materials; this is the first, 'EMERALD' (--material NAME "
+                      "picks one of 'RUBY')\nvelto: %FILE%:9: 'RUBY' left out: ambient: missing\n"
+                      "velto: %FILE%:6: emission\n");
 }
 
 // The material, its name and what it cannot hold, in each format as people have it.

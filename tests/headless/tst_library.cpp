@@ -27,6 +27,8 @@ private slots:
     void foreignLibraryReachesAFixedPoint();
     void materialPickedByName_data();
     void materialPickedByName();
+    void oddMaterialSpoilsNothing_data();
+    void oddMaterialSpoilsNothing();
 
 private:
     HeadlessResult exportOf(const QString &strFormat, const QByteArray &input,
@@ -167,7 +169,7 @@ void TestLibrary::materialPickedByName_data()
         << noKa(9);
     QTest::newRow("the C function of the one picked")
         << "cfunc" << QStringList{ "--material", "gold" } << 0
-        << QByteArray("/* gold */\nvoid apply_gold(void)\n") << noKa(5);
+        << QByteArray("void apply_gold(void);\n\n/* gold */\nvoid apply_gold(void)\n") << noKa(5);
     QTest::newRow("another case is another name")
         << "mtl" << QStringList{ "--material", "GOLD" } << 2 << none
         << QByteArray(
@@ -200,6 +202,46 @@ void TestLibrary::materialPickedByName()
     QVERIFY2(result.out.startsWith(out), result.out.constData());
     if (exitCode != 0)
         QCOMPARE(result.out, QByteArray());
+}
+
+void TestLibrary::oddMaterialSpoilsNothing_data()
+{
+    QTest::addColumn<QStringList>("pick");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out"); // its start
+    QTest::addColumn<QByteArray>("err"); // %FILE% for the library's path
+
+    const QByteArray leftOut
+        = "velto: %FILE%:5: 'light' left out: ambient red: 20 is out of range 0..1\n";
+    QTest::newRow("the readable one picked, the odd one noted")
+        << QStringList{ "--material", "white" } << 0 << QByteArray("newmtl white\n") << leftOut;
+    QTest::newRow("without a pick the first that reads, the odd one noted")
+        << QStringList() << 0 << QByteArray("newmtl white\n")
+        << "velto: %FILE%: 2 materials; this is the first that reads, 'white' (--material NAME "
+           "picks one of 'light')\n"
+            + leftOut;
+    QTest::newRow("the odd one picked: refused with its line")
+        << QStringList{ "--material", "light" } << 2 << QByteArray()
+        << QByteArray("velto: %FILE%:5: ambient red: 20 is out of range 0..1\n");
+}
+
+// One odd material of a library leaves every other as it reads alone.
+void TestLibrary::oddMaterialSpoilsNothing()
+{
+    QFETCH(QStringList, pick);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    const QString strPath = m_dir.filePath(QStringLiteral("odd.mtl"));
+    const HeadlessResult result = exportOf(QStringLiteral("mtl"),
+                                           "newmtl light\nKd 1 1 1\nKs 0 0 0\nNs 0\n"
+                                           "Ka 20 20 20\nnewmtl white\nKa 0 0 0\nKd 1 1 1\n"
+                                           "Ks 0 0 0\nNs 0\n",
+                                           QStringLiteral("odd.mtl"), pick);
+    QCOMPARE(result.err, QByteArray(err).replace("%FILE%", QFile::encodeName(strPath)));
+    QCOMPARE(result.nExitCode, exitCode);
+    QVERIFY2(result.out.startsWith(out), result.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)
