@@ -457,9 +457,9 @@ void TestCli::help()
     const QString strUsage = QString::fromUtf8(result.out);
 
     const QSet<QString> options
-        = { "-h",           "--help",     "--version", "--list",  "--code",
-            "--export",     "--render",   "--sheet",   "--print", "--from",
-            "--material",   "--glsl",     "-o",        "--shape", "--shading",
+        = { "-h",           "--help",     "--version", "--list",   "--code",
+            "--export",     "--render",   "--sheet",   "--print",  "--from",
+            "--material",   "--glsl",     "-o",        "--shape",  "--shading",
             "--background", "--pipeline", "--size",    "--angles", "--all" };
     QSet<QString> listed;
     const QRegularExpression optionPattern(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
