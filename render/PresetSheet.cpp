@@ -88,6 +88,9 @@ void CPresetSheet::FillPaper(CPicture &picture) const
         yBand = yPictures + m_cyPicture;
     }
     picture.FillRect(0, yBand, cxSheet, GetHeight() - yBand, kPaper);
+    // The last row's cells that no material takes.
+    for (int i = static_cast<int>(m_materials.size()); i < m_nColumns * m_nRows; ++i)
+        picture.FillRect(GetPictureX(i), GetPictureY(i), m_cxPicture, m_cyPicture, kPaper);
 }
 
 bool CPresetSheet::DrawFramesAndNames(CPicture &picture, CString &strError) const
