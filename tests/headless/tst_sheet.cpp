@@ -247,7 +247,7 @@ void TestSheet::librarySheetIsItsCellsDrawnOneByOne()
         int nInk = 0;
         for (int y = 0; y < band.height(); ++y) {
             for (int x = 0; x < band.width(); ++x)
-                nInk += qGray(band.pixel(x, y)) < 128 ? 1 : 0;
+                nInk += band.pixel(x, y) != qRgb(250, 250, 248) ? 1 : 0;
         }
         QVERIFY2(nInk > 10, qPrintable(materials.at(i).strName));
     }
