@@ -1,9 +1,14 @@
 #include "tests/support/AwkwardLibrary.h"
+#include "tests/support/BoxText.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +22,52 @@ const QString kList = QStringLiteral("--list");
 QByteArray mtlMaterial(const QByteArray &name, const QByteArray &diffuse)
 {
     return "newmtl " + name + "\nKa 0 0 0\nKd " + diffuse + "\nKs 0 0 0\nNs 1\n";
+}
+
+QString shownTexts(const QJsonArray &numbers, int nCount)
+{
+    QStringList texts;
+    for (int i = 0; i < nCount; ++i)
+        texts << boxText(static_cast<float>(numbers.at(i).toDouble()));
+    return texts.join(' ');
+}
+
+// The awkward library's materials as a JSON export shows them: "name|ambient|diffuse|specular|
+// shininess", each colour as three box texts.
+QStringList jsonMaterials(const QByteArray &json)
+{
+    QStringList materials;
+    for (const QJsonValue &value : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject object = value.toObject();
+        materials << object.value(QStringLiteral("name")).toString() + '|'
+                + shownTexts(object.value(QStringLiteral("ambient")).toArray(), 3) + '|'
+                + shownTexts(object.value(QStringLiteral("diffuse")).toArray(), 3) + '|'
+                + shownTexts(object.value(QStringLiteral("specular")).toArray(), 3) + '|'
+                + boxText(static_cast<float>(object.value(QStringLiteral("shininess")).toDouble()));
+    }
+    return materials;
+}
+
+// The same of the awkward library itself, its names as a format keeps them.
+QStringList awkwardExpected(const QStringList &names)
+{
+    QStringList materials;
+    const QList<AwkwardMaterial> awkward = awkwardMaterials();
+    for (int i = 0; i < awkward.size(); ++i) {
+        const AwkwardMaterial &material = awkward.at(i);
+        materials << names.value(i) + '|' + boxTexts(material.ambient) + '|'
+                + boxTexts(material.diffuse) + '|' + boxTexts(material.specular) + '|'
+                + boxText(material.shininess);
+    }
+    return materials;
+}
+
+QStringList awkwardNames()
+{
+    QStringList names;
+    for (const AwkwardMaterial &material : awkwardMaterials())
+        names << material.strName;
+    return names;
 }
 
 } // namespace
@@ -35,6 +86,11 @@ private slots:
     void objLibraries();
     void objOnStandardInput();
     void objLargerThanAnyMaterialText();
+    void everyFormatRoundTrips_data();
+    void everyFormatRoundTrips();
+    void mtlLibraryInObjReaders();
+    void glslLibraryCompiles_data();
+    void glslLibraryCompiles();
 
 private:
     QTemporaryDir m_dir;
@@ -200,6 +256,171 @@ void TestWholeLibrary::objLargerThanAnyMaterialText()
         = runHeadless({ kList, kFrom, QStringLiteral("-") }, {}, input, child);
     QCOMPARE(piped.err, QByteArray());
     QCOMPARE(piped.out, QByteArray("Oak\nPine\nSteel\n"));
+}
+
+void TestWholeLibrary::everyFormatRoundTrips_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names"); // as the format keeps them
+    QTest::addColumn<bool>("exact");        // its own --all of what it wrote is byte for byte
+
+    QStringList commented = awkwardNames();
+    commented[2] = QStringLiteral("a/ *b* /c");
+    commented[3] = QStringLiteral("ends in_");
+    QStringList mtl = awkwardNames();
+    mtl[3] = QStringLiteral("ends in_");
+    QTest::newRow("json") << "json"
+                          << "library.json" << awkwardNames() << true;
+    QTest::newRow("mtl") << "mtl"
+                         << "library.mtl" << mtl << true;
+}
+
+// What --all writes reads back as the same library: every material, in order, its values and
+// its name as the format keeps it.
+void TestWholeLibrary::everyFormatRoundTrips()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFETCH(bool, exact);
+
+    const QString strAwkward = m_dir.filePath(QStringLiteral("awkward.json"));
+    QVERIFY(writeFile(strAwkward, awkwardLibraryJson()));
+    const QStringList all = { QStringLiteral("--export"), format, QStringLiteral("--all"), kFrom };
+    const HeadlessResult first = runHeadless(all + QStringList{ strAwkward });
+    QCOMPARE(first.err, QByteArray());
+    QCOMPARE(first.nExitCode, 0);
+
+    const QString strWritten = m_dir.filePath(file);
+    QVERIFY(writeFile(strWritten, first.out));
+    const HeadlessResult json = runHeadless({ QStringLiteral("--export"), QStringLiteral("json"),
+                                              QStringLiteral("--all"), kFrom, strWritten });
+    QCOMPARE(json.err, QByteArray());
+    QCOMPARE(jsonMaterials(json.out), awkwardExpected(names));
+
+    if (exact) {
+        const HeadlessResult again = runHeadless(all + QStringList{ strWritten });
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.out, first.out);
+    }
+}
+
+// The library that --export mtl --all writes, in both OBJ loaders the tests know: every
+// material with its name and values in tinyobjloader, and each usemtl finding its own in
+// assimp, which keeps blanks in the name.
+void TestWholeLibrary::mtlLibraryInObjReaders()
+{
+    const QString strAwkward = m_dir.filePath(QStringLiteral("awkward.json"));
+    QVERIFY(writeFile(strAwkward, awkwardLibraryJson()));
+    const HeadlessResult mtl = runHeadless({ QStringLiteral("--export"), QStringLiteral("mtl"),
+                                             QStringLiteral("--all"), kFrom, strAwkward });
+    QCOMPARE(mtl.nExitCode, 0);
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("readers.mtl")), mtl.out));
+    QStringList names = awkwardNames();
+    names[3] = QStringLiteral("ends in_");
+    QByteArray obj = "mtllib readers.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (const QString &strName : names)
+        obj += "usemtl " + strName.toUtf8() + "\nf 1 2 3\n";
+    const QString strObj = m_dir.filePath(QStringLiteral("readers.obj"));
+    QVERIFY(writeFile(strObj, obj));
+
+    const char *const pszScript
+        = "import sys, tinyobjloader\n"
+          "reader = tinyobjloader.ObjReader()\n"
+          "if not reader.ParseFromFile(sys.argv[1]):\n"
+          "    sys.exit('cannot read: ' + reader.Error())\n"
+          "for m in reader.GetMaterials():\n"
+          "    fields = [m.name] + [' '.join(repr(c) for c in colour)\n"
+          "                         for colour in (m.ambient, m.diffuse, m.specular)]\n"
+          "    sys.stdout.buffer.write(('|'.join(fields + [repr(m.shininess)]) + '\\n')"
+          ".encode('utf-8'))\n";
+    QByteArray output;
+    QCOMPARE(runTool(QStringLiteral("/usr/bin/python3"),
+                     { QStringLiteral("-c"), QString::fromLatin1(pszScript), strObj }, &output),
+             0);
+    QStringList read;
+    for (const QString &strLine : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
+        QStringList fields = strLine.split('|');
+        for (int i = 1; i < fields.size(); ++i) {
+            QStringList texts;
+            for (const QString &strNumber : fields[i].split(' '))
+                texts << boxText(strNumber.toFloat());
+            fields[i] = texts.join(' ');
+        }
+        read << fields.join('|');
+    }
+    QCOMPARE(read, awkwardExpected(names));
+
+    const QString strAssimp = QStandardPaths::findExecutable(QStringLiteral("assimp"));
+    QVERIFY2(!strAssimp.isEmpty(), "assimp (assimp-utils) is needed");
+    const QString strDump = m_dir.filePath(QStringLiteral("readers.assxml"));
+    QCOMPARE(runTool(strAssimp, { QStringLiteral("dump"), strObj, strDump }), 0);
+    QFile dump(strDump);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&dump);
+    QStringList materials;
+    QStringList used;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Mesh"))
+            used << xml.attributes().value(QLatin1String("material_index")).toString();
+        if (xml.isStartElement() && xml.name() == QLatin1String("MatProperty")
+            && xml.attributes().value(QLatin1String("key")) == QLatin1String("?mat.name")) {
+            const QString strValue = xml.readElementText().trimmed();
+            materials << strValue.mid(1, strValue.size() - 2);
+        }
+    }
+    QStringList meshMaterials;
+    for (const QString &strIndex : used)
+        meshMaterials << materials.value(strIndex.toInt());
+    QCOMPARE(meshMaterials, names);
+}
+
+void TestWholeLibrary::glslLibraryCompiles_data()
+{
+    QTest::addColumn<QString>("version");
+    for (const char *pszVersion : { "120", "330 core", "100", "300 es" })
+        QTest::newRow(pszVersion) << QString::fromLatin1(pszVersion);
+}
+
+// One constant per material, the clashing names made distinct: the presets' and the awkward
+// library's blocks in one fragment shader that uses every constant.
+void TestWholeLibrary::glslLibraryCompiles()
+{
+    QFETCH(QString, version);
+    const QString strAwkward = m_dir.filePath(QStringLiteral("awkward.json"));
+    QVERIFY(writeFile(strAwkward, awkwardLibraryJson()));
+    const QStringList glsl
+        = { QStringLiteral("--export"), QStringLiteral("glsl"), QStringLiteral("--all") };
+    const HeadlessResult presets = runHeadless(glsl);
+    const HeadlessResult awkward = runHeadless(glsl + QStringList{ kFrom, strAwkward });
+    QCOMPARE(presets.nExitCode, 0);
+    QCOMPARE(awkward.nExitCode, 0);
+    const QByteArray blocks = presets.out + awkward.out;
+    QCOMPARE(blocks.count("struct VeltoMaterial\n"), 2);
+
+    const bool bModern = version == QLatin1String("330 core") || version == QLatin1String("300 es");
+    QByteArray shader = "#version " + version.toLatin1() + "\n";
+    if (version.endsWith(QLatin1String("es")) || version == QLatin1String("100"))
+        shader += "precision mediump float;\n";
+    shader += blocks + (bModern ? "out vec4 colour;\n" : "");
+    shader += "void main()\n{\n    vec4 sum = vec4(0.0);\n";
+    const QRegularExpression constant(QStringLiteral("const VeltoMaterial (\\w+) ="));
+    int nConstants = 0;
+    for (auto match = constant.globalMatch(QString::fromUtf8(blocks)); match.hasNext();
+         ++nConstants)
+        shader += "    sum += " + match.next().captured(1).toLatin1() + ".diffuse;\n";
+    QCOMPARE(nConstants, 28 + awkwardMaterials().size());
+    shader += bModern ? "    colour = sum;\n}\n" : "    gl_FragColor = sum;\n}\n";
+
+    const QString strValidator = QStandardPaths::findExecutable(QStringLiteral("glslangValidator"));
+    QVERIFY2(!strValidator.isEmpty(), "glslangValidator (glslang-tools) is needed");
+    const QString strShader = m_dir.filePath(QStringLiteral("library.frag"));
+    QVERIFY(writeFile(strShader, shader));
+    QByteArray output;
+    QVERIFY2(runTool(strValidator, { strShader }, &output) == 0 && !output.contains("ERROR"),
+             (output + shader).constData());
 }
 
 QTEST_GUILESS_MAIN(TestWholeLibrary)
