@@ -86,6 +86,8 @@ private slots:
     void objLibraries();
     void objOnStandardInput();
     void objLargerThanAnyMaterialText();
+    void unreadableMaterials_data();
+    void unreadableMaterials();
     void everyFormatRoundTrips_data();
     void everyFormatRoundTrips();
     void mtlLibraryInObjReaders();
@@ -256,6 +258,49 @@ void TestWholeLibrary::objLargerThanAnyMaterialText()
         = runHeadless({ kList, kFrom, QStringLiteral("-") }, {}, input, child);
     QCOMPARE(piped.err, QByteArray());
     QCOMPARE(piped.out, QByteArray("Oak\nPine\nSteel\n"));
+}
+
+void TestWholeLibrary::unreadableMaterials_data()
+{
+    QTest::addColumn<QStringList>("request"); // --from FILE follows
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out"); // its start
+    QTest::addColumn<QByteArray>("err"); // %FILE% for the library's path
+
+    const QByteArray leftOut = "velto: %FILE%:7: 'light' left out: ambient red: 20 is out of range "
+                               "0..1\nvelto: %FILE%:9: 'dark' left out: diffuse red: 2 is out of "
+                               "range 0..1\n";
+    QTest::newRow("--all refused, naming each")
+        << QStringList{ "--export", "mtl", "--all" } << 2 << QByteArray()
+        << QByteArray("velto: %FILE%: 2 of 3 materials cannot be read: 'light' (%FILE%:7: ambient "
+                      "red: 20 is out of range 0..1); 'dark' (%FILE%:9: diffuse red: 2 is out of "
+                      "range 0..1)\n");
+    QTest::newRow("--list names them all")
+        << QStringList{ "--list" } << 0 << QByteArray("white\nlight\ndark\n") << QByteArray();
+    QTest::newRow("--sheet draws the others") << QStringList{ "--sheet", "-", "--size", "64x64" }
+                                              << 0 << QByteArray("\x89PNG") << leftOut;
+}
+
+// A library that holds materials which cannot be read: what takes every material refuses,
+// what shows them leaves those out with a note each.
+void TestWholeLibrary::unreadableMaterials()
+{
+    QFETCH(QStringList, request);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    const QString strPath = m_dir.filePath(QStringLiteral("odd.mtl"));
+    QVERIFY(writeFile(strPath,
+                      mtlMaterial("white", "1 1 1")
+                          + "newmtl light\nKa 20 20 20\nnewmtl dark\n"
+                            "Kd 2 0 0\n"));
+    const HeadlessResult result = runHeadless(request + QStringList{ kFrom, strPath });
+    QCOMPARE(result.err, err.replace("%FILE%", QFile::encodeName(strPath)));
+    QCOMPARE(result.nExitCode, exitCode);
+    QVERIFY(result.out.startsWith(out));
+    if (exitCode != 0)
+        QCOMPARE(result.out, QByteArray());
 }
 
 void TestWholeLibrary::everyFormatRoundTrips_data()
