@@ -284,3 +284,25 @@ bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt
     fValue = toFloat(value.AsDouble());
     return true;
 }
+
+bool EvaluateCodeInteger(const std::vector<CodeToken> &tokens, std::size_t &nAt,
+                         const std::string &strField, long long &nValue, ReadError &error)
+{
+    Constant value;
+    const int nLine = nAt < tokens.size() ? tokens[nAt].nLine : 0;
+    if (!CCodeEvaluator(tokens, nAt, strField, error).Sum(value, 0))
+        return false;
+    // As C converts to a GLint: towards zero, within its range.
+    const double dValue = value.type == Constant::Int ? 0.0 : std::trunc(value.dValue);
+    if (value.type != Constant::Int
+        && !(dValue >= static_cast<double>(INT_MIN) && dValue <= static_cast<double>(INT_MAX)))
+        return RefuseRead(error, nLine, strField,
+                          BoxText(toFloat(value.dValue)) + " is beyond a GLint's range");
+    const long long nRead
+        = value.type == Constant::Int ? value.nValue : static_cast<long long>(dValue);
+    if (nRead < INT_MIN || nRead > INT_MAX)
+        return RefuseRead(error, nLine, strField,
+                          std::to_string(nRead) + " is beyond a GLint's range");
+    nValue = nRead;
+    return true;
+}

@@ -17,3 +17,7 @@
 // GLfloat takes it. strField names the value in a refusal.
 bool EvaluateCodeConstant(const std::vector<CodeToken> &tokens, std::size_t &nAt,
                           const std::string &strField, float &fValue, ReadError &error);
+
+// The same expression as C converts it to a GLint (towards zero); beyond a GLint is refused.
+bool EvaluateCodeInteger(const std::vector<CodeToken> &tokens, std::size_t &nAt,
+                         const std::string &strField, long long &nValue, ReadError &error);

@@ -2,10 +2,11 @@
 
 #include "codegen/CodeConstant.h"
 #include "codegen/CodeTokens.h"
+#include "codegen/ExportName.h"
 #include "codegen/ReadRules.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -16,12 +17,45 @@ const char kNotAMaterial[]
     = "not a material (neither the code text, JSON nor a Wavefront material)";
 const char *const kParameters[kPropertyCount]
     = { "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_SHININESS" };
+// Past this many names a note counts the rest: a whole program can call hundreds.
+constexpr std::size_t kMostNamed = 10;
+
+bool isOneOf(const std::string &strWord, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&strWord](const char *pszWord) { return strWord == pszWord; });
+}
+
+bool isQualifier(const std::string &strWord)
+{
+    return isOneOf(strWord, { "static", "const", "volatile", "extern", "register", "inline" });
+}
+
+bool isKeyword(const std::string &strWord)
+{
+    return isOneOf(strWord,
+                   { "if", "else", "for", "while", "do", "switch", "case", "default", "return",
+                     "break", "continue", "goto", "sizeof" });
+}
+
+// The types whose values the reader evaluates: those a glMaterial call reads.
+bool isFloatType(const std::string &strWord)
+{
+    return isOneOf(strWord, { "GLfloat", "float", "GLdouble", "double" });
+}
+bool isIntegerType(const std::string &strWord) { return isOneOf(strWord, { "GLint", "int" }); }
+
+bool isMaterialCall(const std::string &strWord)
+{
+    return isOneOf(strWord, { "glMaterialfv", "glMaterialf", "glMaterialiv", "glMateriali" });
+}
 
 struct Declaration
 {
     std::string strName;
     int nLine = 0;
     bool bArray = false;
+    bool bInteger = false;           // GLint or int: C converts each value to an int
     long long nSize = 0;             // the array's declared size; 0 when left to its values
     std::vector<std::size_t> values; // where each value's expression starts
     bool bUsed = false;
@@ -30,13 +64,59 @@ struct Declaration
 // What one call set for one face.
 struct Setting
 {
-    int nLine = 0;         // 0: never set
-    int nCall = 0;         // which call, counted from 1: several can share a line
-    int nDeclaration = -1; // -1: the call's own value
-    float fValue = 0.0f;
+    int nLine = 0;          // 0: never set
+    int nCall = 0;          // which call, counted from 1: several can share a line
+    int nDeclaration = -1;  // -1: the call's own value
+    std::size_t nValue = 0; // where the call's own value starts
+    std::string strFunction;
 };
 
 enum Face { kFront, kBack, kFaceCount };
+
+// Statements left out, by kind: one note for all of one group.
+struct LeftOut
+{
+    std::vector<std::string> kinds; // in the order first met
+    int nCount = 0;
+    int nLine = 0; // the first one's
+
+    void Add(const std::string &strKind, int nAt)
+    {
+        if (std::find(kinds.begin(), kinds.end(), strKind) == kinds.end())
+            kinds.push_back(strKind);
+        if (nCount++ == 0)
+            nLine = nAt;
+    }
+};
+
+// What runs around a call: its effect depends on running it.
+struct Context
+{
+    std::string strWhat; // "a loop (for" and the like, closed by the line
+    int nLine = 0;
+};
+
+// A function's body, or the statements of the text outside any: one material where it calls
+// glMaterial.
+struct Unit
+{
+    std::string strName;        // the function's; empty for the text's own statements
+    std::string strCommentName; // from the comment the cfunc export writes above apply_NAME
+    int nLine = 0;
+    int nMaterialCalls = 0;
+    int nCalls = 0;
+    Setting settings[kPropertyCount][kFaceCount];
+    std::vector<ReadNote> notes;
+    std::vector<int> declarations;                // those of its own
+    std::vector<std::pair<int, int>> assignments; // declaration, line
+    LeftOut calls;
+    LeftOut types;
+    LeftOut statements;
+    bool bEmissionNoted = false;
+    int nCompilingLine = 0; // a glNewList(..., GL_COMPILE) open since this line
+    ReadError fault;
+    bool bFault = false;
+};
 
 class CCodeMaterialParser
 {
@@ -47,52 +127,80 @@ public:
     {
     }
 
-    bool Parse(ReadMaterial &material);
-    // Whether the text set a material before its fault: a fault of a material's own.
-    bool SetsMaterial() const { return m_nCalls > 0; }
+    // False where the text as a whole is no material's; else one material a unit that calls
+    // glMaterial, each with its own fault.
+    bool Parse(MaterialLibrary &library);
 
 private:
     const CodeToken &peek(std::size_t nAhead = 0) const
     {
         return m_tokens[std::min(m_nAt + nAhead, m_tokens.size() - 1)];
     }
-    bool is(const char *pszPunct) const
+    bool is(const char *pszPunct, std::size_t nAhead = 0) const
     {
-        return peek().kind == CodeToken::Punct && peek().strText == pszPunct;
+        return peek(nAhead).kind == CodeToken::Punct && peek(nAhead).strText == pszPunct;
     }
-    bool isWord(const char *pszWord) const
-    {
-        return peek().kind == CodeToken::Word && peek().strText == pszWord;
-    }
+    bool isWord(std::size_t nAhead = 0) const { return peek(nAhead).kind == CodeToken::Word; }
+    bool atEnd() const { return peek().kind == CodeToken::End; }
+    Unit &unit() { return m_units[m_nUnit]; }
+    // A fault of the unit's own: the first one counts.
+    bool fail(int nLine, const std::string &strField, const std::string &strProblem);
     bool expect(const char *pszPunct, const std::string &strField);
     bool word(std::string &strWord, const std::string &strField);
-    bool statement();
-    bool function();
-    bool declarationList();
-    bool declarator();
+
+    bool functionAhead(std::string &strName) const;
+    bool function(const std::string &strName);
+    bool statement(int nDepth);
+    bool block(int nDepth);
+    void skipBalanced(std::size_t &nAt) const;
+    void skipStatement();
+    bool controlled(const std::string &strKeyword, bool bLoop, int nDepth);
+    bool declaration();
+    bool declarator(bool bInteger);
     bool initializer(Declaration &declaration);
     void skipValue();
-    bool value(std::size_t nStart, const std::string &strField, float fMax, float &fValue);
     bool call();
+    bool otherCall();
+    void assignment(const std::string &strName, int nLine);
+    bool materialCall();
     bool callArgument(const std::string &strFunction, int nFirst, Setting &setting,
                       std::string &strName);
     int find(const std::string &strName) const;
-    bool resolveProperty(int nProperty, ReadMaterial &material);
-    bool resolveSetting(int nProperty, const Setting &setting, bool bNote, float *pValues,
-                        ReadMaterial &material);
+
+    void finishUnit(Unit &unit);
+    bool resolveProperty(Unit &unit, int nProperty, ReadMaterial &material);
+    bool resolveSetting(int nProperty, const Setting &setting, float *pValues, float &fAlpha,
+                        int &nAlphaLine);
+    bool value(std::size_t nStart, bool bInteger, bool bColour, const std::string &strField,
+               float &fValue);
+    void leftOutNotes(Unit &unit, ReadMaterial &material) const;
 
     const std::vector<CodeToken> &m_tokens;
     ReadError &m_error;
     std::size_t m_nAt = 0;
-    bool m_bAnything = false; // a declaration or a call read
+    bool m_bAnything = false; // a declaration, a function or a material call read
     int m_nCalls = 0;
     std::vector<Declaration> m_declarations;
     // Blocks and function bodies hide what they declare; a text can declare thousands, found
     // by name, not by a walk through all.
     std::vector<std::map<std::string, int>> m_scopes{ 1 };
-    Setting m_settings[kPropertyCount][kFaceCount];
-    std::vector<ReadNote> m_notes;
+    std::vector<Unit> m_units{ 1 };
+    std::size_t m_nUnit = 0;
+    std::vector<Context> m_contexts;
+    ReadError m_lastFault; // what stopped the reading, where it stopped
 };
+
+bool CCodeMaterialParser::fail(int nLine, const std::string &strField,
+                               const std::string &strProblem)
+{
+    RefuseRead(m_lastFault, nLine, strField, strProblem);
+    Unit &current = unit();
+    if (!current.bFault) {
+        current.fault = m_lastFault;
+        current.bFault = true;
+    }
+    return false;
+}
 
 bool CCodeMaterialParser::expect(const char *pszPunct, const std::string &strField)
 {
@@ -100,16 +208,15 @@ bool CCodeMaterialParser::expect(const char *pszPunct, const std::string &strFie
         ++m_nAt;
         return true;
     }
-    const std::string strFound
-        = peek().kind == CodeToken::End ? "the end" : QuotedText(peek().strText);
-    return RefuseRead(m_error, peek().nLine, strField,
-                      std::string("expected '") + pszPunct + "', found " + strFound);
+    const std::string strFound = atEnd() ? "the end" : QuotedText(peek().strText);
+    return fail(peek().nLine, strField,
+                std::string("expected '") + pszPunct + "', found " + strFound);
 }
 
 bool CCodeMaterialParser::word(std::string &strWord, const std::string &strField)
 {
-    if (peek().kind != CodeToken::Word)
-        return RefuseRead(m_error, peek().nLine, strField, "expected a name");
+    if (!isWord())
+        return fail(peek().nLine, strField, "expected a name");
     strWord = m_tokens[m_nAt++].strText;
     return true;
 }
@@ -124,81 +231,221 @@ int CCodeMaterialParser::find(const std::string &strName) const
     return -1;
 }
 
-bool CCodeMaterialParser::statement()
+// Past the bracket at nAt and what it holds; at the end where it has no partner.
+void CCodeMaterialParser::skipBalanced(std::size_t &nAt) const
 {
-    static const char *const kQualifiers[]
-        = { "static", "const", "volatile", "extern", "inline", nullptr };
-    const CodeToken &token = peek();
-    if (is(";")) {
-        ++m_nAt;
-    } else if (is("{")) {
-        m_scopes.emplace_back();
-        ++m_nAt;
-    } else if (is("}")) {
-        if (m_scopes.size() == 1)
-            return RefuseRead(m_error, token.nLine, "", "'}' without its '{'");
-        m_scopes.pop_back();
-        ++m_nAt;
-    } else if (token.kind == CodeToken::Word
-               && std::any_of(kQualifiers, kQualifiers + 5,
-                              [&](const char *psz) { return token.strText == psz; })) {
-        ++m_nAt;
-    } else if (isWord("GLfloat") || isWord("float")) {
-        ++m_nAt;
-        return declarationList();
-    } else if (isWord("void")) {
-        return function();
-    } else if (isWord("glMaterialfv") || isWord("glMaterialf")) {
-        return call();
-    } else if (!m_bAnything) {
-        return RefuseRead(m_error, token.nLine, "", kNotAMaterial);
-    } else {
-        return RefuseRead(m_error, token.nLine, "",
-                          QuotedText(token.strText) + " is no part of a material's code");
+    int nDepth = 0;
+    while (nAt < m_tokens.size() && m_tokens[nAt].kind != CodeToken::End) {
+        const CodeToken &token = m_tokens[nAt++];
+        if (token.kind != CodeToken::Punct)
+            continue;
+        const char ch = token.strText[0];
+        nDepth += ch == '(' || ch == '[' || ch == '{';
+        nDepth -= ch == ')' || ch == ']' || ch == '}';
+        if (nDepth <= 0)
+            return;
     }
+}
+
+// Past a statement the reader leaves out: to its ';', brackets and what they hold passed
+// over, or to a '}' that closes the block around it.
+void CCodeMaterialParser::skipStatement()
+{
+    while (!atEnd() && !is(";") && !is("}")) {
+        if (is("(") || is("[") || is("{"))
+            skipBalanced(m_nAt);
+        else
+            ++m_nAt;
+    }
+    if (is(";"))
+        ++m_nAt;
+}
+
+// "TYPE name(...) {" at the file's level opens a function's body; so does "name(...) {" of
+// old C.
+bool CCodeMaterialParser::functionAhead(std::string &strName) const
+{
+    std::size_t nAt = m_nAt;
+    std::string strLast;
+    while (nAt < m_tokens.size()
+           && (m_tokens[nAt].kind == CodeToken::Word
+               || (m_tokens[nAt].kind == CodeToken::Punct && m_tokens[nAt].strText == "*"))) {
+        if (m_tokens[nAt].kind == CodeToken::Word) {
+            if (isKeyword(m_tokens[nAt].strText))
+                return false;
+            strLast = m_tokens[nAt].strText;
+        }
+        ++nAt;
+    }
+    if (strLast.empty() || nAt >= m_tokens.size() || m_tokens[nAt].strText != "("
+        || m_tokens[nAt - 1].kind != CodeToken::Word)
+        return false;
+    skipBalanced(nAt);
+    if (nAt >= m_tokens.size() || m_tokens[nAt].kind != CodeToken::Punct
+        || m_tokens[nAt].strText != "{")
+        return false;
+    strName = strLast;
     return true;
 }
 
-// "void name(...) {" opens a body; "void name(...);" only declares the function.
-bool CCodeMaterialParser::function()
+bool CCodeMaterialParser::function(const std::string &strName)
+{
+    const CodeToken &first = peek();
+    Unit body;
+    body.strName = strName;
+    body.nLine = first.nLine;
+    // The cfunc export writes "/* NAME */" above "void apply_NAME(void)": the name comes back.
+    std::string strComment = first.strComment;
+    if (strComment.size() >= 2 && strComment.front() == ' ' && strComment.back() == ' ')
+        strComment = strComment.substr(1, strComment.size() - 2);
+    if (!first.strComment.empty() && MakeCFunctionName(strComment.c_str()) == strName)
+        body.strCommentName = strComment;
+    while (!is("{"))
+        ++m_nAt;
+    m_units.push_back(std::move(body));
+    m_nUnit = m_units.size() - 1;
+    m_bAnything = true;
+    if (!block(0))
+        return false;
+    m_nUnit = 0;
+    return true;
+}
+
+// A block's statements to its '}'; false at the end of the text without one.
+bool CCodeMaterialParser::block(int nDepth)
 {
     ++m_nAt;
-    std::string strName;
-    if (!word(strName, "function") || !expect("(", strName))
-        return false;
-    while (!is(")")) {
-        if (peek().kind == CodeToken::End || is("(") || is("{"))
-            return expect(")", strName);
-        ++m_nAt;
+    m_scopes.emplace_back();
+    while (!atEnd() && !is("}")) {
+        if (!statement(nDepth))
+            return false;
     }
+    m_scopes.pop_back();
+    if (atEnd())
+        return fail(peek().nLine, "", "expected '}', found the end");
     ++m_nAt;
+    return true;
+}
+
+// Nesting beyond this is no program's, and would run the stack down.
+constexpr int kMaxNesting = 200;
+
+bool CCodeMaterialParser::controlled(const std::string &strKeyword, bool bLoop, int nDepth)
+{
+    const int nLine = peek().nLine;
+    ++m_nAt;
+    unit().statements.Add(strKeyword, nLine);
+    if (is("("))
+        skipBalanced(m_nAt);
+    m_contexts.push_back({ (bLoop ? "a loop (" : "a branch (") + strKeyword, nLine });
+    const bool bRead = statement(nDepth + 1);
+    m_contexts.pop_back();
+    return bRead;
+}
+
+bool CCodeMaterialParser::statement(int nDepth)
+{
+    if (nDepth > kMaxNesting)
+        return fail(peek().nLine, "", "statements nested too deeply");
+    const CodeToken &token = peek();
     if (is(";")) {
         ++m_nAt;
         return true;
     }
-    if (!expect("{", strName))
-        return false;
-    m_scopes.emplace_back();
-    m_bAnything = true;
+    if (is("{"))
+        return block(nDepth + 1);
+    if (token.kind != CodeToken::Word) {
+        unit().statements.Add("expression", token.nLine);
+        skipStatement();
+        return true;
+    }
+    const std::string &strWord = token.strText;
+    if (strWord == "if" || strWord == "switch") {
+        if (!controlled(strWord, false, nDepth))
+            return false;
+        if (peek().kind == CodeToken::Word && peek().strText == "else")
+            return controlled("else", false, nDepth);
+        return true;
+    }
+    if (strWord == "for" || strWord == "while")
+        return controlled(strWord, true, nDepth);
+    if (strWord == "do") {
+        if (!controlled(strWord, true, nDepth))
+            return false;
+        skipStatement(); // while (...);
+        return true;
+    }
+    if (strWord == "case" || strWord == "default") {
+        while (!atEnd() && !is(":") && !is(";") && !is("}"))
+            ++m_nAt;
+        if (is(":"))
+            ++m_nAt;
+        return true;
+    }
+    if (isKeyword(strWord)) {
+        unit().statements.Add(strWord, token.nLine);
+        skipStatement();
+        return true;
+    }
+    if (is(":", 1) && !is(":", 2)) { // a label
+        m_nAt += 2;
+        return true;
+    }
+    if (isQualifier(strWord) || isFloatType(strWord) || isIntegerType(strWord))
+        return declaration();
+    if (is("(", 1))
+        return call();
+    // Two names in a row, or a name, '*' and a name: a declaration of another type.
+    if (isWord(1) || (is("*", 1) && isWord(2))) {
+        unit().types.Add(strWord, token.nLine);
+        skipStatement();
+        return true;
+    }
+    assignment(strWord, token.nLine);
     return true;
 }
 
-bool CCodeMaterialParser::declarationList()
+bool CCodeMaterialParser::declaration()
 {
+    const int nLine = peek().nLine;
+    while (isWord() && isQualifier(peek().strText))
+        ++m_nAt;
+    if (!isWord() || !(isFloatType(peek().strText) || isIntegerType(peek().strText))) {
+        const std::string strType = isWord() ? peek().strText : "declaration";
+        unit().types.Add(strType, nLine);
+        skipStatement();
+        return true;
+    }
+    const std::string strType = m_tokens[m_nAt++].strText;
+    // A pointer, or a function declared: nothing a material reads by value.
+    std::size_t nAt = m_nAt;
+    while (nAt < m_tokens.size() && m_tokens[nAt].kind == CodeToken::Word
+           && isQualifier(m_tokens[nAt].strText))
+        ++nAt;
+    const bool bPointer = nAt < m_tokens.size() && m_tokens[nAt].strText == "*";
+    const bool bFunction = nAt + 1 < m_tokens.size() && m_tokens[nAt + 1].strText == "(";
+    if (bPointer || bFunction) {
+        if (bPointer)
+            unit().types.Add(strType + " *", nLine);
+        skipStatement();
+        return true;
+    }
+    const bool bInteger = isIntegerType(strType);
     do {
-        if (!declarator())
+        if (!declarator(bInteger))
             return false;
     } while (is(",") && ++m_nAt);
     return expect(";", m_declarations.empty() ? "declaration" : m_declarations.back().strName);
 }
 
-bool CCodeMaterialParser::declarator()
+bool CCodeMaterialParser::declarator(bool bInteger)
 {
     // "GLfloat const a[]" says what "const GLfloat a[]" says.
-    while (isWord("const") || isWord("volatile"))
+    while (isWord() && isQualifier(peek().strText))
         ++m_nAt;
     Declaration declaration;
     declaration.nLine = peek().nLine;
+    declaration.bInteger = bInteger;
     if (!word(declaration.strName, "declaration"))
         return false;
     const std::string &strField = declaration.strName;
@@ -206,10 +453,13 @@ bool CCodeMaterialParser::declarator()
         ++m_nAt;
         declaration.bArray = true;
         float fSize = 0.0f;
-        if (!is("]") && !EvaluateCodeConstant(m_tokens, m_nAt, strField, fSize, m_error))
-            return false;
+        ReadError sizeFault;
+        if (!is("]") && !EvaluateCodeConstant(m_tokens, m_nAt, strField, fSize, sizeFault))
+            return fail(sizeFault.nLine, sizeFault.strField, sizeFault.strProblem);
         // Only a size of 1 to 4 can hold a material's value; any other is refused where used.
         declaration.nSize = fSize >= 1.0f && fSize <= 4.0f ? static_cast<long long>(fSize) : 0;
+        if (fSize > 4.0f)
+            declaration.nSize = 5;
         if (!expect("]", strField))
             return false;
     }
@@ -221,10 +471,13 @@ bool CCodeMaterialParser::declarator()
     m_bAnything = true;
     std::map<std::string, int> &scope = m_scopes.back();
     if (scope.count(declaration.strName)) {
-        m_notes.push_back({ declaration.nLine, "a second " + declaration.strName });
+        unit().notes.push_back(
+            { declaration.nLine,
+              declaration.strName + " declared again in the same block; the first is read" });
         return true;
     }
     scope.emplace(declaration.strName, static_cast<int>(m_declarations.size()));
+    unit().declarations.push_back(static_cast<int>(m_declarations.size()));
     m_declarations.push_back(std::move(declaration));
     return true;
 }
@@ -250,23 +503,83 @@ bool CCodeMaterialParser::initializer(Declaration &declaration)
 
 void CCodeMaterialParser::skipValue()
 {
-    int nDepth = 0;
-    while (peek().kind != CodeToken::End) {
-        if (nDepth == 0 && (is(",") || is("}") || is(";")))
-            return;
-        nDepth += is("(") ? 1 : (is(")") ? -1 : 0);
-        ++m_nAt;
+    while (!atEnd() && !is(",") && !is("}") && !is(";")) {
+        if (is("(") || is("[") || is("{"))
+            skipBalanced(m_nAt);
+        else
+            ++m_nAt;
     }
 }
 
-bool CCodeMaterialParser::value(std::size_t nStart, const std::string &strField, float fMax,
-                                float &fValue)
+// A statement that does not declare and does not start with a call: an assignment to a
+// name the calls read changes what they read.
+void CCodeMaterialParser::assignment(const std::string &strName, int nLine)
 {
-    std::size_t nAt = nStart;
-    float fRead = 0.0f;
-    return EvaluateCodeConstant(m_tokens, nAt, strField, fRead, m_error)
-        && AcceptBoxValue(fRead, BoxText(fRead), m_tokens[nStart].nLine, strField, fMax, fValue,
-                          m_error);
+    std::size_t nAt = m_nAt + 1;
+    while (nAt < m_tokens.size() && m_tokens[nAt].strText == "[")
+        skipBalanced(nAt);
+    const auto punct = [this](std::size_t nIndex) -> std::string {
+        return nIndex < m_tokens.size() && m_tokens[nIndex].kind == CodeToken::Punct
+            ? m_tokens[nIndex].strText
+            : std::string();
+    };
+    const std::string strOp = punct(nAt);
+    const bool bAssigns = (strOp == "=" && punct(nAt + 1) != "=")
+        || (isOneOf(strOp, { "+", "-", "*", "/", "%", "&", "|", "^" }) && punct(nAt + 1) == "=")
+        || ((strOp == "+" || strOp == "-") && punct(nAt + 1) == strOp);
+    const int nDeclaration = find(strName);
+    if (bAssigns && nDeclaration >= 0)
+        unit().assignments.emplace_back(nDeclaration, nLine);
+    unit().statements.Add(bAssigns ? "assignment" : "expression", nLine);
+    skipStatement();
+}
+
+bool CCodeMaterialParser::call()
+{
+    if (isMaterialCall(peek().strText))
+        return materialCall();
+    return otherCall();
+}
+
+// A call of another function: left out, unless it changes the material in a way the reader
+// does not follow. In a display list being compiled nothing runs.
+bool CCodeMaterialParser::otherCall()
+{
+    const CodeToken &token = peek();
+    const std::string strFunction = token.strText;
+    const int nLine = token.nLine;
+    std::size_t nAt = m_nAt + 1;
+    skipBalanced(nAt);
+    std::vector<std::string> words;
+    for (std::size_t i = m_nAt + 2; i + 1 < nAt; ++i) {
+        if (m_tokens[i].kind == CodeToken::Word)
+            words.push_back(m_tokens[i].strText);
+    }
+    const auto names = [&words](const char *pszWord) {
+        return std::find(words.begin(), words.end(), pszWord) != words.end();
+    };
+    Unit &current = unit();
+    current.calls.Add(strFunction, nLine);
+    skipStatement();
+    if (strFunction == "glNewList" && names("GL_COMPILE") && !current.nCompilingLine) {
+        current.nCompilingLine = nLine;
+        return true;
+    }
+    if (strFunction == "glEndList") {
+        current.nCompilingLine = 0;
+        return true;
+    }
+    if (current.nCompilingLine)
+        return true;
+    if (strFunction == "glEnable" && names("GL_COLOR_MATERIAL"))
+        fail(nLine, "",
+             "glEnable(GL_COLOR_MATERIAL): glColor sets the material from here, which the "
+             "reader does not follow");
+    else if (strFunction == "glPopAttrib")
+        fail(nLine, "", "glPopAttrib: it restores a material the reader does not follow");
+    else if (strFunction == "glCallList" || strFunction == "glCallLists")
+        fail(nLine, "", strFunction + ": the list's calls are not in the text");
+    return true;
 }
 
 // An array or a scalar by name (with & or without), or a value of the call's own where the
@@ -277,32 +590,75 @@ bool CCodeMaterialParser::callArgument(const std::string &strFunction, int nFirs
     const bool bAddress = is("&");
     if (bAddress)
         ++m_nAt;
-    if (peek().kind == CodeToken::Word) {
+    if (isWord()) {
         strName = m_tokens[m_nAt++].strText;
         setting.nDeclaration = find(strName);
         return true;
     }
-    if (bAddress || nFirst != kShininess)
-        return RefuseRead(m_error, peek().nLine, strFunction, "expected the name of an array");
-    return EvaluateCodeConstant(m_tokens, m_nAt, PropertyField(kShininess), setting.fValue,
-                                m_error);
+    const bool bOwnValue = strFunction == "glMaterialf" || strFunction == "glMateriali"
+        || strFunction == "glMaterialfv";
+    if (bAddress || nFirst != kShininess || !bOwnValue)
+        return fail(peek().nLine, strFunction, "expected the name of an array");
+    setting.nValue = m_nAt;
+    float fIgnored = 0.0f;
+    ReadError ignored;
+    if (EvaluateCodeConstant(m_tokens, m_nAt, PropertyField(kShininess), fIgnored, ignored))
+        return true;
+    // Refused where it is resolved, under its field: here only passed over, to the call's ')'.
+    m_nAt = setting.nValue;
+    for (int nDepth = 0; !atEnd() && !(nDepth == 0 && (is(")") || is(";"))); ++m_nAt)
+        nDepth += is("(") ? 1 : (is(")") ? -1 : 0);
+    return true;
 }
 
-bool CCodeMaterialParser::call()
+bool CCodeMaterialParser::materialCall()
 {
-    const int nLine = peek().nLine;
+    const CodeToken &first = peek();
+    const int nLine = first.nLine;
     const std::string strFunction = m_tokens[m_nAt++].strText;
+    Unit &current = unit();
+    ++current.nMaterialCalls;
+    m_bAnything = true;
+    // Past a fault the call is only passed over.
+    const auto refused = [this]() {
+        skipStatement();
+        return true;
+    };
+    if (current.bFault)
+        return refused();
+    const std::string strRan = ": its effect depends on running it";
+    if (!m_contexts.empty()) {
+        const Context &context = m_contexts.back();
+        fail(nLine, "",
+             strFunction + " inside " + context.strWhat + ", line " + std::to_string(context.nLine)
+                 + ")" + strRan);
+        return refused();
+    }
+    if (current.nCompilingLine) {
+        fail(nLine, "",
+             strFunction + " inside a display list being compiled (glNewList, line "
+                 + std::to_string(current.nCompilingLine) + ")" + strRan);
+        return refused();
+    }
+    if (first.nConditionalLine) {
+        fail(nLine, "",
+             strFunction + " inside a conditional block (" + first.strConditional + ", line "
+                 + std::to_string(first.nConditionalLine)
+                 + "): the reader does not evaluate the preprocessor");
+        return refused();
+    }
     std::string strFace;
     std::string strParameter;
     if (!expect("(", strFunction) || !word(strFace, strFunction) || !expect(",", strFunction)
         || !word(strParameter, strFunction) || !expect(",", strFunction))
-        return false;
+        return refused();
     const bool bFront = strFace == "GL_FRONT" || strFace == "GL_FRONT_AND_BACK";
     const bool bBack = strFace == "GL_BACK" || strFace == "GL_FRONT_AND_BACK";
-    if (!bFront && !bBack)
-        return RefuseRead(m_error, nLine, strFunction,
-                          QuotedText(strFace)
-                              + " is no face (GL_FRONT, GL_BACK or GL_FRONT_AND_BACK)");
+    if (!bFront && !bBack) {
+        fail(nLine, strFunction,
+             QuotedText(strFace) + " is no face (GL_FRONT, GL_BACK or GL_FRONT_AND_BACK)");
+        return refused();
+    }
     int nFirst = -1;
     int nLast = -1;
     for (int i = 0; i < kPropertyCount; ++i) {
@@ -314,151 +670,295 @@ bool CCodeMaterialParser::call()
         nLast = kDiffuse;
     }
     const bool bEmission = strParameter == "GL_EMISSION";
-    if (nFirst < 0 && !bEmission)
-        return RefuseRead(m_error, nLine, strFunction,
-                          QuotedText(strParameter) + " is no material parameter");
-    if (strFunction == "glMaterialf" && nFirst != kShininess)
-        return RefuseRead(m_error, nLine, strFunction,
-                          "glMaterialf sets GL_SHININESS only, not " + strParameter);
+    if (nFirst < 0 && !bEmission) {
+        fail(nLine, strFunction, QuotedText(strParameter) + " is no material parameter");
+        return refused();
+    }
+    const bool bScalar = strFunction == "glMaterialf" || strFunction == "glMateriali";
+    if (bScalar && nFirst != kShininess) {
+        fail(nLine, strFunction, strFunction + " sets GL_SHININESS only, not " + strParameter);
+        return refused();
+    }
 
     Setting setting;
     setting.nLine = nLine;
     setting.nCall = ++m_nCalls;
+    setting.strFunction = strFunction;
     std::string strName;
     if (!callArgument(strFunction, nFirst, setting, strName) || !expect(")", strFunction)
         || !expect(";", strFunction))
-        return false;
-    m_bAnything = true;
+        return refused();
     if (setting.nDeclaration >= 0)
         m_declarations[static_cast<size_t>(setting.nDeclaration)].bUsed = true;
     if (bEmission) {
-        m_notes.push_back({ nLine, "GL_EMISSION" });
+        if (!current.bEmissionNoted)
+            current.notes.push_back(
+                { nLine,
+                  "GL_EMISSION left out: the form edits ambient, diffuse, specular and "
+                  "shininess" });
+        current.bEmissionNoted = true;
         return true;
     }
-    if (!strName.empty() && setting.nDeclaration < 0)
-        return RefuseRead(m_error, nLine, PropertyField(nFirst),
-                          "missing (no declaration of " + strName + ")");
+    if (!strName.empty() && setting.nDeclaration < 0) {
+        fail(nLine, PropertyField(nFirst), "missing (no declaration of " + strName + ")");
+        return true;
+    }
     for (int i = nFirst; i <= nLast; ++i) {
         if (bFront)
-            m_settings[i][kFront] = setting;
+            current.settings[i][kFront] = setting;
         if (bBack)
-            m_settings[i][kBack] = setting;
+            current.settings[i][kBack] = setting;
     }
     return true;
 }
 
-bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, bool bNote,
-                                         float *pValues, ReadMaterial &material)
+bool CCodeMaterialParser::value(std::size_t nStart, bool bInteger, bool bColour,
+                                const std::string &strField, float &fValue)
+{
+    std::size_t nAt = nStart;
+    const int nLine = m_tokens[nStart].nLine;
+    float fRead = 0.0f;
+    ReadError fault;
+    if (bInteger) {
+        long long nValue = 0;
+        if (!EvaluateCodeInteger(m_tokens, nAt, strField, nValue, fault))
+            return fail(fault.nLine, fault.strField, fault.strProblem);
+        // As OpenGL maps a GLint colour: the whole range of the type onto -1..1.
+        fRead = bColour
+            ? static_cast<float>((2.0 * static_cast<double>(nValue) + 1.0) / 4294967295.0)
+            : static_cast<float>(nValue);
+    } else if (!EvaluateCodeConstant(m_tokens, nAt, strField, fRead, fault)) {
+        return fail(fault.nLine, fault.strField, fault.strProblem);
+    }
+    if (!AcceptBoxValue(fRead, BoxText(fRead), nLine, strField,
+                        bColour ? kMaxColour : kMaxShininess, fValue, fault))
+        return fail(fault.nLine, fault.strField, fault.strProblem);
+    return true;
+}
+
+bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, float *pValues,
+                                         float &fAlpha, int &nAlphaLine)
 {
     const std::string strField = PropertyField(nProperty);
+    const bool bIntegerCall
+        = setting.strFunction == "glMaterialiv" || setting.strFunction == "glMateriali";
+    const bool bColour = nProperty != kShininess;
     if (setting.nDeclaration < 0)
-        return AcceptBoxValue(setting.fValue, BoxText(setting.fValue), setting.nLine, strField,
-                              kMaxShininess, pValues[0], m_error);
+        return value(setting.nValue, bIntegerCall, false, strField, pValues[0]);
     const Declaration &declaration = m_declarations[static_cast<size_t>(setting.nDeclaration)];
+    const std::string strHeld = bIntegerCall ? "int" : "float";
+    if (declaration.bInteger != bIntegerCall)
+        return fail(setting.nLine, strField,
+                    declaration.strName + " holds " + (declaration.bInteger ? "ints" : "floats")
+                        + "; " + setting.strFunction + " reads " + strHeld + "s");
+    const bool bScalarCall
+        = setting.strFunction == "glMaterialf" || setting.strFunction == "glMateriali";
+    if (bScalarCall && declaration.bArray)
+        return fail(setting.nLine, strField,
+                    setting.strFunction + " takes one number; " + declaration.strName
+                        + " is an array");
     // C fills the rest of a sized array with zeros.
-    const std::size_t nCount
-        = std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize));
-    if (nProperty == kShininess) {
-        if (nCount != 1)
-            return RefuseRead(m_error, declaration.nLine, strField,
-                              "one number expected, not " + std::to_string(nCount));
-        if (declaration.values.empty()) {
-            pValues[0] = 0.0f;
-            return true;
-        }
-        return value(declaration.values[0], strField, kMaxShininess, pValues[0]);
-    }
-    if (!declaration.bArray || nCount < 3 || nCount > 4) {
-        return RefuseRead(m_error, declaration.nLine, strField,
-                          "3 or 4 numbers expected (red, green, blue, alpha), not "
-                              + std::to_string(nCount));
-    }
-    for (std::size_t c = 0; c < 3; ++c) {
+    const std::size_t nCount = declaration.bArray
+        ? std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize))
+        : 1;
+    const std::size_t nRead = bColour ? 4 : 1;
+    if (nCount < nRead)
+        return fail(setting.nLine, strField,
+                    declaration.strName + " holds " + std::to_string(nCount) + " " + strHeld
+                        + (nCount == 1 ? "" : "s") + "; " + setting.strFunction + " reads "
+                        + std::to_string(nRead) + " for " + kParameters[nProperty]);
+    for (std::size_t c = 0; c < (bColour ? 3u : 1u); ++c) {
         pValues[c] = 0.0f;
+        const std::string strComponent
+            = bColour ? ColourField(nProperty, static_cast<int>(c)) : strField;
         if (c < declaration.values.size()
-            && !value(declaration.values[c], ColourField(nProperty, static_cast<int>(c)),
-                      kMaxColour, pValues[c]))
+            && !value(declaration.values[c], bIntegerCall, bColour, strComponent, pValues[c]))
             return false;
     }
-    if (!bNote || nCount != 4)
+    if (!bColour)
         return true;
-    // The material has no alpha: anything but 1 is left out.
-    float fAlpha = 0.0f;
-    int nAlphaLine = declaration.nLine;
+    // The material has no alpha: its value only goes into a note.
+    fAlpha = bIntegerCall ? static_cast<float>(1.0 / 4294967295.0) : 0.0f;
+    nAlphaLine = declaration.nLine;
     if (declaration.values.size() == 4) {
         std::size_t nAt = declaration.values[3];
         nAlphaLine = m_tokens[nAt].nLine;
-        if (!EvaluateCodeConstant(m_tokens, nAt, ColourField(nProperty, 3), fAlpha, m_error))
-            return false;
+        ReadError fault;
+        long long nAlpha = 0;
+        const bool bRead = bIntegerCall
+            ? EvaluateCodeInteger(m_tokens, nAt, ColourField(nProperty, 3), nAlpha, fault)
+            : EvaluateCodeConstant(m_tokens, nAt, ColourField(nProperty, 3), fAlpha, fault);
+        if (!bRead)
+            return fail(fault.nLine, fault.strField, fault.strProblem);
+        if (bIntegerCall)
+            fAlpha = static_cast<float>((2.0 * static_cast<double>(nAlpha) + 1.0) / 4294967295.0);
     }
-    if (fAlpha != 1.0f)
-        material.notes.push_back({ nAlphaLine, ColourField(nProperty, 3) + " " + BoxText(fAlpha) });
     return true;
 }
 
-bool CCodeMaterialParser::resolveProperty(int nProperty, ReadMaterial &material)
+// OpenGL keeps a material for each face: the front's is read, and where the back ends
+// different a note says so.
+bool CCodeMaterialParser::resolveProperty(Unit &unit, int nProperty, ReadMaterial &material)
 {
-    const Setting &front = m_settings[nProperty][kFront];
-    const Setting &back = m_settings[nProperty][kBack];
+    const Setting &front = unit.settings[nProperty][kFront];
+    const Setting &back = unit.settings[nProperty][kBack];
+    const std::string strField = PropertyField(nProperty);
     if (front.nLine == 0 && back.nLine == 0) {
-        TakeDefault(nProperty, 0, std::string("no ") + kParameters[nProperty] + " call", material);
+        TakeDefault(nProperty, unit.strName.empty() ? 0 : unit.nLine,
+                    std::string("no ") + kParameters[nProperty] + " call", material);
         return true;
     }
-    float frontValues[3] = {};
-    float backValues[3] = {};
-    const bool bSame = front.nCall == back.nCall;
-    if (front.nLine && !resolveSetting(nProperty, front, true, frontValues, material))
-        return false;
-    if (back.nLine && !bSame
-        && !resolveSetting(nProperty, back, back.nDeclaration != front.nDeclaration, backValues,
-                           material))
-        return false;
-    const float *pValues = front.nLine ? frontValues : backValues;
-    if (front.nLine && back.nLine && !bSame
-        && std::memcmp(frontValues, backValues, sizeof(frontValues)) != 0) {
-        return RefuseRead(m_error, std::max(front.nLine, back.nLine), PropertyField(nProperty),
-                          "front and back set to different values (lines "
-                              + std::to_string(front.nLine) + " and " + std::to_string(back.nLine)
-                              + "); the form holds one material");
+    ReadMaterial defaults;
+    TakeDefault(nProperty, 0, "", defaults);
+    const float *pDefault
+        = nProperty == kShininess ? &defaults.shininess : MaterialColour(defaults, nProperty);
+    float faces[kFaceCount][3] = {};
+    float alphas[kFaceCount] = { 1.0f, 1.0f };
+    int alphaLines[kFaceCount] = {};
+    for (int nFace = 0; nFace < kFaceCount; ++nFace) {
+        const Setting &setting = unit.settings[nProperty][nFace];
+        if (!setting.nLine)
+            std::copy(pDefault, pDefault + (nProperty == kShininess ? 1 : 3), faces[nFace]);
+        else if (!resolveSetting(nProperty, setting, faces[nFace], alphas[nFace],
+                                 alphaLines[nFace]))
+            return false;
     }
-    if (!front.nLine || !back.nLine) {
-        const Setting &only = front.nLine ? front : back;
-        material.notes.push_back({ only.nLine,
-                                   std::string(kParameters[nProperty]) + " set for "
-                                       + (front.nLine ? "GL_FRONT" : "GL_BACK")
-                                       + " only; the exports write GL_FRONT_AND_BACK" });
+    if (!front.nLine) {
+        material.notes.push_back({ back.nLine,
+                                   std::string(kParameters[nProperty])
+                                       + " set for the back face only; the front's, OpenGL's "
+                                         "default, is read" });
+    } else if (front.nCall != back.nCall
+               && !std::equal(faces[kFront], faces[kFront] + 3, faces[kBack])) {
+        material.notes.push_back(
+            { std::max(front.nLine, back.nLine),
+              "the back face's " + strField + " differs; the front's is read" });
     }
+    if (front.nLine && nProperty != kShininess && alphas[kFront] != 1.0f)
+        material.notes.push_back({ alphaLines[kFront],
+                                   ColourField(nProperty, 3) + " " + BoxText(alphas[kFront])
+                                       + " left out: the material holds no alpha" });
     if (nProperty == kShininess)
-        material.shininess = pValues[0];
+        material.shininess = faces[kFront][0];
     else
-        std::copy(pValues, pValues + 3, MaterialColour(material, nProperty));
+        std::copy(faces[kFront], faces[kFront] + 3, MaterialColour(material, nProperty));
     return true;
 }
 
-bool CCodeMaterialParser::Parse(ReadMaterial &material)
+// "a, b and c (5 calls): not material calls; left out" and the like.
+std::string leftOutNote(const LeftOut &leftOut, const char *pszOne, const char *pszMany,
+                        const char *pszWhy, const char *pszWhyMany)
 {
-    while (peek().kind != CodeToken::End) {
-        if (!statement())
-            return false;
-    }
-    if (m_scopes.size() > 1)
-        return expect("}", "");
-    bool bSet = false;
-    for (const auto &settings : m_settings)
-        bSet = bSet || settings[kFront].nLine || settings[kBack].nLine;
-    if (!bSet)
-        return RefuseRead(
-            m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1, "",
-            m_bAnything ? "no material (no glMaterialfv or glMaterialf call)" : kNotAMaterial);
-    for (int i = 0; i < kPropertyCount; ++i) {
-        if (!resolveProperty(i, material))
-            return false;
-    }
-    for (const Declaration &declaration : m_declarations) {
+    std::string strNames;
+    for (std::size_t i = 0; i < leftOut.kinds.size() && i < kMostNamed; ++i)
+        strNames += (i ? ", " : "") + ShownText(leftOut.kinds[i]);
+    if (leftOut.kinds.size() > kMostNamed)
+        strNames += " and " + std::to_string(leftOut.kinds.size() - kMostNamed) + " more";
+    const bool bOne = leftOut.nCount == 1;
+    return strNames + " (" + std::to_string(leftOut.nCount) + " " + (bOne ? pszOne : pszMany)
+        + "): " + (bOne ? pszWhy : pszWhyMany) + "; left out";
+}
+
+void CCodeMaterialParser::leftOutNotes(Unit &unit, ReadMaterial &material) const
+{
+    LeftOut unread;
+    for (const int nDeclaration : unit.declarations) {
+        const Declaration &declaration = m_declarations[static_cast<size_t>(nDeclaration)];
         if (!declaration.bUsed)
-            material.notes.push_back({ declaration.nLine, declaration.strName });
+            unread.Add(declaration.strName, declaration.nLine);
     }
-    material.notes.insert(material.notes.end(), m_notes.begin(), m_notes.end());
+    if (unread.nCount)
+        material.notes.push_back(
+            { unread.nLine,
+              leftOutNote(unread, "declaration", "declarations", "read by no glMaterial call",
+                          "read by no glMaterial call") });
+    if (unit.types.nCount)
+        material.notes.push_back(
+            { unit.types.nLine,
+              leftOutNote(unit.types, "declaration", "declarations", "not a material declaration",
+                          "not material declarations") });
+    if (unit.calls.nCount)
+        material.notes.push_back({ unit.calls.nLine,
+                                   leftOutNote(unit.calls, "call", "calls", "not a material call",
+                                               "not material calls") });
+    if (unit.statements.nCount)
+        material.notes.push_back(
+            { unit.statements.nLine,
+              leftOutNote(unit.statements, "statement", "statements", "not a material statement",
+                          "not material statements") });
+}
+
+void CCodeMaterialParser::finishUnit(Unit &unit)
+{
+    if (unit.bFault)
+        return;
+    for (const auto &[nDeclaration, nLine] : unit.assignments) {
+        bool bRead = false;
+        for (const auto &settings : unit.settings) {
+            for (const Setting &setting : settings)
+                bRead = bRead || (setting.nLine && setting.nDeclaration == nDeclaration);
+        }
+        if (bRead) {
+            const std::string &strName
+                = m_declarations[static_cast<std::size_t>(nDeclaration)].strName;
+            RefuseRead(unit.fault, nLine, "",
+                       "an assignment to " + strName
+                           + ", which a glMaterial call reads: the reader does not follow it");
+            unit.bFault = true;
+            return;
+        }
+    }
+}
+
+bool CCodeMaterialParser::Parse(MaterialLibrary &library)
+{
+    bool bStopped = false;
+    while (!atEnd() && !bStopped) {
+        std::string strName;
+        if (is("}"))
+            bStopped = !fail(peek().nLine, "", "'}' without its '{'");
+        else if (m_scopes.size() == 1 && functionAhead(strName))
+            bStopped = !function(strName);
+        else
+            bStopped = !statement(0);
+    }
+    // A text that ends where it cannot be read on is the material's fault where it was
+    // setting one, the text's otherwise.
+    if (bStopped && unit().nMaterialCalls == 0) {
+        m_error = m_lastFault;
+        return false;
+    }
+    int nMaterials = 0;
+    for (const Unit &each : m_units)
+        nMaterials += each.nMaterialCalls > 0;
+    if (nMaterials == 0 && !m_bAnything)
+        return RefuseRead(m_error, m_tokens.front().nLine, "", kNotAMaterial);
+    if (nMaterials == 0)
+        return RefuseRead(m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1,
+                          "", "no material (no glMaterialfv or glMaterialf call)");
+    for (m_nUnit = 0; m_nUnit < m_units.size(); ++m_nUnit) {
+        Unit &each = unit();
+        if (each.nMaterialCalls == 0)
+            continue;
+        finishUnit(each);
+        ReadMaterial material;
+        material.nLine = each.nLine;
+        // One function is the material of the text, as a passage is; of several each is named.
+        if (!each.strCommentName.empty())
+            material.strName = each.strCommentName;
+        else if (nMaterials > 1)
+            material.strName = each.strName;
+        bool bRead = !each.bFault;
+        for (int i = 0; i < kPropertyCount && bRead; ++i)
+            bRead = resolveProperty(each, i, material);
+        if (bRead) {
+            leftOutNotes(each, material);
+            material.notes.insert(material.notes.end(), each.notes.begin(), each.notes.end());
+        } else {
+            material.fault = each.fault;
+        }
+        library.materials.push_back(std::move(material));
+    }
     return true;
 }
 
@@ -470,12 +970,5 @@ bool ReadCodeMaterial(const char *pData, std::size_t nSize, MaterialLibrary &lib
     std::vector<CodeToken> tokens;
     if (!SplitCodeTokens(pData, nSize, tokens, error))
         return false;
-    ReadMaterial material;
-    CCodeMaterialParser parser(tokens, material.fault);
-    if (!parser.Parse(material) && !parser.SetsMaterial()) {
-        error = material.fault;
-        return false;
-    }
-    library.materials.push_back(std::move(material));
-    return true;
+    return CCodeMaterialParser(tokens, error).Parse(library);
 }

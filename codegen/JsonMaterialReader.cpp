@@ -6,6 +6,7 @@
 #include "platform/core/NumberText.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +65,9 @@ bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
             return RefuseRead(m_error, nLine, strField,
                               "malformed number " + QuotedText(element.strText));
         if (fAlpha != 1.0f)
-            material.notes.push_back({ nLine, strField + " " + element.strText });
+            material.notes.push_back(
+                { nLine,
+                  strField + " " + element.strText + " left out: the material holds no alpha" });
     }
     m_found[nColour] = true;
     return true;
@@ -88,10 +91,20 @@ bool CJsonMaterialReader::member(const std::string &strKey, const JsonValue &val
     if (strKey == "name") {
         if (value.kind != JsonValue::String)
             return RefuseRead(m_error, nLine, "name", "not a text");
+        // Every C string the name becomes would end at the NUL, and name another material.
+        const std::size_t nNul = value.strText.find('\0');
+        if (nNul != std::string::npos) {
+            const auto nCharacter = std::count_if(
+                value.strText.begin(), value.strText.begin() + static_cast<std::ptrdiff_t>(nNul),
+                [](char ch) { return (static_cast<unsigned char>(ch) & 0xc0) != 0x80; });
+            return RefuseRead(m_error, nLine, "name",
+                              "a NUL (\\u0000) at character " + std::to_string(nCharacter + 1)
+                                  + "; a name cannot hold one");
+        }
         return true;
     }
     if (nProperty < 0) {
-        material.notes.push_back({ nLine, ShownText(strKey) });
+        material.notes.push_back({ nLine, ShownText(strKey) + ": no material key; left out" });
         return true;
     }
     if (nProperty != kShininess)

@@ -66,8 +66,16 @@ MaterialFormat SniffMaterialFormat(const char *pData, std::size_t nSize)
         return MaterialFormat::Code;
     if (p == pEnd)
         return MaterialFormat::None;
-    if (*p == '{' || *p == '[')
+    if (*p == '[')
         return MaterialFormat::Json;
+    // A JSON object opens with a key or closes at once; a C block opens with a statement.
+    if (*p == '{') {
+        const char *pNext = p + 1;
+        while (pNext < pEnd && IsTextBlank(*pNext))
+            ++pNext;
+        return pNext == pEnd || *pNext == '"' || *pNext == '}' ? MaterialFormat::Json
+                                                               : MaterialFormat::Code;
+    }
     const char *pWordEnd = p;
     while (pWordEnd < pEnd && !IsTextBlank(*pWordEnd))
         ++pWordEnd;

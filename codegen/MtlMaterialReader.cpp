@@ -4,6 +4,9 @@
 
 #include "platform/core/NumberText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,50 @@ namespace {
 
 constexpr float kMaxExponent = 1000.0f;
 const char *const kKeys[kPropertyCount] = { "Ka", "Kd", "Ks", "Ns" };
+
+// What a material that leaves a property out is taken to hold. Where the common OBJ loaders
+// agree (no ambient, no highlight) their value, so that the preview draws what the user's own
+// program draws; where they differ, OpenGL's own start.
+struct LeftOut
+{
+    float fValue;
+    const char *pszNote;
+};
+const LeftOut kLeftOut[kPropertyCount] = {
+    { 0.0f, "no Ka: ambient 0 0 0, as OBJ loaders take it" },
+    { 0.8f, "no Kd: diffuse takes OpenGL's default 0.8 0.8 0.8 (OBJ loaders differ)" },
+    { 0.0f, "no Ks: specular 0 0 0, as OBJ loaders take it" },
+    { 0.0f, "no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)" },
+};
+
+// Statements of the format that have no fixed-function counterpart, and what they hold.
+struct Unheld
+{
+    const char *pszKey;
+    const char *pszWhat;
+};
+const Unheld kUnheld[] = {
+    { "Ni", "optical density" },
+    { "Tf", "transmission filter" },
+    { "sharpness", "reflection sharpness" },
+    { "Pr", "roughness" },
+    { "Pm", "metallic" },
+    { "Ps", "sheen" },
+    { "Pc", "clearcoat thickness" },
+    { "Pcr", "clearcoat roughness" },
+    { "aniso", "anisotropy" },
+    { "anisor", "anisotropy rotation" },
+};
+// Statements that name a picture for the surface.
+const char *const kTextures[] = { "bump", "disp", "decal", "refl", "norm" };
+
+std::string joined(const std::vector<std::string> &args)
+{
+    std::string strText;
+    for (const std::string &strArg : args)
+        strText += (strText.empty() ? "" : " ") + strArg;
+    return ShownText(strText);
+}
 
 std::vector<std::string> words(const std::string &strLine)
 {
@@ -58,6 +105,8 @@ private:
     bool colour(int nColour, const std::vector<std::string> &args, int nLine);
     bool exponent(const std::vector<std::string> &args, int nLine);
     void other(const std::vector<std::string> &args, int nLine);
+    // Notes strWhat, once for each key of a material: a library can repeat one a thousand times.
+    void note(const std::string &strKey, int nLine, const std::string &strWhat);
 
     MaterialLibrary &m_library;
     ReadError &m_error; // the text's own fault; a material's is its own
@@ -65,7 +114,14 @@ private:
     bool m_bOpen = false;
     int m_nStartLine = 0;
     int m_setLines[kPropertyCount] = {};
+    std::set<std::string> m_notedKeys;
 };
+
+void CMtlReader::note(const std::string &strKey, int nLine, const std::string &strWhat)
+{
+    if (m_notedKeys.insert(strKey).second)
+        m_material.notes.push_back({ nLine, strWhat });
+}
 
 void CMtlReader::startMaterial(const std::string &strName, int nLine)
 {
@@ -76,6 +132,7 @@ void CMtlReader::startMaterial(const std::string &strName, int nLine)
     m_bOpen = true;
     m_nStartLine = nLine;
     std::fill(m_setLines, m_setLines + kPropertyCount, 0);
+    m_notedKeys.clear();
 }
 
 void CMtlReader::finishMaterial()
@@ -83,8 +140,15 @@ void CMtlReader::finishMaterial()
     if (!m_bOpen)
         return;
     for (int i = 0; i < kPropertyCount && m_material.IsRead(); ++i) {
-        if (!m_setLines[i])
-            TakeDefault(i, m_nStartLine, std::string("no ") + kKeys[i], m_material);
+        if (m_setLines[i])
+            continue;
+        if (i == kShininess) {
+            m_material.shininess = kLeftOut[i].fValue;
+        } else {
+            float *pColour = MaterialColour(m_material, i);
+            std::fill(pColour, pColour + 3, kLeftOut[i].fValue);
+        }
+        m_material.notes.push_back({ m_nStartLine, kLeftOut[i].pszNote });
     }
     SortNotes(m_material.notes);
     m_library.materials.push_back(std::move(m_material));
@@ -117,6 +181,14 @@ bool CMtlReader::exponent(const std::vector<std::string> &args, int nLine)
     float fExponent = 0.0f;
     if (!ReadBoxNumber(args[1], nLine, pszField, kMaxExponent, fExponent, m_material.fault))
         return false;
+    // Of an Ns stated again only the last is read, and only its holding is said.
+    const auto held
+        = std::find_if(m_material.notes.begin(), m_material.notes.end(), [](const ReadNote &note) {
+              return note.strWhat.compare(0, 3, "Ns ") == 0
+                  && note.strWhat.find(" held at 128") != std::string::npos;
+          });
+    if (held != m_material.notes.end())
+        m_material.notes.erase(held);
     if (fExponent > kMaxShininess) {
         m_material.notes.push_back(
             { nLine, "Ns " + ShownText(args[1]) + " held at 128, OpenGL 1.1's limit" });
@@ -139,11 +211,31 @@ void CMtlReader::other(const std::vector<std::string> &args, int nLine)
             float fValue = 0.0f;
             bHeld = bHeld && AfxTextToFloat(args[i].c_str(), fValue) && fValue == fHeld;
         }
-        if (!bHeld)
-            m_material.notes.push_back({ nLine, strKey == "Ke" ? "Ke" : "alpha " + strKey });
+        if (bHeld)
+            return;
+        if (strKey == "Ke")
+            note(strKey, nLine,
+                 "Ke (emission) left out: the form edits ambient, diffuse, specular and "
+                 "shininess");
+        else
+            note(strKey, nLine, joined(args) + ": transparency; the material stays opaque");
         return;
     }
-    m_material.notes.push_back({ nLine, ShownText(strKey) });
+    for (const Unheld &unheld : kUnheld) {
+        if (strKey == unheld.pszKey) {
+            note(strKey, nLine,
+                 strKey + " (" + unheld.pszWhat + ") has no fixed-function counterpart; left out");
+            return;
+        }
+    }
+    const bool bTexture = strKey.compare(0, 4, "map_") == 0
+        || std::any_of(std::begin(kTextures), std::end(kTextures),
+                       [&strKey](const char *pszKey) { return strKey == pszKey; });
+    if (bTexture) {
+        note(strKey, nLine, ShownText(strKey) + ": a texture; the material holds colours only");
+        return;
+    }
+    note(strKey, nLine, ShownText(strKey) + ": no material statement; left out");
 }
 
 void CMtlReader::Line(const std::string &strLine, int nLine)
@@ -166,11 +258,13 @@ void CMtlReader::Line(const std::string &strLine, int nLine)
     for (int i = 0; i < kPropertyCount; ++i) {
         if (args[0] != kKeys[i])
             continue;
-        if (m_setLines[i]) {
-            m_material.notes.push_back({ nLine, "a second " + args[0] });
-            return;
-        }
-        m_setLines[i] = nLine;
+        // As the common OBJ loaders read a key stated again: the last statement counts.
+        if (m_setLines[i])
+            note(args[0], nLine,
+                 args[0] + " stated again (first on line " + std::to_string(m_setLines[i])
+                     + "); the last one is read");
+        if (!m_setLines[i])
+            m_setLines[i] = nLine;
         if (i == kShininess)
             exponent(args, nLine);
         else

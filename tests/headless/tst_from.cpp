@@ -124,12 +124,13 @@ void TestFrom::reads_data()
         << emeraldJsonNamed("pasted") << QByteArray();
     QTest::newRow("code text with other names, bound by its calls")
         << "renamed.c"
-        << QByteArray("float a[3]={0.0215,0.1745,0.0215}; float d[]={0.07568,0.61424,0.07568};\n"
-                      "float s[]={0.633,0.727811,0.633};\n"
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); "
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
-                      "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
-                      "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
+        << QByteArray(
+               "float a[4]={0.0215,0.1745,0.0215,1}; float d[]={0.07568,0.61424,0.07568,1};\n"
+               "float s[]={0.633,0.727811,0.633,1};\n"
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,a); "
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n"
+               "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,s);\n"
+               "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,76.8f);\n")
         << emeraldJsonNamed("renamed") << QByteArray();
     QTest::newRow("code text on standard input is named stdin")
         << "-" << emeraldCode() << emeraldJsonNamed("stdin") << QByteArray();
@@ -149,23 +150,31 @@ void TestFrom::reads_data()
         << emeraldNamed
         << QByteArray("velto: %FILE%: 2 materials; this is the first, 'emerald' (--material NAME "
                       "picks one of "
-                      "'ruby')\nvelto: %FILE%:6: Ke\nvelto: %FILE%:7: alpha d\n");
+                      "'ruby')\nvelto: %FILE%:6: Ke (emission) left out: the form edits ambient, "
+                      "diffuse, specular and shininess\n"
+                      "velto: %FILE%:7: d 0.5: transparency; the material stays opaque\n");
     QTest::newRow("alpha and GL_EMISSION in the code text: a line each")
         << "glow.c"
         << emeraldCode(2, "GLfloat amb[]={0.0215f,0.1745f,0.0215f,0.5f};GLfloat glow[]={1,1,1,1};")
                .append("glMaterialfv(GL_FRONT_AND_BACK,GL_EMISSION,glow);\n")
         << emeraldJsonNamed("glow")
-        << QByteArray("velto: %FILE%:2: ambient alpha 0.5\nvelto: %FILE%:10: GL_EMISSION\n");
+        << QByteArray("velto: %FILE%:2: ambient alpha 0.5 left out: the material holds no alpha\n"
+                      "velto: %FILE%:10: GL_EMISSION left out: the form edits ambient, diffuse, "
+                      "specular and shininess\n");
     QTest::newRow("mtl without Ns takes OpenGL's default shininess")
         << "dull.mtl" << QByteArray(kEmeraldMtl).replace("Ns 76.8\n", "")
         << QByteArray(emeraldNamed).replace("76.8", "0")
-        << QByteArray("velto: %FILE%:1: no Ns: shininess takes OpenGL's default 0\n");
+        << QByteArray(
+               "velto: %FILE%:1: no Ns: shininess takes OpenGL's default 0 (OBJ loaders differ)\n");
     QByteArray maps;
     QByteArray mapNotes;
     for (int i = 0; i < 25; ++i) {
-        maps += "map_Kd t" + QByteArray::number(i) + ".png\n";
+        // One note a key: each map is a statement of its own.
+        const QByteArray key = "map_K" + QByteArray::number(i);
+        maps += key + " t.png\n";
         if (i < 20)
-            mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": map_Kd\n";
+            mapNotes += "velto: %FILE%:" + QByteArray::number(i + 7) + ": " + key
+                + ": a texture; the material holds colours only\n";
     }
     QTest::newRow("many notes: twenty said, the rest counted")
         << "maps.mtl" << kEmeraldMtl + maps << emeraldNamed
@@ -179,7 +188,7 @@ void TestFrom::reads_data()
         << kEmeraldJson
         << QByteArray("velto: %FILE%: 2 materials; this is the first, 'EMERALD' (--material NAME "
                       "picks one of 'RUBY')\nvelto: %FILE%:9: 'RUBY' left out: ambient: missing\n"
-                      "velto: %FILE%:6: emission\n");
+                      "velto: %FILE%:6: emission: no material key; left out\n");
 }
 
 // The material, its name and what it cannot hold, in each format as people have it.

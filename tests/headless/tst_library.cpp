@@ -151,20 +151,20 @@ void TestLibrary::materialPickedByName_data()
     // Each material leaves out Ka; only the picked one's note is said, with its line.
     const auto noKa = [](int nLine) {
         return "velto: %FILE%:" + QByteArray::number(nLine)
-            + ": no Ka: ambient takes OpenGL's default 0.2 0.2 0.2\n";
+            + ": no Ka: ambient 0 0 0, as OBJ loaders take it\n";
     };
     QTest::newRow("the first, the others named")
-        << "mtl" << QStringList() << 0 << QByteArray("newmtl Gold\nKa 0.2 0.2 0.2\nKd 1 0.8 0\n")
+        << "mtl" << QStringList() << 0 << QByteArray("newmtl Gold\nKa 0 0 0\nKd 1 0.8 0\n")
         << QByteArray("velto: %FILE%: 3 materials; this is the first, 'Gold' (--material NAME "
                       "picks one of "
                       "'gold', 'Old Gold')\n")
             + noKa(1);
     QTest::newRow("by its exact name")
         << "mtl" << QStringList{ "--material", "gold" } << 0
-        << QByteArray("newmtl gold\nKa 0.2 0.2 0.2\nKd 0.5 0.4 0\n") << noKa(5);
+        << QByteArray("newmtl gold\nKa 0 0 0\nKd 0.5 0.4 0\n") << noKa(5);
     QTest::newRow("a name with a space, attached")
         << "json" << QStringList{ "--material=Old Gold" } << 0
-        << QByteArray("{\n  \"name\": \"Old Gold\",\n  \"ambient\": [0.2, 0.2, 0.2, 1],\n"
+        << QByteArray("{\n  \"name\": \"Old Gold\",\n  \"ambient\": [0, 0, 0, 1],\n"
                       "  \"diffuse\": [0.3, 0.25, 0, 1],\n")
         << noKa(9);
     QTest::newRow("the C function of the one picked")
