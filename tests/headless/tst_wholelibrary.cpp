@@ -319,6 +319,10 @@ void TestWholeLibrary::everyFormatRoundTrips_data()
                           << "library.json" << awkwardNames() << true;
     QTest::newRow("mtl") << "mtl"
                          << "library.mtl" << mtl << true;
+    QTest::newRow("c") << "c"
+                       << "library.c" << commented << false;
+    QTest::newRow("cfunc") << "cfunc"
+                           << "library.c" << commented << false;
 }
 
 // What --all writes reads back as the same library: every material, in order, its values and
