@@ -152,6 +152,7 @@ private:
     bool function(const std::string &strName);
     bool namedBlockAhead(std::string &strName) const;
     bool namedBlock(const std::string &strName);
+    bool fileLevel();
     bool statement(int nDepth);
     bool block(int nDepth);
     void skipBalanced(std::size_t &nAt) const;
@@ -948,20 +949,24 @@ void CCodeMaterialParser::finishUnit(Unit &unit)
     }
 }
 
+// What stands at the file's level: a function, a block of the c export, or a statement.
+bool CCodeMaterialParser::fileLevel()
+{
+    std::string strName;
+    if (is("}"))
+        return fail(peek().nLine, "", "'}' without its '{'");
+    if (m_scopes.size() == 1 && functionAhead(strName))
+        return function(strName);
+    if (m_scopes.size() == 1 && namedBlockAhead(strName))
+        return namedBlock(strName);
+    return statement(0);
+}
+
 bool CCodeMaterialParser::Parse(MaterialLibrary &library)
 {
     bool bStopped = false;
-    while (!atEnd() && !bStopped) {
-        std::string strName;
-        if (is("}"))
-            bStopped = !fail(peek().nLine, "", "'}' without its '{'");
-        else if (m_scopes.size() == 1 && functionAhead(strName))
-            bStopped = !function(strName);
-        else if (m_scopes.size() == 1 && namedBlockAhead(strName))
-            bStopped = !namedBlock(strName);
-        else
-            bStopped = !statement(0);
-    }
+    while (!atEnd() && !bStopped)
+        bStopped = !fileLevel();
     // A text that ends where it cannot be read on is the material's fault where it was
     // setting one, the text's otherwise.
     if (bStopped && unit().nMaterialCalls == 0) {
