@@ -88,6 +88,13 @@ bool readLibraries(const CObjLibraryScan &scan, const std::string &strObj,
                 continue;
             MaterialLibrary materials;
             std::string strReason;
+            // A FIFO or a device the OBJ names would wait or read for ever: only files.
+            struct stat info = {};
+            if (stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+                source.notes.push_back(strWhere + "library " + QuotedText(strName)
+                                       + " left out: not a regular file");
+                continue;
+            }
             if (!ReadMaterialFile(strPath.c_str(), materials, strReason)) {
                 source.notes.push_back(strWhere + "library " + QuotedText(strName)
                                        + " left out: " + reasonOf(strReason, strPath));

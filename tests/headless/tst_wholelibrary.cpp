@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,8 @@ void TestWholeLibrary::initTestCase()
                       mtlMaterial("Steel", "0.5 0.5 0.55")));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("model/two words.mtl")),
                       mtlMaterial("Brass", "0.8 0.6 0.1")));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("model/pipe.mtl"))), 0600),
+             0);
 }
 
 void TestWholeLibrary::listsNamesAsWritten_data()
@@ -166,6 +169,9 @@ void TestWholeLibrary::objLibraries_data()
         << QByteArray("velto: %OBJ%:1: library 'gone.mtl' left out: cannot read it: No such file "
                       "or directory\n")
         << 0;
+    QTest::newRow("a library that is a FIFO, not waited for")
+        << "mtllib pipe.mtl metal.mtl\n" + geometry << QByteArray("Steel\n")
+        << QByteArray("velto: %OBJ%:1: library 'pipe.mtl' left out: not a regular file\n") << 0;
     QTest::newRow("every library missing")
         << "mtllib gone.mtl\n" + geometry << QByteArray()
         << QByteArray("velto: %OBJ%:1: library 'gone.mtl' left out: cannot read it: No such file "
