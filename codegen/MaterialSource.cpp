@@ -71,6 +71,30 @@ std::string reasonOf(const std::string &strError, const std::string &strPath)
     return nStart == std::string::npos ? strError : strError.substr(nStart);
 }
 
+// One library an mtllib line names, its materials added to source, or one note.
+void readLibrary(const std::string &strWhere, const std::string &strName,
+                 const std::string &strPath, MaterialSource &source)
+{
+    // A FIFO or a device the OBJ names would wait or read for ever: only files.
+    struct stat info = {};
+    if (stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        source.notes.push_back(strWhere + "library " + QuotedText(strName)
+                               + " left out: not a regular file");
+        return;
+    }
+    MaterialLibrary materials;
+    std::string strReason;
+    if (!ReadMaterialFile(strPath.c_str(), materials, strReason)) {
+        source.notes.push_back(strWhere + "library " + QuotedText(strName)
+                               + " left out: " + reasonOf(strReason, strPath));
+        return;
+    }
+    for (ReadMaterial &material : materials.materials) {
+        source.library.materials.push_back(std::move(material));
+        source.files.push_back(strPath);
+    }
+}
+
 // The libraries the scan found, read in order into source.
 bool readLibraries(const CObjLibraryScan &scan, const std::string &strObj,
                    const std::string &strFolder, MaterialSource &source, std::string &strError)
@@ -86,24 +110,7 @@ bool readLibraries(const CObjLibraryScan &scan, const std::string &strObj,
             const std::string strPath = strName[0] == '/' ? strName : strFolder + strName;
             if (!read.insert(strPath).second)
                 continue;
-            MaterialLibrary materials;
-            std::string strReason;
-            // A FIFO or a device the OBJ names would wait or read for ever: only files.
-            struct stat info = {};
-            if (stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-                source.notes.push_back(strWhere + "library " + QuotedText(strName)
-                                       + " left out: not a regular file");
-                continue;
-            }
-            if (!ReadMaterialFile(strPath.c_str(), materials, strReason)) {
-                source.notes.push_back(strWhere + "library " + QuotedText(strName)
-                                       + " left out: " + reasonOf(strReason, strPath));
-                continue;
-            }
-            for (ReadMaterial &material : materials.materials) {
-                source.library.materials.push_back(std::move(material));
-                source.files.push_back(strPath);
-            }
+            readLibrary(strWhere, strName, strPath, source);
         }
     }
     if (!source.library.materials.empty())
