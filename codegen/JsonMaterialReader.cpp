@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +63,7 @@ bool CJsonMaterialReader::colour(int nColour, const JsonValue &value, int nLine,
         // The material has no alpha: anything but 1 is left out.
         float fAlpha = 1.0f;
         if (!AfxTextToFloat(element.strText.c_str(), fAlpha))
-            return RefuseRead(m_error, nLine, strField,
-                              "malformed number " + QuotedText(element.strText));
+            return RefuseRead(m_error, nLine, strField, NumberProblem(element.strText));
         if (fAlpha != 1.0f)
             material.notes.push_back(
                 { nLine,
@@ -170,6 +170,38 @@ std::vector<std::pair<std::size_t, std::size_t>> elementSpans(const char *pData,
     return spans;
 }
 
+// The first number of the text (strings passed over) beyond a double's range, or "".
+std::string largeNumber(const char *pData, std::size_t nSize, int &nLine)
+{
+    bool bString = false;
+    for (std::size_t i = 0; i < nSize; ++i) {
+        const char ch = pData[i];
+        if (bString) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                bString = false;
+            continue;
+        }
+        if (ch == '"') {
+            bString = true;
+            continue;
+        }
+        if (!(ch == '-' || (ch >= '0' && ch <= '9')))
+            continue;
+        std::size_t nEnd = i;
+        while (nEnd < nSize && std::strchr("0123456789.eE+-", pData[nEnd]))
+            ++nEnd;
+        const std::string strNumber(pData + i, nEnd - i);
+        if (IsBeyondFloat(strNumber)) {
+            nLine = LineOfOffset(pData, i);
+            return ShownText(strNumber);
+        }
+        i = nEnd - 1;
+    }
+    return std::string();
+}
+
 // One element of the text, read on its own: a fault is its own.
 ReadMaterial readElement(const char *pData, std::size_t nStart, std::size_t nEnd,
                          const JsonValue &value)
@@ -199,8 +231,14 @@ bool ReadJsonMaterial(const char *pData, std::size_t nSize, MaterialLibrary &lib
     JsonValue root;
     int nErrorLine = 0;
     std::string strReason;
-    if (!AfxParseJson(pData, nSize, root, nErrorLine, strReason))
+    if (!AfxParseJson(pData, nSize, root, nErrorLine, strReason)) {
+        // The parser refuses a number beyond a double as it refuses "1..2": say which it is.
+        int nLine = 0;
+        const std::string strBeyond = largeNumber(pData, nSize, nLine);
+        if (!strBeyond.empty())
+            return RefuseRead(error, nLine, "", strBeyond + " is beyond a float's range");
         return RefuseRead(error, nErrorLine, "", "malformed JSON: " + strReason);
+    }
     if (root.kind != JsonValue::Array) {
         library.materials.push_back(readElement(pData, 0, nSize, root));
         return true;

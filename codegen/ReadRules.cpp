@@ -4,6 +4,9 @@
 #include "platform/core/Printf.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -74,12 +77,39 @@ bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine,
     return true;
 }
 
+bool IsBeyondFloat(const std::string &strText)
+{
+    std::string_view digits(strText);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    double dValue = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), dValue);
+    const bool bWhole = result.ptr == digits.data() + digits.size() && !digits.empty()
+        && digits.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
+    // Out of a double's range is beyond a float's too, but so is a tiny one that a float
+    // reads as zero: only a large one counts.
+    const std::size_t nExponent = digits.find_first_of("eE");
+    const bool bTiny = nExponent != std::string_view::npos && nExponent + 1 < digits.size()
+        && digits[nExponent + 1] == '-';
+    const bool bLarge = result.ec == std::errc::result_out_of_range
+        ? !bTiny
+        : result.ec == std::errc() && dValue > static_cast<double>(FLT_MAX);
+    return bWhole && bLarge;
+}
+
+std::string NumberProblem(const std::string &strText)
+{
+    if (IsBeyondFloat(strText))
+        return ShownText(strText) + " is beyond a float's range";
+    return "malformed number " + QuotedText(strText);
+}
+
 bool ReadBoxNumber(const std::string &strText, int nLine, const std::string &strField, float fMax,
                    float &fValue, ReadError &error)
 {
     float fRead = 0.0f;
     if (!AfxTextToFloat(strText.c_str(), fRead))
-        return RefuseRead(error, nLine, strField, "malformed number " + QuotedText(strText));
+        return RefuseRead(error, nLine, strField, NumberProblem(strText));
     return AcceptBoxValue(fRead, strText, nLine, strField, fMax, fValue, error);
 }
 

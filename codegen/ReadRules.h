@@ -43,6 +43,12 @@ float HeldToBox(float fValue);
 bool AcceptBoxValue(float fRead, const std::string &strShown, int nLine,
                     const std::string &strField, float fMax, float &fValue, ReadError &error);
 
+// Why strText, which the boxes' rules do not read, is no number: a decimal number beyond a
+// float's range is told apart from a malformed one, in every format alike.
+std::string NumberProblem(const std::string &strText);
+// Whether strText is a decimal number of a magnitude beyond the largest float.
+bool IsBeyondFloat(const std::string &strText);
+
 // A number text by the boxes' rules, within 0..fMax and held to the box.
 bool ReadBoxNumber(const std::string &strText, int nLine, const std::string &strField, float fMax,
                    float &fValue, ReadError &error);

@@ -105,6 +105,8 @@ private slots:
     void mtlAsOtherReaders() { checkRead(); }
     void codeAsItStands_data();
     void codeAsItStands() { checkRead(); }
+    void numbersAndNames_data();
+    void numbersAndNames() { checkRead(); }
 };
 
 void TestMaterialReader::libraries_data()
@@ -594,6 +596,27 @@ void TestMaterialReader::codeAsItStands_data()
         << QByteArray("void tint(GLfloat r)\n{\n    GLfloat c[] = { r, 0, 0, 1 };\n"
                       "    glMaterialfv(GL_FRONT, GL_DIFFUSE, c);\n}\n")
         << QByteArray("refused: 3: diffuse red: expected a number");
+}
+
+// A number beyond a float says so in every format; a name holds no NUL.
+void TestMaterialReader::numbersAndNames_data()
+{
+    addColumns();
+    const QByteArray rest = ", \"diffuse\": [0, 0, 0], \"specular\": [0, 0, 0], \"shininess\": 1}";
+    QTest::newRow("mtl") << QByteArray("newmtl a\nKd 1e309 0 0\n")
+                         << QByteArray("refused: 2: diffuse red: 1e309 is beyond a float's range");
+    QTest::newRow("C") << QByteArray(
+        "GLfloat a[]={1e309,0,0,1};\nglMaterialfv(GL_FRONT,GL_AMBIENT,a);")
+                       << QByteArray("refused: 1: ambient red: 1e309 is beyond a float's range");
+    QTest::newRow("JSON beyond a float") << "{\"ambient\": [1e39, 0, 0]"
+            + rest << QByteArray("refused: 1: ambient red: 1e+39 is beyond a float's range");
+    QTest::newRow("JSON beyond a double") << "{\"name\": \"1e999\",\n\"ambient\": [-1e999, 0, 0]"
+            + rest << QByteArray("refused: 2: -1e999 is beyond a float's range");
+    QTest::newRow("JSON tiny is the parser's") << "{\"ambient\": [1e-999, 0, 0]"
+            + rest << QByteArray("refused: 1: malformed JSON: illegal number");
+    QTest::newRow("a NUL in a JSON name refused with its place")
+        << "{\"name\": \"gr\u00fcn\\u0000b\", \"ambient\": [0, 0, 0]" + rest
+        << QByteArray("refused: 1: name: a NUL (\\u0000) at character 5; a name cannot hold one");
 }
 
 QTEST_GUILESS_MAIN(TestMaterialReader)

@@ -29,6 +29,7 @@ private slots:
     void materialPickedByName();
     void oddMaterialSpoilsNothing_data();
     void oddMaterialSpoilsNothing();
+    void longLibraryNamesCounted();
 
 private:
     HeadlessResult exportOf(const QString &strFormat, const QByteArray &input,
@@ -242,6 +243,22 @@ void TestLibrary::oddMaterialSpoilsNothing()
     QCOMPARE(result.err, QByteArray(err).replace("%FILE%", QFile::encodeName(strPath)));
     QCOMPARE(result.nExitCode, exitCode);
     QVERIFY2(result.out.startsWith(out), result.out.constData());
+}
+
+// A library of thousands names ten of its others and counts the rest: one line stays short.
+void TestLibrary::longLibraryNamesCounted()
+{
+    QByteArray library;
+    for (int i = 0; i < 2000; ++i)
+        library += "newmtl m" + QByteArray::number(i) + "\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nNs 0\n";
+    const QString strPath = m_dir.filePath(QStringLiteral("long.mtl"));
+    const HeadlessResult result
+        = exportOf(QStringLiteral("mtl"), library, QStringLiteral("long.mtl"));
+    QCOMPARE(result.err,
+             "velto: " + QFile::encodeName(strPath)
+                 + ": 2000 materials; this is the first, 'm0' (--material NAME picks one of 'm1', "
+                   "'m2', 'm3', 'm4', 'm5', 'm6', 'm7', 'm8', 'm9', 'm10' and 1989 more)\n");
+    QCOMPARE(result.nExitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)
