@@ -129,6 +129,12 @@ void TestWholeLibrary::listsNamesAsWritten_data()
     QTest::newRow("a Wavefront library in file order, a repeated name twice")
         << mtlMaterial("b", "1 1 1") + mtlMaterial("a", "1 1 1") + mtlMaterial("b", "0 0 0")
         << "order.mtl" << QByteArray("b\na\nb\n");
+    QTest::newRow("a C text of two functions, named after them")
+        << QByteArray("static void brass(void)\n{\n    GLfloat d[]={0.8f,0.6f,0.1f,1.0f};\n"
+                      "    glMaterialfv(GL_FRONT,GL_DIFFUSE,d);\n}\n\n"
+                      "static void steel(void)\n{\n    GLfloat d[]={0.5f,0.5f,0.5f,1.0f};\n"
+                      "    glMaterialfv(GL_FRONT,GL_DIFFUSE,d);\n}\n")
+        << "metals.c" << QByteArray("brass\nsteel\n");
     QTest::newRow("one material, named after its file")
         << QByteArray("GLfloat d[]={1.0f,1.0f,1.0f,1.0f};\n"
                       "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,d);\n")
