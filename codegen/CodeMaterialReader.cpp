@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -77,12 +78,13 @@ enum Face { kFront, kBack, kFaceCount };
 struct LeftOut
 {
     std::vector<std::string> kinds; // in the order first met
+    std::set<std::string> known;    // a program can call thousands of functions
     int nCount = 0;
     int nLine = 0; // the first one's
 
     void Add(const std::string &strKind, int nAt)
     {
-        if (std::find(kinds.begin(), kinds.end(), strKind) == kinds.end())
+        if (known.insert(strKind).second)
             kinds.push_back(strKind);
         if (nCount++ == 0)
             nLine = nAt;
@@ -154,6 +156,7 @@ private:
     bool namedBlock(const std::string &strName);
     bool fileLevel();
     bool statement(int nDepth);
+    bool keywordStatement(int nDepth);
     bool block(int nDepth);
     void skipBalanced(std::size_t &nAt) const;
     void skipStatement();
@@ -166,14 +169,20 @@ private:
     bool otherCall();
     void assignment(const std::string &strName, int nLine);
     bool materialCall();
+    bool refusedInPlace(const CodeToken &call, const std::string &strFunction);
+    void record(const Setting &setting, int nFirst, int nLast, bool bFront, bool bBack);
     bool callArgument(const std::string &strFunction, int nFirst, Setting &setting,
                       std::string &strName);
     int find(const std::string &strName) const;
 
     void finishUnit(Unit &unit);
+    void addMaterials(int nMaterials, MaterialLibrary &library);
     bool resolveProperty(Unit &unit, int nProperty, ReadMaterial &material);
     bool resolveSetting(int nProperty, const Setting &setting, float *pValues, float &fAlpha,
                         int &nAlphaLine);
+    bool alphaOf(const Declaration &declaration, int nProperty, bool bInteger, float &fAlpha,
+                 int &nAlphaLine);
+    bool argumentHolds(const Setting &setting, int nProperty, const Declaration &declaration);
     bool value(std::size_t nStart, bool bInteger, bool bColour, const std::string &strField,
                float &fValue);
     void leftOutNotes(Unit &unit, ReadMaterial &material) const;
@@ -382,23 +391,11 @@ bool CCodeMaterialParser::controlled(const std::string &strKeyword, bool bLoop, 
     return bRead;
 }
 
-bool CCodeMaterialParser::statement(int nDepth)
+// A statement that opens with a keyword: what it controls is read, under its control.
+bool CCodeMaterialParser::keywordStatement(int nDepth)
 {
-    if (nDepth > kMaxNesting)
-        return fail(peek().nLine, "", "statements nested too deeply");
     const CodeToken &token = peek();
-    if (is(";")) {
-        ++m_nAt;
-        return true;
-    }
-    if (is("{"))
-        return block(nDepth + 1);
-    if (token.kind != CodeToken::Word) {
-        unit().statements.Add("expression", token.nLine);
-        skipStatement();
-        return true;
-    }
-    const std::string &strWord = token.strText;
+    const std::string strWord = token.strText;
     if (strWord == "if" || strWord == "switch") {
         if (!controlled(strWord, false, nDepth))
             return false;
@@ -421,11 +418,30 @@ bool CCodeMaterialParser::statement(int nDepth)
             ++m_nAt;
         return true;
     }
-    if (isKeyword(strWord)) {
-        unit().statements.Add(strWord, token.nLine);
+    unit().statements.Add(strWord, token.nLine);
+    skipStatement();
+    return true;
+}
+
+bool CCodeMaterialParser::statement(int nDepth)
+{
+    if (nDepth > kMaxNesting)
+        return fail(peek().nLine, "", "statements nested too deeply");
+    const CodeToken &token = peek();
+    if (is(";")) {
+        ++m_nAt;
+        return true;
+    }
+    if (is("{"))
+        return block(nDepth + 1);
+    if (token.kind != CodeToken::Word) {
+        unit().statements.Add("expression", token.nLine);
         skipStatement();
         return true;
     }
+    const std::string &strWord = token.strText;
+    if (isKeyword(strWord))
+        return keywordStatement(nDepth);
     if (is(":", 1) && !is(":", 2)) { // a label
         m_nAt += 2;
         return true;
@@ -650,6 +666,45 @@ bool CCodeMaterialParser::callArgument(const std::string &strFunction, int nFirs
     return true;
 }
 
+// A call whose effect depends on running the program around it: refused with its line.
+bool CCodeMaterialParser::refusedInPlace(const CodeToken &call, const std::string &strFunction)
+{
+    const std::string strRan = ": its effect depends on running it";
+    if (!m_contexts.empty()) {
+        const Context &context = m_contexts.back();
+        return !fail(call.nLine, "",
+                     strFunction + " inside " + context.strWhat + ", line "
+                         + std::to_string(context.nLine) + ")" + strRan);
+    }
+    if (unit().nCompilingLine) {
+        return !fail(call.nLine, "",
+                     strFunction + " inside a display list being compiled (glNewList, line "
+                         + std::to_string(unit().nCompilingLine) + ")" + strRan);
+    }
+    if (call.nConditionalLine) {
+        return !fail(call.nLine, "",
+                     strFunction + " inside a conditional block (" + call.strConditional + ", line "
+                         + std::to_string(call.nConditionalLine)
+                         + "): the reader does not evaluate the preprocessor");
+    }
+    return false;
+}
+
+// The properties a parameter sets, nFirst to nLast; false for none.
+bool parameterProperties(const std::string &strParameter, int &nFirst, int &nLast)
+{
+    nFirst = nLast = -1;
+    for (int i = 0; i < kPropertyCount; ++i) {
+        if (strParameter == kParameters[i])
+            nFirst = nLast = i;
+    }
+    if (strParameter == "GL_AMBIENT_AND_DIFFUSE") {
+        nFirst = kAmbient;
+        nLast = kDiffuse;
+    }
+    return nFirst >= 0;
+}
+
 bool CCodeMaterialParser::materialCall()
 {
     const CodeToken &first = peek();
@@ -665,27 +720,8 @@ bool CCodeMaterialParser::materialCall()
     };
     if (current.bFault)
         return refused();
-    const std::string strRan = ": its effect depends on running it";
-    if (!m_contexts.empty()) {
-        const Context &context = m_contexts.back();
-        fail(nLine, "",
-             strFunction + " inside " + context.strWhat + ", line " + std::to_string(context.nLine)
-                 + ")" + strRan);
+    if (refusedInPlace(first, strFunction))
         return refused();
-    }
-    if (current.nCompilingLine) {
-        fail(nLine, "",
-             strFunction + " inside a display list being compiled (glNewList, line "
-                 + std::to_string(current.nCompilingLine) + ")" + strRan);
-        return refused();
-    }
-    if (first.nConditionalLine) {
-        fail(nLine, "",
-             strFunction + " inside a conditional block (" + first.strConditional + ", line "
-                 + std::to_string(first.nConditionalLine)
-                 + "): the reader does not evaluate the preprocessor");
-        return refused();
-    }
     std::string strFace;
     std::string strParameter;
     if (!expect("(", strFunction) || !word(strFace, strFunction) || !expect(",", strFunction)
@@ -700,16 +736,8 @@ bool CCodeMaterialParser::materialCall()
     }
     int nFirst = -1;
     int nLast = -1;
-    for (int i = 0; i < kPropertyCount; ++i) {
-        if (strParameter == kParameters[i])
-            nFirst = nLast = i;
-    }
-    if (strParameter == "GL_AMBIENT_AND_DIFFUSE") {
-        nFirst = kAmbient;
-        nLast = kDiffuse;
-    }
     const bool bEmission = strParameter == "GL_EMISSION";
-    if (nFirst < 0 && !bEmission) {
+    if (!parameterProperties(strParameter, nFirst, nLast) && !bEmission) {
         fail(nLine, strFunction, QuotedText(strParameter) + " is no material parameter");
         return refused();
     }
@@ -742,13 +770,20 @@ bool CCodeMaterialParser::materialCall()
         fail(nLine, PropertyField(nFirst), "missing (no declaration of " + strName + ")");
         return true;
     }
+    record(setting, nFirst, nLast, bFront, bBack);
+    return true;
+}
+
+// What each face ends with, followed apart as OpenGL keeps it.
+void CCodeMaterialParser::record(const Setting &setting, int nFirst, int nLast, bool bFront,
+                                 bool bBack)
+{
     for (int i = nFirst; i <= nLast; ++i) {
         if (bFront)
-            current.settings[i][kFront] = setting;
+            unit().settings[i][kFront] = setting;
         if (bBack)
-            current.settings[i][kBack] = setting;
+            unit().settings[i][kBack] = setting;
     }
-    return true;
 }
 
 bool CCodeMaterialParser::value(std::size_t nStart, bool bInteger, bool bColour,
@@ -775,16 +810,13 @@ bool CCodeMaterialParser::value(std::size_t nStart, bool bInteger, bool bColour,
     return true;
 }
 
-bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, float *pValues,
-                                         float &fAlpha, int &nAlphaLine)
+// Whether what the call is given holds what it reads, of the type it reads.
+bool CCodeMaterialParser::argumentHolds(const Setting &setting, int nProperty,
+                                        const Declaration &declaration)
 {
     const std::string strField = PropertyField(nProperty);
     const bool bIntegerCall
         = setting.strFunction == "glMaterialiv" || setting.strFunction == "glMateriali";
-    const bool bColour = nProperty != kShininess;
-    if (setting.nDeclaration < 0)
-        return value(setting.nValue, bIntegerCall, false, strField, pValues[0]);
-    const Declaration &declaration = m_declarations[static_cast<size_t>(setting.nDeclaration)];
     const std::string strHeld = bIntegerCall ? "int" : "float";
     if (declaration.bInteger != bIntegerCall)
         return fail(setting.nLine, strField,
@@ -800,12 +832,27 @@ bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, 
     const std::size_t nCount = declaration.bArray
         ? std::max(declaration.values.size(), static_cast<std::size_t>(declaration.nSize))
         : 1;
-    const std::size_t nRead = bColour ? 4 : 1;
+    const std::size_t nRead = nProperty == kShininess ? 1 : 4;
     if (nCount < nRead)
         return fail(setting.nLine, strField,
                     declaration.strName + " holds " + std::to_string(nCount) + " " + strHeld
                         + (nCount == 1 ? "" : "s") + "; " + setting.strFunction + " reads "
                         + std::to_string(nRead) + " for " + kParameters[nProperty]);
+    return true;
+}
+
+bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, float *pValues,
+                                         float &fAlpha, int &nAlphaLine)
+{
+    const std::string strField = PropertyField(nProperty);
+    const bool bIntegerCall
+        = setting.strFunction == "glMaterialiv" || setting.strFunction == "glMateriali";
+    const bool bColour = nProperty != kShininess;
+    if (setting.nDeclaration < 0)
+        return value(setting.nValue, bIntegerCall, false, strField, pValues[0]);
+    const Declaration &declaration = m_declarations[static_cast<size_t>(setting.nDeclaration)];
+    if (!argumentHolds(setting, nProperty, declaration))
+        return false;
     for (std::size_t c = 0; c < (bColour ? 3u : 1u); ++c) {
         pValues[c] = 0.0f;
         const std::string strComponent
@@ -814,24 +861,28 @@ bool CCodeMaterialParser::resolveSetting(int nProperty, const Setting &setting, 
             && !value(declaration.values[c], bIntegerCall, bColour, strComponent, pValues[c]))
             return false;
     }
-    if (!bColour)
-        return true;
-    // The material has no alpha: its value only goes into a note.
-    fAlpha = bIntegerCall ? static_cast<float>(1.0 / 4294967295.0) : 0.0f;
+    return !bColour || alphaOf(declaration, nProperty, bIntegerCall, fAlpha, nAlphaLine);
+}
+
+// The alpha a colour's array holds, for a note: the material has none.
+bool CCodeMaterialParser::alphaOf(const Declaration &declaration, int nProperty, bool bInteger,
+                                  float &fAlpha, int &nAlphaLine)
+{
+    fAlpha = bInteger ? static_cast<float>(1.0 / 4294967295.0) : 0.0f;
     nAlphaLine = declaration.nLine;
-    if (declaration.values.size() == 4) {
-        std::size_t nAt = declaration.values[3];
-        nAlphaLine = m_tokens[nAt].nLine;
-        ReadError fault;
-        long long nAlpha = 0;
-        const bool bRead = bIntegerCall
-            ? EvaluateCodeInteger(m_tokens, nAt, ColourField(nProperty, 3), nAlpha, fault)
-            : EvaluateCodeConstant(m_tokens, nAt, ColourField(nProperty, 3), fAlpha, fault);
-        if (!bRead)
-            return fail(fault.nLine, fault.strField, fault.strProblem);
-        if (bIntegerCall)
-            fAlpha = static_cast<float>((2.0 * static_cast<double>(nAlpha) + 1.0) / 4294967295.0);
-    }
+    if (declaration.values.size() < 4)
+        return true;
+    std::size_t nAt = declaration.values[3];
+    nAlphaLine = m_tokens[nAt].nLine;
+    ReadError fault;
+    long long nAlpha = 0;
+    const bool bRead = bInteger
+        ? EvaluateCodeInteger(m_tokens, nAt, ColourField(nProperty, 3), nAlpha, fault)
+        : EvaluateCodeConstant(m_tokens, nAt, ColourField(nProperty, 3), fAlpha, fault);
+    if (!bRead)
+        return fail(fault.nLine, fault.strField, fault.strProblem);
+    if (bInteger)
+        fAlpha = static_cast<float>((2.0 * static_cast<double>(nAlpha) + 1.0) / 4294967295.0);
     return true;
 }
 
@@ -981,6 +1032,13 @@ bool CCodeMaterialParser::Parse(MaterialLibrary &library)
     if (nMaterials == 0)
         return RefuseRead(m_error, m_tokens.size() > 1 ? m_tokens[m_tokens.size() - 2].nLine : 1,
                           "", "no material (no glMaterialfv or glMaterialf call)");
+    addMaterials(nMaterials, library);
+    return true;
+}
+
+// Each unit that sets a material, in text order.
+void CCodeMaterialParser::addMaterials(int nMaterials, MaterialLibrary &library)
+{
     for (m_nUnit = 0; m_nUnit < m_units.size(); ++m_nUnit) {
         Unit &each = unit();
         if (each.nMaterialCalls == 0)
@@ -1004,7 +1062,7 @@ bool CCodeMaterialParser::Parse(MaterialLibrary &library)
         }
         library.materials.push_back(std::move(material));
     }
-    return true;
+    m_nUnit = 0;
 }
 
 } // namespace

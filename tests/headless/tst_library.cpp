@@ -91,6 +91,15 @@ void TestLibrary::namesSurviveRoundTrips()
         = exportOf(QStringLiteral("mtl"), jsonAgain.out, QStringLiteral("c.json"));
     QCOMPARE(mtlAgain.err, QByteArray());
     QCOMPARE(mtlAgain.out, mtl.out);
+
+    // The C function comes back under the name in the comment above it, where a backslash
+    // (a line's continuation) was written '_'.
+    const HeadlessResult cfunc
+        = exportOf(QStringLiteral("cfunc"), json.out, QStringLiteral("d.json"));
+    const HeadlessResult fromC = exportOf(QStringLiteral("json"), cfunc.out, QStringLiteral("e.c"));
+    QCOMPARE(fromC.err, QByteArray());
+    QCOMPARE(QJsonDocument::fromJson(fromC.out).object().value(QStringLiteral("name")).toString(),
+             QString(name).replace(QLatin1Char('\\'), QLatin1Char('_')));
 }
 
 void TestLibrary::foreignLibraryReachesAFixedPoint_data()
