@@ -199,7 +199,8 @@ private:
     std::vector<Unit> m_units{ 1 };
     std::size_t m_nUnit = 0;
     std::vector<Context> m_contexts;
-    ReadError m_lastFault; // what stopped the reading, where it stopped
+    ReadError m_lastFault;           // what stopped the reading, where it stopped
+    bool m_bDeclarationLeft = false; // the rest of a declaration passed over
 };
 
 bool CCodeMaterialParser::fail(int nLine, const std::string &strField,
@@ -486,9 +487,12 @@ bool CCodeMaterialParser::declaration()
         return true;
     }
     const bool bInteger = isIntegerType(strType);
+    m_bDeclarationLeft = false;
     do {
         if (!declarator(bInteger))
             return false;
+        if (m_bDeclarationLeft)
+            return true;
     } while (is(",") && ++m_nAt);
     return expect(";", m_declarations.empty() ? "declaration" : m_declarations.back().strName);
 }
@@ -501,6 +505,13 @@ bool CCodeMaterialParser::declarator(bool bInteger)
     Declaration declaration;
     declaration.nLine = peek().nLine;
     declaration.bInteger = bInteger;
+    // A pointer or a function among the names declared: no value a call reads by name.
+    if (is("*") || is("(")) {
+        unit().types.Add(peek().strText == "*" ? "pointer" : "function", declaration.nLine);
+        skipStatement();
+        m_bDeclarationLeft = true;
+        return true;
+    }
     if (!word(declaration.strName, "declaration"))
         return false;
     const std::string &strField = declaration.strName;
@@ -517,6 +528,13 @@ bool CCodeMaterialParser::declarator(bool bInteger)
             declaration.nSize = 5;
         if (!expect("]", strField))
             return false;
+        // An array of arrays holds no material's value that a call could read by name.
+        if (is("[")) {
+            unit().types.Add(strField + "[][]", declaration.nLine);
+            skipStatement();
+            m_bDeclarationLeft = true;
+            return true;
+        }
     }
     if (is("=")) {
         ++m_nAt;

@@ -592,6 +592,11 @@ void TestMaterialReader::codeAsItStands_data()
                       "15: no GL_AMBIENT call: ambient takes OpenGL's default 0.2 0.2 0.2\n"
                       "15: no GL_SPECULAR call: specular takes OpenGL's default 0 0 0\n"
                       "15: no GL_SHININESS call: shininess takes OpenGL's default 0");
+    QTest::newRow("an array of arrays left out")
+        << "GLfloat table[2][4] = { {1, 0, 0, 1}, {0, 1, 0, 1} };\n" + red
+            + "glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, red);\n"
+        << redDiffuse + "\n" + diffuseOnly
+            + "\n1: table[][] (1 declaration): not a material declaration; left out";
     QTest::newRow("a parameter's value refused with its line")
         << QByteArray("void tint(GLfloat r)\n{\n    GLfloat c[] = { r, 0, 0, 1 };\n"
                       "    glMaterialfv(GL_FRONT, GL_DIFFUSE, c);\n}\n")
