@@ -184,11 +184,14 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     return nullptr;
 }
 
-// The source's materials that cannot be read, one line each, then the notes of those taken,
-// each naming its file; past kMostNotes lines, one that counts the rest.
+// The notes on the source as a whole (an OBJ's library left out), its materials that cannot
+// be read, one line each, then the notes of those taken, each naming its file; past
+// kMostNotes lines, one that counts the rest. Said once the request is sure to go on.
 void sayNotes(const MaterialSource &source, const std::string &strFile,
               const std::vector<std::size_t> &taken)
 {
+    for (const std::string &strNote : source.notes)
+        AfxPrintErrorLine(strNote);
     std::size_t nLines = 0;
     const auto say = [&nLines](const std::string &strLine) {
         if (nLines++ < kMostNotes)
@@ -207,7 +210,7 @@ void sayNotes(const MaterialSource &source, const std::string &strFile,
         AfxPrintErrorLine(strFile + ": " + std::to_string(nLines - kMostNotes) + " more notes");
 }
 
-// --from's materials, the notes on the file as a whole said; false after refusing.
+// --from's materials; false after refusing.
 bool readSource(const CommandRequest &request, MaterialSource &source, int &nExitCode)
 {
     std::string strError;
@@ -216,8 +219,6 @@ bool readSource(const CommandRequest &request, MaterialSource &source, int &nExi
         refuse(nExitCode, strError);
         return false;
     }
-    for (const std::string &strNote : source.notes)
-        AfxPrintErrorLine(strNote);
     return true;
 }
 
@@ -263,37 +264,46 @@ std::string faultsLine(const MaterialSource &source, const std::string &strFile)
         + strFaults;
 }
 
-// Every material a request takes: --from's, or the presets; false after refusing. With
-// bEveryOne a material that cannot be read refuses the request; without, it is left out
-// with a note.
-bool requestedLibrary(const CommandRequest &request, bool bEveryOne,
-                      std::vector<Material> &materials, int &nExitCode)
+// Every material a request takes, and what is to be said of them once it is sure to go on.
+struct RequestedLibrary
 {
-    materials.clear();
+    std::vector<Material> materials;
+    MaterialSource source; // --from's; empty for the presets
+    std::vector<std::size_t> taken;
+};
+
+// --from's materials, or the presets; false after refusing. With bEveryOne a material that
+// cannot be read refuses the request; without, it is left out with a note.
+bool requestedLibrary(const CommandRequest &request, bool bEveryOne, RequestedLibrary &library,
+                      int &nExitCode)
+{
     if (!request.strFrom) {
         for (int i = 0; i < kMaterialCount; ++i)
-            materials.push_back(GetPresetMaterial(i));
+            library.materials.push_back(GetPresetMaterial(i));
         return true;
     }
-    MaterialSource source;
-    if (!readSource(request, source, nExitCode))
+    if (!readSource(request, library.source, nExitCode))
         return false;
-    const std::vector<ReadMaterial> &read = source.library.materials;
+    const std::vector<ReadMaterial> &read = library.source.library.materials;
     const std::size_t nFaults = static_cast<std::size_t>(std::count_if(
         read.begin(), read.end(), [](const ReadMaterial &material) { return !material.IsRead(); }));
     if (nFaults > 0 && (bEveryOne || nFaults == read.size())) {
-        refuse(nExitCode, faultsLine(source, shownFile(request)));
+        refuse(nExitCode, faultsLine(library.source, shownFile(request)));
         return false;
     }
-    std::vector<std::size_t> taken;
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!read[i].IsRead())
             continue;
-        taken.push_back(i);
-        materials.push_back(read[i]);
+        library.taken.push_back(i);
+        library.materials.push_back(read[i]);
     }
-    sayNotes(source, shownFile(request), taken);
     return true;
+}
+
+void sayNotes(const CommandRequest &request, const RequestedLibrary &library)
+{
+    if (request.strFrom)
+        sayNotes(library.source, shownFile(request), library.taken);
 }
 
 // The request's material: its preset or --from's; false after refusing.
@@ -365,11 +375,12 @@ const LibraryExporter kLibraryExporters[] = {
 
 bool runExportAll(const CommandRequest &request, int &nExitCode)
 {
-    std::vector<Material> library;
+    RequestedLibrary library;
     if (!requestedLibrary(request, true, library, nExitCode))
         return true;
+    sayNotes(request, library);
     std::vector<ExportMaterial> materials;
-    for (const Material &material : library)
+    for (const Material &material : library.materials)
         materials.push_back({ MakeCodeInput(material), material.strName });
     for (const LibraryExporter &exporter : kLibraryExporters) {
         if (exporter.eFormat == request.eFormat)
@@ -385,6 +396,8 @@ bool runList(const CommandRequest &request, int &nExitCode)
     MaterialSource source;
     if (!readSource(request, source, nExitCode))
         return true;
+    for (const std::string &strNote : source.notes)
+        AfxPrintErrorLine(strNote);
     std::string strNames;
     for (const ReadMaterial &material : source.library.materials)
         strNames += AfxPrintableText(material.strName) + '\n';
@@ -415,23 +428,25 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
     Material chosen;
     if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
-    std::vector<Material> library;
+    RequestedLibrary library;
     int nColumns = 0;
     RenderOptions options = request.picture;
     if (bSheet && request.strFrom) {
         if (!requestedLibrary(request, false, library, nExitCode))
             return true;
         std::string strRefusal;
-        if (!ChooseLibrarySheet(static_cast<int>(library.size()), !request.bSize, options.cx,
-                                options.cy, nColumns, strRefusal))
+        if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize,
+                                options.cx, options.cy, nColumns, strRefusal))
             return refuse(nExitCode, shownFile(request) + ": " + strRefusal);
+        sayNotes(request, library);
     }
 
     CPicture picture;
     CString strError;
     const bool bDrawn = !bSheet ? RenderMaterial(chosen, options, picture, strError)
-        : request.strFrom       ? RenderLibrarySheet(library, nColumns, options, picture, strError)
-                                : RenderPresetSheet(options, picture, strError);
+        : request.strFrom
+        ? RenderLibrarySheet(library.materials, nColumns, options, picture, strError)
+        : RenderPresetSheet(options, picture, strError);
     if (!bDrawn)
         return refuse(nExitCode, strError.GetStdString(), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is

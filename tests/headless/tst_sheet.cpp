@@ -327,7 +327,8 @@ void TestSheet::libraryTooLargeIsRefused_data()
                       "8192x8192: at most 210 fit");
 }
 
-// Status 2, one line that says how many fit, no picture written.
+// Status 2, one line that says how many fit, none of the materials' notes, no picture
+// written.
 void TestSheet::libraryTooLargeIsRefused()
 {
     QFETCH(int, count);
@@ -336,7 +337,7 @@ void TestSheet::libraryTooLargeIsRefused()
 
     QByteArray library;
     for (int i = 0; i < count; ++i)
-        library += "newmtl m" + QByteArray::number(i) + "\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nNs 1\n";
+        library += "newmtl m" + QByteArray::number(i) + "\nKd 1 1 1\nNs 1\n";
     const QString strLibrary = m_dir.filePath(QStringLiteral("many.mtl"));
     QVERIFY(writeFile(strLibrary, library));
     const QString strSheet = m_dir.filePath(QStringLiteral("many.png"));
