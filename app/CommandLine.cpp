@@ -5,6 +5,7 @@
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "codegen/MaterialReader.h"
+#include "codegen/MaterialSource.h"
 #include "codegen/PreviewShader.h"
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
@@ -29,18 +30,19 @@ const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
       "       velto --print FILE\n"
-      "       velto --list | --code NAME | --help | --version\n"
-      "       velto --export c|cfunc|glsl|mtl|json NAME\n"
+      "       velto --list [--from FILE] | --code NAME | --help | --version\n"
+      "       velto --export c|cfunc|glsl|mtl|json NAME | --all [--from FILE]\n"
       "       velto --export vert|frag NAME [--glsl 120|330|300es]\n"
       "       velto --render NAME -o FILE.png [PICTURE OPTIONS]\n"
-      "       velto --sheet FILE.png [PICTURE OPTIONS]\n"
+      "       velto --sheet FILE.png [--from FILE] [PICTURE OPTIONS]\n"
       "\n"
       "Edits OpenGL materials and shows the C code that applies them.\n"
       "\n"
       "  FILE         a document to open in the editor\n"
       "  --print FILE\n"
       "               print the document on the default printer, then end\n"
-      "  --list       print the names of the 28 predefined materials, one a line\n"
+      "  --list       print the names of the 28 predefined materials, one a line;\n"
+      "               with --from FILE, the names of FILE's materials\n"
       "  --code NAME  print the C code of a predefined material, given by its name\n"
       "               (any case) or its index 0..27\n"
       "  -h, --help   print this text\n"
@@ -51,16 +53,20 @@ const char kUsage[]
       "               print a predefined material as c (what --code prints), cfunc\n"
       "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
       "               or json\n"
+      "  --export FORMAT --all\n"
+      "               every material of --from FILE, or the 28 presets, in one text:\n"
+      "               for cfunc also a table velto_materials[] of names and functions\n"
       "  --export vert|frag NAME [--glsl 120|330|300es]\n"
       "               print the vertex or fragment shader that lights a mesh as the\n"
       "               preview does, the material its defaults (GLSL 330 core)\n"
       "  --render NAME -o FILE.png\n"
       "               draw a predefined material as the editor's preview shows it\n"
       "  --sheet FILE.png\n"
-      "               draw all 28 predefined materials with their names, 7 by 4\n"
+      "               draw all 28 predefined materials with their names, 7 by 4, or\n"
+      "               with --from FILE every material of FILE\n"
       "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
-      "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
-      "               in a new editor window\n"
+      "               as C code, the JSON export, a Wavefront .mtl, or an .obj's own\n"
+      "               (its mtllib libraries); alone, open it in a new editor window\n"
       "  --material NAME\n"
       "               the material of --from's library named NAME (the first\n"
       "               that reads)\n"
@@ -71,7 +77,8 @@ const char kUsage[]
       "  --background black|gray|white   (gray)\n"
       "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
       "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
-      "                editor's preview); a whole sheet stays within 8192x8192\n"
+      "                editor's preview); a whole sheet stays within 8192x8192, a\n"
+      "                library's pictures shrinking to fit, down to 64x64\n"
       "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
       "\n"
       "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
@@ -177,41 +184,126 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
     return nullptr;
 }
 
-// The library's materials that cannot be read, one line each, then the taken one's notes.
-void sayNotes(const std::string &strFile, const MaterialLibrary &library, const ReadMaterial &taken)
+// The notes on the source as a whole (an OBJ's library left out), its materials that cannot
+// be read, one line each, then the notes of those taken, each naming its file; past
+// kMostNotes lines, one that counts the rest. Said once the request is sure to go on.
+void sayNotes(const MaterialSource &source, const std::string &strFile,
+              const std::vector<std::size_t> &taken)
 {
+    for (const std::string &strNote : source.notes)
+        AfxPrintErrorLine(strNote);
     std::size_t nLines = 0;
     const auto say = [&nLines](const std::string &strLine) {
         if (nLines++ < kMostNotes)
             AfxPrintErrorLine(strLine);
     };
-    for (const ReadMaterial &material : library.materials) {
-        if (!material.IsRead())
-            say(FormatLeftOutMaterial(strFile.c_str(), material));
+    const std::vector<ReadMaterial> &materials = source.library.materials;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i].IsRead())
+            say(FormatLeftOutMaterial(source.files[i].c_str(), materials[i]));
     }
-    for (const ReadNote &note : taken.notes)
-        say(FormatReadNote(strFile.c_str(), note));
+    for (const std::size_t nTaken : taken) {
+        for (const ReadNote &note : materials[nTaken].notes)
+            say(FormatReadNote(source.files[nTaken].c_str(), note));
+    }
     if (nLines > kMostNotes)
         AfxPrintErrorLine(strFile + ": " + std::to_string(nLines - kMostNotes) + " more notes");
+}
+
+// --from's materials; false after refusing.
+bool readSource(const CommandRequest &request, MaterialSource &source, int &nExitCode)
+{
+    std::string strError;
+    if (!ReadMaterialSource(request.strFrom->c_str(), source, strError)
+        || source.library.materials.empty()) {
+        refuse(nExitCode, strError);
+        return false;
+    }
+    return true;
+}
+
+std::string shownFile(const CommandRequest &request)
+{
+    return *request.strFrom == "-" ? "stdin" : *request.strFrom;
 }
 
 // --from's material: read, picked, its notes said one a line; false after refusing.
 bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExitCode)
 {
-    const std::string &strFrom = *request.strFrom;
-    MaterialLibrary library;
-    std::string strError;
-    if (!ReadMaterialFile(strFrom.c_str(), library, strError) || library.materials.empty()) {
-        refuse(nExitCode, strError);
+    MaterialSource source;
+    if (!readSource(request, source, nExitCode))
         return false;
-    }
-    const std::string strFile = strFrom == "-" ? "stdin" : strFrom;
-    const ReadMaterial *pMaterial = pickMaterial(library, request, strFile, nExitCode);
+    const MaterialLibrary &library = source.library;
+    const ReadMaterial *pMaterial = pickMaterial(library, request, shownFile(request), nExitCode);
     if (!pMaterial)
         return false;
-    sayNotes(strFile, library, *pMaterial);
+    sayNotes(source, shownFile(request),
+             { static_cast<std::size_t>(pMaterial - library.materials.data()) });
     chosen = *pMaterial;
     return true;
+}
+
+// The materials of source that cannot be read, in one line: each named with its fault.
+std::string faultsLine(const MaterialSource &source, const std::string &strFile)
+{
+    constexpr std::size_t kMostNamed = 10;
+    std::string strFaults;
+    std::size_t nFaults = 0;
+    const std::vector<ReadMaterial> &materials = source.library.materials;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (materials[i].IsRead() || nFaults++ >= kMostNamed)
+            continue;
+        strFaults += (strFaults.empty() ? "" : "; ") + quoted(materials[i].strName) + " ("
+            + FormatMaterialFault(source.files[i].c_str(), materials[i]) + ")";
+    }
+    if (nFaults > kMostNamed)
+        strFaults += "; and " + std::to_string(nFaults - kMostNamed) + " more";
+    return strFile + ": " + std::to_string(nFaults) + " of " + std::to_string(materials.size())
+        + (nFaults == 1 && materials.size() == 1 ? " material cannot be read: "
+                                                 : " materials cannot be read: ")
+        + strFaults;
+}
+
+// Every material a request takes, and what is to be said of them once it is sure to go on.
+struct RequestedLibrary
+{
+    std::vector<Material> materials;
+    MaterialSource source; // --from's; empty for the presets
+    std::vector<std::size_t> taken;
+};
+
+// --from's materials, or the presets; false after refusing. With bEveryOne a material that
+// cannot be read refuses the request; without, it is left out with a note.
+bool requestedLibrary(const CommandRequest &request, bool bEveryOne, RequestedLibrary &library,
+                      int &nExitCode)
+{
+    if (!request.strFrom) {
+        for (int i = 0; i < kMaterialCount; ++i)
+            library.materials.push_back(GetPresetMaterial(i));
+        return true;
+    }
+    if (!readSource(request, library.source, nExitCode))
+        return false;
+    const std::vector<ReadMaterial> &read = library.source.library.materials;
+    const std::size_t nFaults = static_cast<std::size_t>(std::count_if(
+        read.begin(), read.end(), [](const ReadMaterial &material) { return !material.IsRead(); }));
+    if (nFaults > 0 && (bEveryOne || nFaults == read.size())) {
+        refuse(nExitCode, faultsLine(library.source, shownFile(request)));
+        return false;
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].IsRead())
+            continue;
+        library.taken.push_back(i);
+        library.materials.push_back(read[i]);
+    }
+    return true;
+}
+
+void sayNotes(const CommandRequest &request, const RequestedLibrary &library)
+{
+    if (request.strFrom)
+        sayNotes(library.source, shownFile(request), library.taken);
 }
 
 // The request's material: its preset or --from's; false after refusing.
@@ -267,8 +359,55 @@ const Exporter kExporters[] = {
     { ExportFormat::Fragment, shader<ShaderStage::Fragment> },
 };
 
+std::string namesText();
+
+struct LibraryExporter
+{
+    ExportFormat eFormat;
+    CString (*pfnExport)(const std::vector<ExportMaterial> &materials);
+};
+
+const LibraryExporter kLibraryExporters[] = {
+    { ExportFormat::C, MakeLibraryCode },    { ExportFormat::CFunction, MakeLibraryCFunctions },
+    { ExportFormat::Glsl, MakeLibraryGlsl }, { ExportFormat::Mtl, MakeLibraryMtl },
+    { ExportFormat::Json, MakeLibraryJson },
+};
+
+bool runExportAll(const CommandRequest &request, int &nExitCode)
+{
+    RequestedLibrary library;
+    if (!requestedLibrary(request, true, library, nExitCode))
+        return true;
+    sayNotes(request, library);
+    std::vector<ExportMaterial> materials;
+    for (const Material &material : library.materials)
+        materials.push_back({ MakeCodeInput(material), material.strName });
+    for (const LibraryExporter &exporter : kLibraryExporters) {
+        if (exporter.eFormat == request.eFormat)
+            return answer(nExitCode, exporter.pfnExport(materials).GetStdString());
+    }
+    return refuse(nExitCode, "no exporter for the format", kRunError);
+}
+
+bool runList(const CommandRequest &request, int &nExitCode)
+{
+    if (!request.strFrom)
+        return answer(nExitCode, namesText());
+    MaterialSource source;
+    if (!readSource(request, source, nExitCode))
+        return true;
+    for (const std::string &strNote : source.notes)
+        AfxPrintErrorLine(strNote);
+    std::string strNames;
+    for (const ReadMaterial &material : source.library.materials)
+        strNames += AfxPrintableText(material.strName) + '\n';
+    return answer(nExitCode, strNames);
+}
+
 bool runExport(const CommandRequest &request, int &nExitCode)
 {
+    if (request.bAll)
+        return runExportAll(request, nExitCode);
     Material chosen;
     if (!requestedMaterial(request, chosen, nExitCode))
         return true;
@@ -289,11 +428,25 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
     Material chosen;
     if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
         return true;
+    RequestedLibrary library;
+    int nColumns = 0;
+    RenderOptions options = request.picture;
+    if (bSheet && request.strFrom) {
+        if (!requestedLibrary(request, false, library, nExitCode))
+            return true;
+        std::string strRefusal;
+        if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize,
+                                options.cx, options.cy, nColumns, strRefusal))
+            return refuse(nExitCode, shownFile(request) + ": " + strRefusal);
+        sayNotes(request, library);
+    }
 
     CPicture picture;
     CString strError;
-    const bool bDrawn = bSheet ? RenderPresetSheet(request.picture, picture, strError)
-                               : RenderMaterial(chosen, request.picture, picture, strError);
+    const bool bDrawn = !bSheet ? RenderMaterial(chosen, options, picture, strError)
+        : request.strFrom
+        ? RenderLibrarySheet(library.materials, nColumns, options, picture, strError)
+        : RenderPresetSheet(options, picture, strError);
     if (!bDrawn)
         return refuse(nExitCode, strError.GetStdString(), kRunError);
     // Under a file size limit the write then fails with EFBIG and the temporary file is
@@ -381,7 +534,7 @@ bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start
     case RequestKind::Version:
         return answer(nExitCode, versionText());
     case RequestKind::List:
-        return answer(nExitCode, namesText());
+        return runList(request, nExitCode);
     case RequestKind::Code:
     case RequestKind::Export:
         return runExport(request, nExitCode);

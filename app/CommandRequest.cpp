@@ -16,6 +16,7 @@ enum class OptionId {
     Request,
     From,
     Material,
+    All,
     Glsl,
     Output,
     Shape,
@@ -48,6 +49,7 @@ const OptionSpec kOptions[] = {
     { "--from", OptionId::From, true, RequestKind::Editor,
       "--from needs a file, or - for standard input" },
     { "--material", OptionId::Material, true, RequestKind::Editor, nullptr },
+    { "--all", OptionId::All, false, RequestKind::Editor, nullptr },
     { "--glsl", OptionId::Glsl, true, RequestKind::Editor,
       "--glsl needs a version (120, 330 or 300es)" },
     { "-o", OptionId::Output, true, RequestKind::Editor, nullptr },
@@ -189,9 +191,13 @@ bool allows(RequestKind eKind, OptionId eId)
     case OptionId::Request:
         return false;
     case OptionId::From:
+        return eKind != RequestKind::Help && eKind != RequestKind::Version
+            && eKind != RequestKind::Print;
     case OptionId::Material:
         return eKind == RequestKind::Editor || eKind == RequestKind::Code
             || eKind == RequestKind::Export || eKind == RequestKind::Render;
+    case OptionId::All:
+        return eKind == RequestKind::Export;
     case OptionId::Glsl:
         return eKind == RequestKind::Export;
     case OptionId::Output:
@@ -224,6 +230,7 @@ private:
     bool readPictureValue(OptionId eId, const std::string &strValue);
     bool checkArguments();
     bool checkMaterialArguments(const std::string &strRefusal);
+    bool checkAll();
     bool checkPicture();
 
     CommandRequest &m_request;
@@ -264,8 +271,11 @@ bool CRequestReader::readRequest(const std::vector<Token> &tokens)
     m_request.eKind = pRequest->pSpec->eRequest;
     m_request.strRequestOption = pRequest->strText;
     const RequestKind eKind = m_request.eKind;
-    if ((eKind == RequestKind::Help || eKind == RequestKind::Version || eKind == RequestKind::List)
+    if ((eKind == RequestKind::Help || eKind == RequestKind::Version)
         && (tokens.size() > 1 || pRequest->bHasValue))
+        return refuse(m_request.strRequestOption + " takes no argument" + kHelpHint);
+    // --list names the presets, or with --from FILE the file's materials.
+    if (eKind == RequestKind::List && pRequest->bHasValue)
         return refuse(m_request.strRequestOption + " takes no argument" + kHelpHint);
     for (const Token &token : tokens) {
         if (isRequest(token) && &token != pRequest) {
@@ -299,6 +309,12 @@ bool CRequestReader::readOption(const Token &token)
     if (m_strSeen.find(" " + token.strText + " ") != std::string::npos)
         return refuse(token.strText + " is given twice");
     m_strSeen += token.strText + " ";
+    if (token.pSpec->eId == OptionId::All) {
+        if (token.bHasValue)
+            return refuse("--all takes no value" + std::string(kHelpHint));
+        m_request.bAll = true;
+        return true;
+    }
     if (!token.bHasValue) {
         if (token.pSpec->pszMissing)
             return refuse(token.pSpec->pszMissing);
@@ -341,6 +357,7 @@ bool CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
     case OptionId::Pipeline:
         return choose(strValue, kPipelines, "pipeline", picture.ePipeline, m_strRefusal);
     case OptionId::Size:
+        m_request.bSize = true;
         return ReadSizeOption(strValue, picture.cx, picture.cy, m_strRefusal);
     default:
         return ReadAnglesOption(strValue, picture.fAngleX, picture.fAngleY, m_strRefusal);
@@ -357,6 +374,19 @@ bool CRequestReader::checkMaterialArguments(const std::string &strRefusal)
     return true;
 }
 
+// --all: every material of --from FILE, or the 28 presets; one text holds them all.
+bool CRequestReader::checkAll()
+{
+    if (m_request.eFormat == ExportFormat::Vertex || m_request.eFormat == ExportFormat::Fragment)
+        return refuse("--all is for c, cfunc, glsl, mtl and json: a shader holds one material");
+    if (m_request.strMaterial)
+        return refuse("--material picks one material; --all takes every one");
+    if (!m_positionals.empty())
+        return refuse("--all takes every material of --from FILE, or the presets, not '"
+                      + m_positionals.front() + "'" + kHelpHint);
+    return true;
+}
+
 bool CRequestReader::checkPicture()
 {
     if (m_request.eKind == RequestKind::Sheet) {
@@ -365,6 +395,9 @@ bool CRequestReader::checkPicture()
         if (m_positionals.empty())
             return refuse(std::string("--sheet needs a file to write") + kHelpHint);
         m_request.strOutput = m_positionals.front();
+        // A library's sheet is laid out once its count is known.
+        if (m_request.strFrom)
+            return true;
         const RenderOptions &picture = m_request.picture;
         const CPresetSheet sheet(picture.cx, picture.cy);
         if (sheet.GetWidth() > kMaxPictureSide || sheet.GetHeight() > kMaxPictureSide) {
@@ -411,7 +444,13 @@ bool CRequestReader::checkArguments()
         return checkMaterialArguments(
             std::string("--code takes one material name or index, or --from FILE") + kListHint);
     case RequestKind::Export:
+        if (m_request.bAll)
+            return checkAll();
         return checkMaterialArguments(exportRefusal());
+    case RequestKind::List:
+        if (!m_positionals.empty())
+            return refuse(m_request.strRequestOption + " takes no argument" + kHelpHint);
+        return true;
     case RequestKind::Render:
     case RequestKind::Sheet:
         return checkPicture();

@@ -44,9 +44,11 @@ struct CommandRequest
     std::optional<std::string> strPreset;   // NAME: a preset's name or index
     std::optional<std::string> strFrom;     // --from FILE, "-" for standard input
     std::optional<std::string> strMaterial; // --material NAME: one of --from's library
+    bool bAll = false;                      // --all: every material of --from's or the presets
     ExportFormat eFormat = ExportFormat::C;
     GlslVersion eGlslVersion = GlslVersion::Glsl330;
     RenderOptions picture;                  // the picture options, the editor's defaults
+    bool bSize = false;                     // --size given, not the editor's default
     std::optional<std::string> strOutput;   // -o FILE, or --sheet's FILE; "-" is stdout
     std::optional<std::string> strDocument; // the editor's or --print's FILE
 };

@@ -152,6 +152,9 @@ private:
 
     bool functionAhead(std::string &strName) const;
     bool function(const std::string &strName);
+    bool namedBlockAhead(std::string &strName) const;
+    bool namedBlock(const std::string &strName);
+    bool fileLevel();
     bool statement(int nDepth);
     bool keywordStatement(int nDepth);
     bool block(int nDepth);
@@ -308,10 +311,46 @@ bool CCodeMaterialParser::function(const std::string &strName)
     std::string strComment = first.strComment;
     if (strComment.size() >= 2 && strComment.front() == ' ' && strComment.back() == ' ')
         strComment = strComment.substr(1, strComment.size() - 2);
-    if (!first.strComment.empty() && MakeCFunctionName(strComment.c_str()) == strName)
+    // Of a library's functions, a name that clashed got "_2", "_3", ...
+    const std::string strExported = MakeCFunctionName(strComment.c_str());
+    const bool bSuffixed = strName.size() > strExported.size() + 1
+        && strName.compare(0, strExported.size() + 1, strExported + "_") == 0
+        && strName.find_first_not_of("0123456789", strExported.size() + 1) == std::string::npos;
+    if (!first.strComment.empty() && (strExported == strName || bSuffixed))
         body.strCommentName = strComment;
     while (!is("{"))
         ++m_nAt;
+    m_units.push_back(std::move(body));
+    m_nUnit = m_units.size() - 1;
+    m_bAnything = true;
+    if (!block(0))
+        return false;
+    m_nUnit = 0;
+    return true;
+}
+
+// The c export of a library writes each material as "/* NAME */", "{" and the code box's
+// nine lines, the first of them its comment: such a block is a material of its own.
+bool CCodeMaterialParser::namedBlockAhead(std::string &strName) const
+{
+    if (!is("{") || peek().strComment.empty())
+        return false;
+    std::string strInside = peek(1).strComment;
+    strInside.erase(0, strInside.find_first_not_of(' '));
+    if (strInside != "comment the material")
+        return false;
+    strName = peek().strComment;
+    if (strName.size() >= 2 && strName.front() == ' ' && strName.back() == ' ')
+        strName = strName.substr(1, strName.size() - 2);
+    return true;
+}
+
+bool CCodeMaterialParser::namedBlock(const std::string &strName)
+{
+    Unit body;
+    body.strName = strName;
+    body.strCommentName = strName;
+    body.nLine = peek().nLine;
     m_units.push_back(std::move(body));
     m_nUnit = m_units.size() - 1;
     m_bAnything = true;
@@ -983,18 +1022,24 @@ void CCodeMaterialParser::finishUnit(Unit &unit)
     }
 }
 
+// What stands at the file's level: a function, a block of the c export, or a statement.
+bool CCodeMaterialParser::fileLevel()
+{
+    std::string strName;
+    if (is("}"))
+        return fail(peek().nLine, "", "'}' without its '{'");
+    if (m_scopes.size() == 1 && functionAhead(strName))
+        return function(strName);
+    if (m_scopes.size() == 1 && namedBlockAhead(strName))
+        return namedBlock(strName);
+    return statement(0);
+}
+
 bool CCodeMaterialParser::Parse(MaterialLibrary &library)
 {
     bool bStopped = false;
-    while (!atEnd() && !bStopped) {
-        std::string strName;
-        if (is("}"))
-            bStopped = !fail(peek().nLine, "", "'}' without its '{'");
-        else if (m_scopes.size() == 1 && functionAhead(strName))
-            bStopped = !function(strName);
-        else
-            bStopped = !statement(0);
-    }
+    while (!atEnd() && !bStopped)
+        bStopped = !fileLevel();
     // A text that ends where it cannot be read on is the material's fault where it was
     // setting one, the text's otherwise.
     if (bStopped && unit().nMaterialCalls == 0) {

@@ -2,7 +2,9 @@
 
 #include "materials/AsciiCase.h"
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -369,7 +371,9 @@ std::string commentText(const char *pszName, bool bBlock)
             ++p;
             continue;
         }
-        if (bBlock && *p == '/' && !strText.empty() && strText.back() == '*')
+        // Neither "*/" nor "/*" may stand inside a block comment: a blank parts each pair.
+        if (bBlock && !strText.empty()
+            && ((*p == '/' && strText.back() == '*') || (*p == '*' && strText.back() == '/')))
             strText += ' ';
         strText.append(reinterpret_cast<const char *>(p), static_cast<std::size_t>(nLength));
         p += nLength;
@@ -412,7 +416,60 @@ std::string MakeMtlName(const char *pszName)
         return "material";
     strName.erase(0, nFirst);
     strName.erase(strName.find_last_not_of(' ') + 1);
+    if (strName.back() == '\\')
+        strName.back() = '_';
     return strName;
+}
+
+std::string CStringText(const char *pszName)
+{
+    std::string strText;
+    const auto *p = reinterpret_cast<const unsigned char *>(pszName);
+    const auto *const pStart = p;
+    while (*p) {
+        const int nLength = Utf8SequenceLength(p);
+        const auto nTaken = static_cast<std::size_t>(p - pStart);
+        if (nTaken + static_cast<std::size_t>(nLength > 0 ? nLength : 1) > kLongestCString)
+            break;
+        const unsigned char ch = *p;
+        if (nLength == 0 || ch < 0x20 || ch == 0x7f) {
+            // Octal, always three digits: a hexadecimal escape would take the digits after it.
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\%03o", static_cast<unsigned>(ch));
+            strText += szEscape;
+            ++p;
+            continue;
+        }
+        if (ch == '"' || ch == '\\')
+            strText += '\\';
+        else if (ch == '?' && !strText.empty() && strText.back() == '?')
+            strText += '\\';
+        strText.append(reinterpret_cast<const char *>(p), static_cast<std::size_t>(nLength));
+        p += nLength;
+    }
+    return strText;
+}
+
+std::vector<std::string> MakeDistinctNames(const std::vector<std::string> &names)
+{
+    std::set<std::string> taken(names.begin(), names.end());
+    std::set<std::string> given;
+    std::vector<std::string> distinct;
+    distinct.reserve(names.size());
+    for (const std::string &strName : names) {
+        if (given.insert(strName).second) {
+            distinct.push_back(strName);
+            continue;
+        }
+        for (int i = 2;; ++i) {
+            std::string strCandidate = strName + "_" + std::to_string(i);
+            if (!taken.count(strCandidate) && given.insert(strCandidate).second) {
+                distinct.push_back(std::move(strCandidate));
+                break;
+            }
+        }
+    }
+    return distinct;
 }
 
 int Utf8SequenceLength(const unsigned char *p)

@@ -272,6 +272,18 @@ void TestCli::refused_data()
         "--glsl is for --export vert and frag");
     bad("GLSL version for the C function", words("--glsl=120 --export cfunc gold"),
         "--glsl is for --export vert and frag");
+    bad("every material as a shader", words("--export frag --all"),
+        "--all is for c, cfunc, glsl, mtl and json: a shader holds one material");
+    bad("every material and a name", words("--export c --all gold"),
+        "--all takes every material of --from FILE, or the presets, not 'gold'" + helpHint);
+    bad("every material and one picked", words("--export c --all --from x.mtl --material a"),
+        "--material picks one material; --all takes every one");
+    bad("every material with a value", words("--export c --all=yes"),
+        "--all takes no value" + helpHint);
+    bad("every material for another request", words("--code gold --all"),
+        "unknown option '--all' for --code" + helpHint);
+    bad("--list of a file and a name", words("--list gold --from x.mtl"),
+        "--list takes no argument" + helpHint);
 
     // Pictures
     bad("unknown shape", render("--shape cube"), "unknown shape 'cube' (sphere, box or surface)");
@@ -308,8 +320,8 @@ void TestCli::refused_data()
     bad("option twice", render("--shape box --shape=sphere"), "--shape is given twice");
     bad("unknown option for --render", render("--colour"),
         "unknown option '--colour' for --render" + helpHint);
-    bad("--from for --sheet", sheet("--from x.json"),
-        "unknown option '--from' for --sheet" + helpHint);
+    bad("--material for --sheet", sheet("--from x.json --material a"),
+        "unknown option '--material' for --sheet" + helpHint);
     bad("-o for --sheet", sheet("-o other.png"), "unknown option '-o' for --sheet" + helpHint);
     bad("render without -o", words("--render emerald"), "--render needs -o FILE.png");
     bad("render without preset", words("--render -o OUT"),
@@ -446,10 +458,10 @@ void TestCli::help()
     const QString strUsage = QString::fromUtf8(result.out);
 
     const QSet<QString> options
-        = { "-h",           "--help",     "--version", "--list",  "--code",
-            "--export",     "--render",   "--sheet",   "--print", "--from",
-            "--material",   "--glsl",     "-o",        "--shape", "--shading",
-            "--background", "--pipeline", "--size",    "--angles" };
+        = { "-h",           "--help",     "--version", "--list",   "--code",
+            "--export",     "--render",   "--sheet",   "--print",  "--from",
+            "--material",   "--glsl",     "-o",        "--shape",  "--shading",
+            "--background", "--pipeline", "--size",    "--angles", "--all" };
     QSet<QString> listed;
     const QRegularExpression optionPattern(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
     for (auto match = optionPattern.globalMatch(strUsage); match.hasNext();)

@@ -207,7 +207,7 @@ void TestLibrary::materialPickedByName_data()
         << noKa(9);
     QTest::newRow("the C function of the one picked")
         << "cfunc" << QStringList{ "--material", "gold" } << 0
-        << QByteArray("/* gold */\nvoid apply_gold(void)\n") << noKa(5);
+        << QByteArray("void apply_gold(void);\n\n/* gold */\nvoid apply_gold(void)\n") << noKa(5);
     QTest::newRow("another case is another name")
         << "mtl" << QStringList{ "--material", "GOLD" } << 2 << none
         << QByteArray(

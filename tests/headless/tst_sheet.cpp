@@ -1,9 +1,14 @@
+#include "tests/support/AwkwardLibrary.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TestFiles.h"
 
 #include "materials/MaterialTable.h"
 #include "render/PresetSheet.h"
 
 #include <QColor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +64,11 @@ private slots:
     void optionsApplyToEveryCell();
     void paperLiesAroundTheCells_data();
     void paperLiesAroundTheCells();
+    void librarySheetIsItsCellsDrawnOneByOne();
+    void libraryGrid_data();
+    void libraryGrid();
+    void libraryTooLargeIsRefused_data();
+    void libraryTooLargeIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -198,6 +208,145 @@ void TestSheet::paperLiesAroundTheCells()
                 QFAIL(qPrintable(QStringLiteral("no paper at %1,%2").arg(x).arg(y)));
         }
     }
+}
+
+// Five materials of a library: each cell is the picture --render draws of that material,
+// pixel for pixel, the grid 3 by 2, the cell no material takes is paper.
+void TestSheet::librarySheetIsItsCellsDrawnOneByOne()
+{
+    const QString strLibrary = m_dir.filePath(QStringLiteral("five.json"));
+    QJsonArray library = QJsonDocument::fromJson(awkwardLibraryJson()).array();
+    while (library.size() > 5)
+        library.removeLast();
+    QVERIFY(writeFile(strLibrary, QJsonDocument(library).toJson()));
+    const QStringList picture
+        = { QStringLiteral("--size"),  QStringLiteral("80x70"),    QStringLiteral("--shape"),
+            QStringLiteral("surface"), QStringLiteral("--angles"), QStringLiteral("30,20") };
+    const QString strSheet = m_dir.filePath(QStringLiteral("five.png"));
+    const HeadlessResult result = runHeadless(
+        QStringList{ QStringLiteral("--sheet"), strSheet, QStringLiteral("--from"), strLibrary }
+        + picture);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.nExitCode, 0);
+    const QImage sheet = readPicture(strSheet);
+    const CPresetSheet layout(80, 70, 5, 3);
+    QCOMPARE(sheet.size(), QSize(layout.GetWidth(), layout.GetHeight()));
+
+    const QList<AwkwardMaterial> materials = awkwardMaterials();
+    for (int i = 0; i < 5; ++i) {
+        const QString strCell = m_dir.filePath(QStringLiteral("cell.png"));
+        const HeadlessResult cell
+            = runHeadless(QStringList{ QStringLiteral("--render"), QStringLiteral("--from"),
+                                       strLibrary, QStringLiteral("--material"),
+                                       materials.at(i).strName, QStringLiteral("-o"), strCell }
+                          + picture);
+        QCOMPARE(cell.nExitCode, 0);
+        QCOMPARE(sheet.copy(layout.GetPictureX(i), layout.GetPictureY(i), 80, 70),
+                 readPicture(strCell));
+        const QImage band = labelBand(sheet, layout, i, QSize(80, 70));
+        int nInk = 0;
+        for (int y = 0; y < band.height(); ++y) {
+            for (int x = 0; x < band.width(); ++x)
+                nInk += band.pixel(x, y) != qRgb(250, 250, 248) ? 1 : 0;
+        }
+        QVERIFY2(nInk > 10, qPrintable(materials.at(i).strName));
+    }
+    const QImage empty = sheet.copy(layout.GetPictureX(5) - 1, layout.GetPictureY(5) - 1, 82,
+                                    70 + layout.GetLabelHeight() + 1);
+    for (int y = 0; y < empty.height(); ++y) {
+        for (int x = 0; x < empty.width(); ++x)
+            QCOMPARE(empty.pixel(x, y), qRgb(250, 250, 248));
+    }
+}
+
+void TestSheet::libraryGrid_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("start"); // the pictures' size asked for, or the editor's
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QSize>("picture"); // the pictures' size chosen
+
+    int cx = 0;
+    int cy = 0;
+    GetEditorPreviewSize(cx, cy);
+    const QSize editor(cx, cy);
+    QTest::newRow("one") << 1 << editor << true << 1 << editor;
+    QTest::newRow("two side by side") << 2 << editor << true << 2 << editor;
+    QTest::newRow("five, three columns") << 5 << editor << true << 3 << editor;
+    QTest::newRow("the presets' count, as a library") << 28 << editor << true << 6 << editor;
+    QTest::newRow("wide pictures, more rows")
+        << 12 << QSize(400, 100) << false << 2 << QSize(400, 100);
+    QTest::newRow("tall pictures, more columns")
+        << 10 << QSize(50, 300) << false << 10 << QSize(50, 300);
+    QTest::newRow("too many for the editor's size: they shrink")
+        << 1000 << editor << true << 34 << QSize(224, 229);
+    QTest::newRow("the most at the least size") << 10800 << editor << true << 120 << QSize(64, 66);
+}
+
+// The grid for a count: its sheet as near square as the pictures' shape allows, within
+// 8192x8192, the pictures shrinking to fit only where no size was asked for.
+void TestSheet::libraryGrid()
+{
+    QFETCH(int, count);
+    QFETCH(QSize, start);
+    QFETCH(bool, shrink);
+    QFETCH(int, columns);
+    QFETCH(QSize, picture);
+
+    int cx = start.width();
+    int cy = start.height();
+    int nColumns = 0;
+    std::string strRefusal;
+    QVERIFY2(ChooseLibrarySheet(count, shrink, cx, cy, nColumns, strRefusal), strRefusal.c_str());
+    QCOMPARE(nColumns, columns);
+    QCOMPARE(QSize(cx, cy), picture);
+    const CPresetSheet sheet(cx, cy, count, nColumns);
+    QVERIFY(sheet.GetWidth() <= 8192 && sheet.GetHeight() <= 8192);
+    // Shrunk no further than it takes: a pixel wider, in the same shape, fits no grid.
+    if (picture != start) {
+        int cxWider = cx + 1;
+        int cyWider = qRound(double(cxWider) * start.height() / start.width());
+        QVERIFY(!ChooseLibrarySheet(count, false, cxWider, cyWider, nColumns, strRefusal));
+    }
+}
+
+void TestSheet::libraryTooLargeIsRefused_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("size");
+    QTest::addColumn<QByteArray>("message"); // after "velto: FILE: "
+
+    QTest::newRow("more than the least pictures hold")
+        << 10801 << QStringList()
+        << QByteArray("10801 materials need pictures smaller than 64x66 to fit a sheet within "
+                      "8192x8192: at most 10800 fit");
+    QTest::newRow("an explicit size too large for the count")
+        << 400 << QStringList{ QStringLiteral("--size"), QStringLiteral("500x500") }
+        << QByteArray("--size 500x500 makes a sheet of 11576x10840 for 400 materials, above "
+                      "8192x8192: at most 210 fit");
+}
+
+// Status 2, one line that says how many fit, none of the materials' notes, no picture
+// written.
+void TestSheet::libraryTooLargeIsRefused()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, size);
+    QFETCH(QByteArray, message);
+
+    QByteArray library;
+    for (int i = 0; i < count; ++i)
+        library += "newmtl m" + QByteArray::number(i) + "\nKd 1 1 1\nNs 1\n";
+    const QString strLibrary = m_dir.filePath(QStringLiteral("many.mtl"));
+    QVERIFY(writeFile(strLibrary, library));
+    const QString strSheet = m_dir.filePath(QStringLiteral("many.png"));
+    const HeadlessResult result = runHeadless(
+        QStringList{ QStringLiteral("--sheet"), strSheet, QStringLiteral("--from"), strLibrary }
+        + size);
+    QCOMPARE(result.err, "velto: " + QFile::encodeName(strLibrary) + ": " + message + "\n");
+    QCOMPARE(result.nExitCode, 2);
+    QVERIFY(!QFile::exists(strSheet));
 }
 
 QTEST_GUILESS_MAIN(TestSheet)
