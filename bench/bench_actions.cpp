@@ -1,0 +1,563 @@
+// What the user's own actions cost, each beside the bare program drawing the frames that the
+// form draws for it, in the same run: a click on a slider's arrow (press and release, as the
+// bar hears them: two handler runs, two frames), the arrow held (one frame a repeat), a digit
+// typed into a box, a preset applied once the dialog has closed and a drag step on the preview
+// (one frame each), and the old step (one WM_HSCROLL) with and without the controls' repaint.
+// Each figure is the wall time, the CPU time of all threads (the rasteriser's among them) and
+// the main thread's CPU time. The bare program is a native double-buffered GL window of the
+// preview's device size with a context of its own in this process, so it runs with the same
+// LP_NUM_THREADS; it draws the same scene (draw, swap, finish).
+//
+// The two take turns in rounds, which of them goes first alternating, each block beginning with
+// a sample that is not counted (it pays for making its context current); a ratio is taken
+// within each round and the median of the rounds is printed with the middle half of them, so
+// that a machine shared with other work slows both sides of a ratio alike.
+//
+// Last, a fast drag: the pointer moved 1,500 times a second across the preview by the window
+// system (xdotool), and what that costs of a core.
+
+#include "platform/window/ChildWindow.h"
+#include "platform/window/QtHandle.h"
+#include "platform/gl/Wgl.h"
+#include "preview/PreviewWnd.h"
+#include "preview/Scene.h"
+#include "res/resource.h"
+#include "tests/support/FormFixture.h"
+#include "tests/support/PreviewFrame.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+#include <sched.h>
+
+namespace {
+
+constexpr int kRounds = 15;
+constexpr int kBlock = 12;
+constexpr int kHeldTicks = 12;
+constexpr int kHeldRounds = 9;
+constexpr int kDragMoves = 1500;
+constexpr double kDragRate = 1500.0;
+
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Wall time, the CPU time of every thread of the process and the main thread's, in ms.
+struct Cost
+{
+    double dWall = 0.0;
+    double dCpu = 0.0;
+    double dMain = 0.0;
+
+    static Cost Now()
+    {
+        return { double(nanoseconds(CLOCK_MONOTONIC)) / 1e6,
+                 double(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6,
+                 double(nanoseconds(CLOCK_THREAD_CPUTIME_ID)) / 1e6 };
+    }
+    Cost operator-(const Cost &other) const
+    {
+        return { dWall - other.dWall, dCpu - other.dCpu, dMain - other.dMain };
+    }
+    Cost &operator+=(const Cost &other)
+    {
+        dWall += other.dWall;
+        dCpu += other.dCpu;
+        dMain += other.dMain;
+        return *this;
+    }
+    Cost operator/(double dBy) const { return { dWall / dBy, dCpu / dBy, dMain / dBy }; }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The median of each of the three clocks over samples.
+Cost medianCost(const std::vector<Cost> &samples)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    std::vector<double> mains;
+    for (const Cost &cost : samples) {
+        walls.push_back(cost.dWall);
+        cpus.push_back(cost.dCpu);
+        mains.push_back(cost.dMain);
+    }
+    return { median(walls), median(cpus), median(mains) };
+}
+
+// The main thread's busy time: what the outermost event deliveries cost while recording, so
+// that waiting in the event loop (for a repeat timer, say) counts as nothing.
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *pReceiver, QEvent *pEvent) override
+    {
+        if (m_nDepth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(pReceiver, pEvent);
+        if (m_before)
+            m_before(pReceiver, pEvent);
+        const bool bRecord = m_bRecording;
+        const Cost start = bRecord ? Cost::Now() : Cost();
+        ++m_nDepth;
+        const bool bDone = QApplication::notify(pReceiver, pEvent);
+        --m_nDepth;
+        if (bRecord)
+            m_recorded += Cost::Now() - start;
+        if (m_after)
+            m_after(pReceiver, pEvent);
+        return bDone;
+    }
+
+    // What run costs, the events it delivers itself included once.
+    Cost Direct(const std::function<void()> &run)
+    {
+        const Cost start = Cost::Now();
+        ++m_nDepth;
+        run();
+        --m_nDepth;
+        return Cost::Now() - start;
+    }
+
+    bool m_bRecording = false;
+    Cost m_recorded;
+    std::function<void(QObject *, QEvent *)> m_before;
+    std::function<void(QObject *, QEvent *)> m_after;
+
+private:
+    int m_nDepth = 0;
+};
+
+// The ratio of each round, top over bottom, for one clock.
+struct Ratios
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> main;
+    std::vector<Cost> tops;
+    std::vector<Cost> bottoms;
+
+    void Add(const Cost &top, const Cost &bottom)
+    {
+        tops.push_back(top);
+        bottoms.push_back(bottom);
+        wall.push_back(bottom.dWall > 0.0 ? top.dWall / bottom.dWall : 0.0);
+        cpu.push_back(bottom.dCpu > 0.0 ? top.dCpu / bottom.dCpu : 0.0);
+        main.push_back(bottom.dMain > 0.0 ? top.dMain / bottom.dMain : 0.0);
+    }
+};
+
+// "R (from A to B)": the median of the rounds and their middle half.
+void printRatio(const char *pszName, std::vector<double> values, double dBound)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return;
+    const double dMedian = values[values.size() / 2];
+    std::printf("  %-28s %6.3f  (middle half %.3f to %.3f)", pszName, dMedian,
+                values[values.size() / 4], values[values.size() * 3 / 4]);
+    if (dBound > 0.0)
+        std::printf("  bound <= %.2f %s", dBound, dMedian <= dBound ? "held" : "OVER");
+    std::printf("\n");
+}
+
+void printCosts(const char *pszName, const Ratios &ratios)
+{
+    const Cost top = medianCost(ratios.tops);
+    const Cost bottom = medianCost(ratios.bottoms);
+    std::printf("  %-12s editor %7.3f ms wall %7.3f ms CPU %7.3f ms main;"
+                "  bare %7.3f / %7.3f / %7.3f\n",
+                pszName, top.dWall, top.dCpu, top.dMain, bottom.dWall, bottom.dCpu, bottom.dMain);
+}
+
+// Calls back at each mouse move that reaches the object it filters.
+class MoveCounter : public QObject
+{
+public:
+    explicit MoveCounter(std::function<void()> moved)
+        : m_moved(std::move(moved))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseMove)
+            m_moved();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    std::function<void()> m_moved;
+};
+
+QPoint arrowPoint(const QScrollBar *pBar, bool bRight)
+{
+    // Fusion's arrows are square at the bar's two ends.
+    const int nHalf = pBar->height() / 2;
+    return QPoint(bRight ? pBar->width() - nHalf : nHalf, nHalf);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    FormFixture form;
+    CVeltoView *pView = form.view();
+    CPreviewWnd *pPreview = pView->m_pPreview;
+    if (!pPreview || !WaitForPreviewExposed(pPreview) || !wglGetCurrentContext()) {
+        std::fputs("bench_actions: the preview did not come up\n", stderr);
+        return 1;
+    }
+    QTest::qWait(200);
+    QWidget *pChild = AfxChildWindow::FromWnd(pPreview);
+    const QSize device = AfxChildWindow::FromWnd(pPreview)->DeviceSize();
+    QScrollBar *pBar = form.bar(IDC_AMB_R_BAR);
+    QLineEdit *pBox = form.edit(IDC_DIFF_G);
+    const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd);
+    CMainFrame *pFrame = form.frame();
+
+    QSurfaceFormat format;
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setDepthBufferSize(24);
+    QWindow native;
+    native.setSurfaceType(QSurface::OpenGLSurface);
+    native.setFormat(format);
+    native.resize((QSizeF(device) / native.devicePixelRatio()).toSize());
+    native.setPosition(AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0));
+    native.show();
+    QOpenGLContext nativeContext;
+    nativeContext.setFormat(format);
+    if (!QTest::qWaitForWindowExposed(&native) || !nativeContext.create()
+        || !nativeContext.makeCurrent(&native)) {
+        std::fputs("bench_actions: no native GL window\n", stderr);
+        return 1;
+    }
+    InitPreviewGL();
+    glViewport(0, 0, device.width(), device.height());
+
+    // The bare frame: the ambient red between two positions, as the slider's steps give it.
+    bool bBareRight = true;
+    const auto bareFrame = [&]() {
+        Material material = pView->GetPreviewMaterial();
+        material.ambient[0] = CVeltoView::ColourValueFromPos(bBareRight ? 21 : 20);
+        bBareRight = !bBareRight;
+        DrawPreviewScene(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
+                         pPreview->m_fAngleY);
+        nativeContext.swapBuffers(&native);
+        glFinish();
+    };
+    const auto useNative = [&]() {
+        nativeContext.makeCurrent(&native);
+    };
+    // The preview's context comes back at its own next frame.
+    const auto settle = [&]() {
+        QCoreApplication::processEvents();
+    };
+    const auto setAmbientRed = [&](int nPos) {
+        pView->m_nAmbRPos = nPos;
+        pView->m_fAmbR = CVeltoView::ColourValueFromPos(nPos);
+        pView->UpdateData(FALSE);
+        settle();
+    };
+
+    // Each action: one sample of what the user does, and how many frames the form draws for it.
+    struct Action
+    {
+        const char *pszName;
+        int nFrames;
+        std::function<Cost(int)> sample;
+        Ratios ratios;
+    };
+    bool bRight = true;
+    std::vector<Action> actions;
+    const auto addAction
+        = [&actions](const char *pszName, int nFrames, std::function<Cost(int)> sample) {
+              actions.push_back(Action{ pszName, nFrames, std::move(sample), Ratios() });
+          };
+    addAction("click", 2, [&](int i) {
+        const QPoint point = arrowPoint(pBar, (i & 1) == 0);
+        return application.Direct([&]() {
+            QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
+            QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
+            settle();
+        });
+    });
+    addAction("typed", 1, [&](int i) {
+        // A digit over the whole text: "1" and "0" in turn.
+        pBox->selectAll();
+        const char chDigit = (i & 1) ? '0' : '1';
+        return application.Direct([&]() {
+            QTest::keyClick(pBox, chDigit);
+            settle();
+        });
+    });
+    addAction("preset", 1, [&](int i) {
+        // What the command does once the dialog has given its choice.
+        return application.Direct([&]() {
+            pView->ApplyPreset(i & 1);
+            pView->UpdateData(FALSE);
+            pView->Refresh();
+            settle();
+        });
+    });
+    addAction("drag step", 1, [&](int i) {
+        const QPoint point((i & 1) ? 80 : 60, 100);
+        const float fAngle = pPreview->m_fAngleY;
+        application.m_recorded = Cost();
+        application.m_bRecording = true;
+        QTest::mouseMove(pChild, point);
+        while (pPreview->m_fAngleY == fAngle)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        settle();
+        application.m_bRecording = false;
+        return application.m_recorded;
+    });
+    addAction("step", 1, [&](int) {
+        return application.Direct([&]() {
+            pView->SendMessage(WM_HSCROLL, MAKEWPARAM(bRight ? SB_LINERIGHT : SB_LINELEFT, 0),
+                               lBar);
+            glFinish();
+            bRight = !bRight;
+        });
+    });
+    addAction("whole step", 1, [&](int) {
+        return application.Direct([&]() {
+            pView->SendMessage(WM_HSCROLL, MAKEWPARAM(bRight ? SB_LINERIGHT : SB_LINELEFT, 0),
+                               lBar);
+            settle();
+            bRight = !bRight;
+        });
+    });
+
+    const auto editorBlock = [&](Action &action) {
+        std::vector<Cost> samples;
+        const bool bDrag = qstrcmp(action.pszName, "drag step") == 0;
+        if (bDrag)
+            QTest::mousePress(pChild, Qt::LeftButton, Qt::NoModifier, QPoint(70, 100));
+        setAmbientRed(20);
+        for (int i = 0; i <= kBlock; ++i) {
+            const Cost cost = action.sample(i);
+            if (i > 0)
+                samples.push_back(cost);
+        }
+        if (bDrag) {
+            // A last move inside the dead zone: the release leaves the object still.
+            QTest::mouseMove(pChild, QPoint(81, 100));
+            QTest::mouseRelease(pChild, Qt::LeftButton, Qt::NoModifier, QPoint(81, 100));
+        }
+        settle();
+        return medianCost(samples);
+    };
+    const auto bareBlock = [&](int nFrames) {
+        useNative();
+        std::vector<Cost> samples;
+        for (int i = 0; i <= kBlock; ++i) {
+            const Cost cost = application.Direct([&]() {
+                for (int n = 0; n < nFrames; ++n)
+                    bareFrame();
+            });
+            if (i > 0)
+                samples.push_back(cost);
+        }
+        return medianCost(samples);
+    };
+
+    // --drag: the fast drag alone.
+    const bool bDragOnly = QCoreApplication::arguments().contains(QStringLiteral("--drag"));
+    for (int nRound = 0; nRound <= (bDragOnly ? -1 : kRounds); ++nRound) {
+        for (Action &action : actions) {
+            Cost editor;
+            Cost bare;
+            if (nRound % 2 == 0) {
+                editor = editorBlock(action);
+                bare = bareBlock(action.nFrames);
+            } else {
+                bare = bareBlock(action.nFrames);
+                editor = editorBlock(action);
+            }
+            // The first round warms both up.
+            if (nRound > 0)
+                action.ratios.Add(editor, bare);
+        }
+    }
+
+    // The arrow held: the bar's own repeat, every tick one step and one frame. Ticks are the
+    // repeat timer's deliveries that moved the bar; the first is not counted.
+    Ratios held;
+    int nTicks = 0;
+    application.m_before = [&](QObject *pReceiver, QEvent *pEvent) {
+        if (pReceiver != pBar || pEvent->type() != QEvent::Timer)
+            return;
+        if (nTicks == 1) {
+            application.m_recorded = Cost();
+            application.m_bRecording = true;
+        } else if (nTicks == 1 + kHeldTicks) {
+            application.m_bRecording = false;
+        }
+    };
+    int nValueBefore = 0;
+    application.m_after = [&](QObject *pReceiver, QEvent *pEvent) {
+        if (pReceiver == pBar && pEvent->type() == QEvent::Timer && pBar->value() != nValueBefore)
+            ++nTicks;
+        nValueBefore = pBar->value();
+    };
+    for (int nRound = 0; nRound < (bDragOnly ? 0 : kHeldRounds); ++nRound) {
+        const auto hold = [&]() {
+            setAmbientRed(20);
+            nTicks = 0;
+            nValueBefore = pBar->value();
+            const QPoint point = arrowPoint(pBar, true);
+            QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
+            while (nTicks <= kHeldTicks || application.m_bRecording)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            application.m_bRecording = false;
+            QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
+            settle();
+            return application.m_recorded / kHeldTicks;
+        };
+        Cost editor;
+        Cost bare;
+        if (nRound % 2 == 0) {
+            editor = hold();
+            bare = bareBlock(1);
+        } else {
+            bare = bareBlock(1);
+            editor = hold();
+        }
+        held.Add(editor, bare);
+    }
+    application.m_before = nullptr;
+    application.m_after = nullptr;
+
+    // The fast drag, by the window system's own pointer: moves as they come from the server,
+    // the frames they draw, and what the process spends meanwhile, all threads and the main one.
+    int nMoves = 0;
+    int nFrames = 0;
+    Cost firstMove;
+    Cost lastMove;
+    float fLastAngle = pPreview->m_fAngleY;
+    MoveCounter counter([&]() {
+        lastMove = Cost::Now();
+        if (nMoves++ == 0)
+            firstMove = lastMove;
+    });
+    pChild->installEventFilter(&counter);
+    application.m_after = [&](QObject *, QEvent *) {
+        if (pPreview->m_fAngleY != fLastAngle)
+            ++nFrames;
+        fLastAngle = pPreview->m_fAngleY;
+    };
+    const QPoint centre = pChild->mapToGlobal(pChild->rect().center());
+    QString strScript = QStringLiteral("mousemove %1 %2\nmousedown 1\nsleep 0.3\n")
+                            .arg(centre.x() - 60)
+                            .arg(centre.y());
+    // xdotool takes about a quarter of a millisecond a move of its own.
+    const double dPause = std::max(0.0, 1.0 / kDragRate - 0.00025);
+    int nX = 0;
+    for (int i = 0; i < kDragMoves; ++i) {
+        nX = centre.x() - 60 + 3 * (i % 80 < 40 ? i % 40 : 40 - i % 40);
+        strScript += QStringLiteral("mousemove %1 %2\nsleep %3\n")
+                         .arg(nX)
+                         .arg(centre.y())
+                         .arg(dPause, 0, 'f', 6);
+    }
+    strScript += QStringLiteral("sleep 0.2\nmousemove %1 %2\nsleep 0.1\nmouseup 1\n")
+                     .arg(nX + 1)
+                     .arg(centre.y());
+    QProcess xdotool;
+    // The pointer is the window system's, not the editor's: off the cores the editor is given.
+    xdotool.setChildProcessModifier([]() {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        for (int nCpu = 0; nCpu < CPU_SETSIZE; ++nCpu)
+            CPU_SET(nCpu, &all);
+        sched_setaffinity(0, sizeof(all), &all);
+    });
+    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("-") });
+    bool bDragged = xdotool.waitForStarted(5000);
+    if (bDragged) {
+        xdotool.write(strScript.toLatin1());
+        xdotool.closeWriteChannel();
+        while (xdotool.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QTest::qWait(100);
+        bDragged = xdotool.exitCode() == 0 && nMoves > 1;
+    }
+    pPreview->KillTimer(CPreviewWnd::kSpinTimer);
+    pChild->removeEventFilter(&counter);
+    application.m_before = nullptr;
+    application.m_after = nullptr;
+    const Cost drag = lastMove - firstMove;
+
+    const QByteArray threads = qgetenv("LP_NUM_THREADS");
+    std::printf("User actions, %d x %d device pixels (QT_SCALE_FACTOR %s), LP_NUM_THREADS %s; "
+                "%d rounds of %d, median of the rounds' ratios\n",
+                device.width(), device.height(),
+                qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").data()
+                                                             : "unset",
+                threads.isEmpty() ? "unset" : threads.data(), kRounds, kBlock);
+    for (const Action &action : actions)
+        printCosts(action.pszName, action.ratios);
+    printCosts("held", held);
+    const auto find = [&](const char *pszName) -> const Ratios & {
+        for (const Action &action : actions) {
+            if (qstrcmp(action.pszName, pszName) == 0)
+                return action.ratios;
+        }
+        return held;
+    };
+    printRatio("click/bare", find("click").cpu, 1.15);
+    printRatio("held/bare", held.cpu, 1.1);
+    printRatio("typed/bare", find("typed").cpu, 0.0);
+    printRatio("preset/bare", find("preset").cpu, 0.0);
+    printRatio("drag step/bare", find("drag step").cpu, 0.0);
+    printRatio("main-thread click/bare", find("click").main, 2.0);
+    printRatio("main-thread held/bare", held.main, 0.0);
+    printRatio("main-thread typed/bare", find("typed").main, 0.0);
+    printRatio("click/bare wall", find("click").wall, 0.0);
+    printRatio("step/bare", find("step").wall, 0.0);
+    printRatio("whole step/bare", find("whole step").wall, 1.5);
+    printRatio("whole step/bare CPU", find("whole step").cpu, 0.0);
+    if (bDragged && drag.dWall > 0.0) {
+        const double dSeconds = drag.dWall / 1000.0;
+        const double dShare = drag.dCpu / drag.dWall * 100.0;
+        std::printf("  fast drag: %d pointer moves in %.0f ms (%.0f a second), %d reached the "
+                    "window, %d frames (%.0f a second); main thread %.0f%% of a core\n",
+                    kDragMoves, drag.dWall, double(kDragMoves) / dSeconds, nMoves, nFrames,
+                    double(nFrames) / dSeconds, drag.dMain / drag.dWall * 100.0);
+        std::printf("  %-28s %5.0f%%  bound <= 35%% %s\n", "fast drag, CPU of a core", dShare,
+                    dShare <= 35.0 ? "held" : "OVER");
+    } else {
+        std::printf("  fast drag: not measured (no xdotool, or no moves came)\n");
+    }
+    std::fflush(stdout);
+    return 0;
+}
