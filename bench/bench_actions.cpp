@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QSurfaceFormat>
@@ -335,7 +336,7 @@ int main(int argc, char **argv)
         application.m_bRecording = true;
         QTest::mouseMove(pChild, point);
         while (pPreview->m_fAngleY == fAngle)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle();
         application.m_bRecording = false;
         return application.m_recorded;
@@ -437,7 +438,7 @@ int main(int argc, char **argv)
             const QPoint point = arrowPoint(pBar, true);
             QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
             while (nTicks <= kHeldTicks || application.m_bRecording)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             application.m_bRecording = false;
             QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
             settle();
@@ -507,7 +508,7 @@ int main(int argc, char **argv)
         xdotool.write(strScript.toLatin1());
         xdotool.closeWriteChannel();
         while (xdotool.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QTest::qWait(100);
         bDragged = xdotool.exitCode() == 0 && nMoves > 1;
     }
@@ -550,9 +551,11 @@ int main(int argc, char **argv)
         const double dSeconds = drag.dWall / 1000.0;
         const double dShare = drag.dCpu / drag.dWall * 100.0;
         std::printf("  fast drag: %d pointer moves in %.0f ms (%.0f a second), %d reached the "
-                    "window, %d frames (%.0f a second); main thread %.0f%% of a core\n",
+                    "window, %d frames (%.0f a second, the screen shows %.0f); main thread "
+                    "%.0f%% of a core\n",
                     kDragMoves, drag.dWall, double(kDragMoves) / dSeconds, nMoves, nFrames,
-                    double(nFrames) / dSeconds, drag.dMain / drag.dWall * 100.0);
+                    double(nFrames) / dSeconds, pChild->screen()->refreshRate(),
+                    drag.dMain / drag.dWall * 100.0);
         std::printf("  %-28s %5.0f%%  bound <= 35%% %s\n", "fast drag, CPU of a core", dShare,
                     dShare <= 35.0 ? "held" : "OVER");
     } else {
