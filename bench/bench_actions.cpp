@@ -14,8 +14,10 @@
 // that a machine shared with other work slows both sides of a ratio alike.
 //
 // Last, a fast drag: the pointer moved 1,500 times a second across the preview by the window
-// system (xdotool), and what that costs of a core.
+// system (xdotool), and what that costs of a core; and the editor started as users start it,
+// its share of a core while idle and while the object spins.
 
+#include "bench/Bound.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
@@ -28,11 +30,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QOpenGLContext>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -43,9 +48,11 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,18 +180,16 @@ struct Ratios
     }
 };
 
-// "R (from A to B)": the median of the rounds and their middle half.
+// The median of the rounds, with the middle half of them beside it.
 void printRatio(const char *pszName, std::vector<double> values, double dBound)
 {
     std::sort(values.begin(), values.end());
     if (values.empty())
         return;
-    const double dMedian = values[values.size() / 2];
-    std::printf("  %-28s %6.3f  (middle half %.3f to %.3f)", pszName, dMedian,
-                values[values.size() / 4], values[values.size() * 3 / 4]);
-    if (dBound > 0.0)
-        std::printf("  bound <= %.2f %s", dBound, dMedian <= dBound ? "held" : "OVER");
-    std::printf("\n");
+    char szSpread[64];
+    std::snprintf(szSpread, sizeof(szSpread), "  (middle half %.3f to %.3f)",
+                  values[values.size() / 4], values[values.size() * 3 / 4]);
+    PrintFigure(pszName, values[values.size() / 2], dBound, szSpread);
 }
 
 void printCosts(const char *pszName, const Ratios &ratios)
@@ -217,11 +222,96 @@ private:
     std::function<void()> m_moved;
 };
 
+[[gnu::noinline]] void profiledClicks(const std::function<void(int)> &click, int nClicks)
+{
+    for (int i = 0; i < nClicks; ++i)
+        click(i);
+}
+
 QPoint arrowPoint(const QScrollBar *pBar, bool bRight)
 {
     // Fusion's arrows are square at the bar's two ends.
     const int nHalf = pBar->height() / 2;
     return QPoint(bRight ? pBar->width() - nHalf : nHalf, nHalf);
+}
+
+struct EditorShare
+{
+    double dIdle = -1.0;
+    double dSpinning = -1.0;
+};
+
+// The CPU time of process nPid so far, in ms.
+double processCpuMs(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1.0;
+    // The fields after the command's name, which ends with the last ')'.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double dTicks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return dTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+bool runXdotool(const QStringList &arguments, QByteArray *pOut = nullptr)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(20000) || xdotool.exitCode() != 0)
+        return false;
+    if (pOut)
+        *pOut = xdotool.readAllStandardOutput();
+    return true;
+}
+
+// The editor as users start it: its share of a core over a few seconds left alone, and then
+// spinning after a drag on the preview (at previewCentre in its window).
+EditorShare measureEditorShare(const QPoint &previewCentre)
+{
+    constexpr int kMeasureMs = 5000;
+    EditorShare share;
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(VELTO_EDITOR), QStringList());
+    QByteArray window;
+    if (!editor.waitForStarted(10000)
+        || !runXdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+                         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(editor.processId()) },
+                       &window)) {
+        editor.kill();
+        editor.waitForFinished();
+        return share;
+    }
+    const QString strWindow = QString::fromLatin1(window.split('\n').value(0));
+    // What start-up left to do has settled by then.
+    QTest::qWait(1500);
+    const auto shareOver = [&]() {
+        const double dStart = processCpuMs(editor.processId());
+        QTest::qWait(kMeasureMs);
+        return (processCpuMs(editor.processId()) - dStart) / kMeasureMs * 100.0;
+    };
+    share.dIdle = shareOver();
+    const QString strX = QString::number(previewCentre.x());
+    const QString strY = QString::number(previewCentre.y());
+    runXdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), strWindow, strX, strY,
+                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), strWindow, QString::number(previewCentre.x() + 20),
+                 strY, QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mouseup"),
+                 QStringLiteral("1") });
+    share.dSpinning = shareOver();
+    editor.terminate();
+    if (!editor.waitForFinished(5000))
+        editor.kill();
+    editor.waitForFinished();
+    return share;
 }
 
 } // namespace
@@ -391,8 +481,18 @@ int main(int argc, char **argv)
         return medianCost(samples);
     };
 
+    // --clicks: forty clicks and nothing else, for a profiler (callgrind --toggle-collect on
+    // profiledClicks) to say where a click goes.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--clicks"))) {
+        // The driver compiles what a state needs the first time it is drawn.
+        for (int i = 0; i < 10; ++i)
+            actions.front().sample(i);
+        profiledClicks([&](int i) { actions.front().sample(i); }, 40);
+        return 0;
+    }
     // --drag: the fast drag alone.
-    const bool bDragOnly = QCoreApplication::arguments().contains(QStringLiteral("--drag"));
+    const bool bDragOnly = QCoreApplication::arguments().contains(QStringLiteral("--drag"))
+        || QCoreApplication::arguments().contains(QStringLiteral("--held"));
     for (int nRound = 0; nRound <= (bDragOnly ? -1 : kRounds); ++nRound) {
         for (Action &action : actions) {
             Cost editor;
@@ -430,20 +530,26 @@ int main(int argc, char **argv)
             ++nTicks;
         nValueBefore = pBar->value();
     };
+    const auto hold = [&]() {
+        setAmbientRed(20);
+        nTicks = 0;
+        nValueBefore = pBar->value();
+        const QPoint point = arrowPoint(pBar, true);
+        QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
+        while (nTicks <= kHeldTicks || application.m_bRecording)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        application.m_bRecording = false;
+        QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
+        settle();
+        return application.m_recorded / kHeldTicks;
+    };
+    // --held: thirty ticks of the held arrow for a profiler, as --clicks.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--held"))) {
+        hold();
+        profiledClicks([&](int) { hold(); }, 3);
+        return 0;
+    }
     for (int nRound = 0; nRound < (bDragOnly ? 0 : kHeldRounds); ++nRound) {
-        const auto hold = [&]() {
-            setAmbientRed(20);
-            nTicks = 0;
-            nValueBefore = pBar->value();
-            const QPoint point = arrowPoint(pBar, true);
-            QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
-            while (nTicks <= kHeldTicks || application.m_bRecording)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            application.m_bRecording = false;
-            QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
-            settle();
-            return application.m_recorded / kHeldTicks;
-        };
         Cost editor;
         Cost bare;
         if (nRound % 2 == 0) {
@@ -535,15 +641,26 @@ int main(int argc, char **argv)
         }
         return held;
     };
-    printRatio("click/bare", find("click").cpu, 1.15);
-    printRatio("held/bare", held.cpu, 1.1);
-    printRatio("typed/bare", find("typed").cpu, 0.0);
-    printRatio("preset/bare", find("preset").cpu, 0.0);
-    printRatio("drag step/bare", find("drag step").cpu, 0.0);
-    printRatio("main-thread click/bare", find("click").main, 2.0);
-    printRatio("main-thread held/bare", held.main, 0.0);
-    printRatio("main-thread typed/bare", find("typed").main, 0.0);
-    printRatio("click/bare wall", find("click").wall, 0.0);
+    // The named figures are of all threads' CPU time, which a loaded machine disturbs least;
+    // the wall time and the main thread's share beside them.
+    const struct
+    {
+        const char *pszName;
+        const Ratios &ratios;
+        double dBound;
+        double dMainBound;
+    } figures[] = {
+        { "click", find("click"), 1.15, 2.0 },        { "held", held, 1.1, 0.0 },
+        { "typed", find("typed"), 0.0, 0.0 },         { "preset", find("preset"), 0.0, 0.0 },
+        { "drag step", find("drag step"), 0.0, 0.0 },
+    };
+    for (const auto &figure : figures) {
+        const std::string strName = std::string(figure.pszName) + "/bare";
+        printRatio(strName.c_str(), figure.ratios.cpu, figure.dBound);
+        printRatio(("main-thread " + strName).c_str(), figure.ratios.main, figure.dMainBound);
+        printRatio((strName + " wall").c_str(), figure.ratios.wall, 0.0);
+    }
+    // The old figures, of wall time.
     printRatio("step/bare", find("step").wall, 0.0);
     printRatio("whole step/bare", find("whole step").wall, 1.5);
     printRatio("whole step/bare CPU", find("whole step").cpu, 0.0);
@@ -556,10 +673,19 @@ int main(int argc, char **argv)
                     kDragMoves, drag.dWall, double(kDragMoves) / dSeconds, nMoves, nFrames,
                     double(nFrames) / dSeconds, pChild->screen()->refreshRate(),
                     drag.dMain / drag.dWall * 100.0);
-        std::printf("  %-28s %5.0f%%  bound <= 35%% %s\n", "fast drag, CPU of a core", dShare,
-                    dShare <= 35.0 ? "held" : "OVER");
+        PrintFigure("fast drag, % of a core", dShare, 35.0);
     } else {
         std::printf("  fast drag: not measured (no xdotool, or no moves came)\n");
+    }
+    // Idle, and spinning on its timer: what the editor itself takes of a core while nobody
+    // works it, in a process of its own (this one's fixture watches for message boxes).
+    const QPoint previewCentre = pChild->mapTo(pChild->window(), pChild->rect().center());
+    const EditorShare share = measureEditorShare(previewCentre);
+    if (share.dIdle >= 0.0) {
+        PrintFigure("idle, % of a core", share.dIdle, 0.5);
+        PrintFigure("spinning, % of a core", share.dSpinning, 3.0);
+    } else {
+        std::printf("  idle and spinning: not measured (the editor's window did not show)\n");
     }
     std::fflush(stdout);
     return 0;
