@@ -18,6 +18,7 @@
 // its share of a core while idle and while the object spins.
 
 #include "bench/Bound.h"
+#include "platform/docview/AppStyle.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
@@ -35,7 +36,6 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,7 +319,8 @@ EditorShare measureEditorShare(const QPoint &previewCentre)
 int main(int argc, char **argv)
 {
     BenchApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The editor's own style, as velto sets it.
+    QApplication::setStyle(new AfxAppStyle);
     FormFixture form;
     CVeltoView *pView = form.view();
     CPreviewWnd *pPreview = pView->m_pPreview;

@@ -13,6 +13,7 @@
 #include "bench/Bound.h"
 
 #include "app/VeltoApp.h"
+#include "platform/docview/AppStyle.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
@@ -165,7 +166,8 @@ int main(int argc, char **argv)
     const Startup startup = measureStartup(argv[0]);
 
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The editor's own style, as velto sets it.
+    QApplication::setStyle(new AfxAppStyle);
     FormFixture form;
     CVeltoView *pView = form.view();
     CPreviewWnd *pPreview = pView->m_pPreview;
