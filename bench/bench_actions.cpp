@@ -397,7 +397,9 @@ int main(int argc, char **argv)
     addAction("click", 2, [&](int i) {
         const QPoint point = arrowPoint(pBar, (i & 1) == 0);
         return application.Direct([&]() {
+            // A hand lets go a tenth of a second later: Qt paints in between.
             QTest::mousePress(pBar, Qt::LeftButton, Qt::NoModifier, point);
+            settle();
             QTest::mouseRelease(pBar, Qt::LeftButton, Qt::NoModifier, point);
             settle();
         });
