@@ -26,6 +26,7 @@
 #include "preview/Scene.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/PreviewFrame.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <GL/gl.h>
@@ -60,6 +62,8 @@ constexpr int kRounds = 15;
 constexpr int kBlock = 12;
 constexpr int kHeldTicks = 12;
 constexpr int kHeldRounds = 9;
+// Qt's scroll bars repeat a held arrow's step every 50 ms.
+constexpr int kRepeatMs = 50;
 constexpr int kDragMoves = 1500;
 constexpr double kDragRate = 1500.0;
 
@@ -130,7 +134,9 @@ public:
             return QApplication::notify(pReceiver, pEvent);
         if (m_before)
             m_before(pReceiver, pEvent);
-        const bool bRecord = m_bRecording;
+        // The test fixture's watch for message boxes is none of the editor's work.
+        const bool bRecord = m_bRecording
+            && !(pReceiver->parent() && qobject_cast<MessageBoxWatcher *>(pReceiver->parent()));
         const Cost start = bRecord ? Cost::Now() : Cost();
         ++m_nDepth;
         const bool bDone = QApplication::notify(pReceiver, pEvent);
@@ -546,6 +552,28 @@ int main(int argc, char **argv)
         settle();
         return application.m_recorded / kHeldTicks;
     };
+    // The bare program at the bar's pace: a frame each time its repeat would come, so that
+    // both sides start each tick from what the wait between ticks left of the caches.
+    const auto bareHeld = [&]() {
+        useNative();
+        int nBareTicks = 0;
+        QTimer repeat;
+        repeat.setInterval(kRepeatMs);
+        QObject::connect(&repeat, &QTimer::timeout, [&]() {
+            bareFrame();
+            ++nBareTicks;
+            if (nBareTicks == 1) {
+                application.m_recorded = Cost();
+                application.m_bRecording = true;
+            } else if (nBareTicks == 1 + kHeldTicks) {
+                application.m_bRecording = false;
+            }
+        });
+        repeat.start();
+        while (nBareTicks < 1 + kHeldTicks)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return application.m_recorded / kHeldTicks;
+    };
     // --held: thirty ticks of the held arrow for a profiler, as --clicks.
     if (QCoreApplication::arguments().contains(QStringLiteral("--held"))) {
         hold();
@@ -557,9 +585,9 @@ int main(int argc, char **argv)
         Cost bare;
         if (nRound % 2 == 0) {
             editor = hold();
-            bare = bareBlock(1);
+            bare = bareHeld();
         } else {
-            bare = bareBlock(1);
+            bare = bareHeld();
             editor = hold();
         }
         held.Add(editor, bare);
