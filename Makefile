@@ -116,15 +116,27 @@ soak: sanitize-build
 # The editors a benchmark starts register and listen in folders of their own, not the user's.
 BENCH_ENV := XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/bench-home/runtime XDG_DATA_HOME=$(CURDIR)/$(BUILD)/bench-home/data
 
+# The benchmarks run pinned to BENCH_CPUS, start-up also to BENCH_ONE_CPU alone; the X server
+# and the pointer that drives the fast drag are the window system's and stay unpinned. At
+# scale factors 2 and 3 the form needs a larger screen than the tests' one.
+BENCH_CPUS ?= 0,1
+BENCH_ONE_CPU ?= 0
+BENCH_PIN := taskset -c $(BENCH_CPUS)
+XVFB_LARGE := xvfb-run -a -s "-screen 0 3840x3200x24 -nolisten tcp -noreset"
+
 # The benchmarks are built here only: CI's builds leave them out.
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	mkdir -p -m 700 $(BUILD)/bench-home/runtime
-	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_form
-	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_preview
-	$(BENCH_ENV) ./$(BUILD)/bench/bench_sheet
-	$(BENCH_ENV) $(XVFB) ./$(BUILD)/bench/bench_startup
+	$(BENCH_ENV) $(XVFB) $(BENCH_PIN) ./$(BUILD)/bench/bench_form
+	$(BENCH_ENV) $(XVFB) $(BENCH_PIN) ./$(BUILD)/bench/bench_preview
+	$(BENCH_ENV) $(XVFB) $(BENCH_PIN) ./$(BUILD)/bench/bench_actions
+	$(BENCH_ENV) QT_SCALE_FACTOR=2 $(XVFB_LARGE) $(BENCH_PIN) ./$(BUILD)/bench/bench_actions
+	$(BENCH_ENV) QT_SCALE_FACTOR=3 $(XVFB_LARGE) $(BENCH_PIN) ./$(BUILD)/bench/bench_actions
+	$(BENCH_ENV) $(BENCH_PIN) ./$(BUILD)/bench/bench_sheet
+	$(BENCH_ENV) $(XVFB) $(BENCH_PIN) ./$(BUILD)/bench/bench_startup
+	$(BENCH_ENV) $(XVFB) taskset -c $(BENCH_ONE_CPU) ./$(BUILD)/bench/bench_startup
 
 package: build
 	cd $(BUILD) && cpack -G DEB

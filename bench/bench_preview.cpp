@@ -10,7 +10,10 @@
 // counted, so that making a context current is counted in neither; the blocks interleave, so
 // that a machine shared with other work slows both alike, and the medians are compared.
 
+#include "bench/Bound.h"
+
 #include "app/VeltoApp.h"
+#include "platform/docview/AppStyle.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
@@ -163,7 +166,8 @@ int main(int argc, char **argv)
     const Startup startup = measureStartup(argv[0]);
 
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The editor's own style, as velto sets it.
+    QApplication::setStyle(new AfxAppStyle);
     FormFixture form;
     CVeltoView *pView = form.view();
     CPreviewWnd *pPreview = pView->m_pPreview;
@@ -315,15 +319,15 @@ int main(int argc, char **argv)
                 mean(wholeSteps));
     std::printf("  bare frame (native window: draw, swap, finish) %8.3f ms  (%.3f)\n", dBare,
                 mean(bares));
-    std::printf("  step/bare ratio %.3f\n", ratio(dStep, dBare));
-    std::printf("  whole step/bare ratio %.3f\n", ratio(dWhole, dBare));
+    PrintFigure("step/bare ratio", ratio(dStep, dBare), 0.0);
+    PrintFigure("whole step/bare ratio", ratio(dWhole, dBare), 1.5);
     std::printf("  parts of a step: exchange %.3f ms, preview repaint %.3f ms, code text %.3f ms\n",
                 median(exchanges), median(redraws), median(codes));
     std::printf("  preview frame (off screen, read back, shown) %8.3f ms  (%.3f)\n", dHosted,
                 mean(hostedFrames));
     std::printf("  native frame (same scene, same size)         %8.3f ms  (%.3f)\n", dNative,
                 mean(nativeFrames));
-    std::printf("  hosting cost (preview frame/native frame) %.3f\n", ratio(dHosted, dNative));
+    PrintFigure("hosting cost (preview/native)", ratio(dHosted, dNative), 0.0);
     if (startup.dMs >= 0.0)
         std::printf("Process start to first preview frame shown  %8.1f ms (median of %d)\n",
                     startup.dMs, kStartups);

@@ -1,11 +1,13 @@
 // What a cell of the preset sheet costs beside a bare frame of the same size in the same
 // off-screen context: the cell adds reading the frame back, copying it into the sheet, its
-// frame and its name. Prints "sheet cell/bare ratio R"; the goal is at most 1.2.
+// frame and its name. Prints "sheet cell/bare ratio R"; the bound is 1.15.
 // The bare frame is mostly the driver's rasteriser threads, one per core, waking for a few
 // dozen tiles and meeting again: it moves with other work on the machine far more than the
 // cell's own copying does, so only ratios from one run compare, and only over several runs.
 // Beside it, a frame of the shader pipeline (the exported GLSL pair in a core-profile context)
 // against the bare fixed-function frame of the same size: "shader/fixed ratio R".
+
+#include "bench/Bound.h"
 
 #include "materials/MaterialTable.h"
 #include "materials/PresetValues.h"
@@ -126,9 +128,9 @@ int main()
                 kMaterialCount);
     std::printf("bare frame %.3f ms\n", median(bares));
     std::printf("sheet cell %.3f ms\n", median(cells));
-    std::printf("sheet cell/bare ratio %.2f\n", median(cellRatios));
+    PrintFigure("sheet cell/bare ratio", median(cellRatios), 1.15);
     printSpread("sheet cell/bare", cellRatios);
     std::printf("shader frame %.3f ms\n", median(shaders));
-    std::printf("shader/fixed ratio %.2f\n", median(shaderRatios));
+    PrintFigure("shader/fixed ratio", median(shaderRatios), 0.0);
     return 0;
 }

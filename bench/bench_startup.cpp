@@ -5,6 +5,8 @@
 // resident memory of the whole run (wait4), and the instructions to the first frame counted
 // by callgrind on one start of each (hardware counters are not to be had everywhere).
 
+#include "bench/Bound.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -18,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,14 +180,19 @@ int main(int argc, char **argv)
     const double dBareMs = median(bare.wall);
     const double dEditorPeak = median(editor.peak);
     const double dBarePeak = median(bare.peak);
-    std::printf("Start-up to the first frame shown, %d starts each in turn (median)\n", kStarts);
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int nCpus = ::sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    std::printf("Start-up to the first frame shown, %d starts each in turn (median), on %d "
+                "core%s\n",
+                kStarts, nCpus, nCpus == 1 ? "" : "s");
     std::printf("  editor  %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dEditorMs,
                 median(editor.cpu), dEditorPeak);
     std::printf("  bare    %8.1f ms wall  %8.1f ms CPU  %7.1f MiB peak\n", dBareMs,
                 median(bare.cpu), dBarePeak);
-    std::printf("  start-up/bare ratio %.3f (CPU %.3f)\n", ratio(dEditorMs, dBareMs),
-                ratio(median(editor.cpu), median(bare.cpu)));
-    std::printf("  peak memory/bare ratio %.3f\n", ratio(dEditorPeak, dBarePeak));
+    PrintFigure("start-up/bare ratio", ratio(dEditorMs, dBareMs), 1.1);
+    PrintFigure("start-up/bare CPU ratio", ratio(median(editor.cpu), median(bare.cpu)), 1.15);
+    PrintFigure("peak memory/bare ratio", ratio(dEditorPeak, dBarePeak), 1.1);
     std::fflush(stdout);
     const std::string strOut = "/tmp/bench_startup." + std::to_string(::getpid()) + ".callgrind";
     const double dEditorIr = instructions(strEditor, strOut);

@@ -5,6 +5,9 @@
 // Offers: Fusion as it is, but for the menu bar's extension arrow (shown when the menus do not
 // fit the bar), read from the same PNGs as PNG: Qt would ask every image plugin first, loading
 // each before the first frame.
+// - the edit boxes' panel (its base and frame) drawn once for each size, state and palette and
+//   put down as a picture afterwards: Fusion's antialiased frame was most of what a box's
+//   repaint cost when only its text had changed.
 // Leaves out: Fusion's other standard icons, which Qt reads as it does, when they are first
 // asked for.
 
@@ -16,5 +19,7 @@ public:
     AfxAppStyle();
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *pOption = nullptr,
+                       const QWidget *pWidget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement eElement, const QStyleOption *pOption, QPainter *pPainter,
                        const QWidget *pWidget = nullptr) const override;
 };

@@ -1,5 +1,6 @@
 #include "platform/window/ChildWindow.h"
 
+#include "platform/window/PendingMove_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/window/Wnd.h"
 
@@ -73,7 +74,11 @@ bool copyIntoImage(QPaintDevice *pDevice, const QRect &device, const QImage &pic
 } // namespace
 
 AfxChildWindow::AfxChildWindow(QWidget *pParent)
-    : QWidget(pParent)
+    : QWidget(pParent),
+      m_pPendingMove(new AfxPendingMove(this, [this](UINT nFlags, QPoint point) {
+          if (CWnd *pWnd = Owner())
+              pWnd->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x(), point.y()));
+      }))
 {
     // Every pixel is the picture's: nothing of the parent needs painting beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -331,6 +336,7 @@ void AfxChildWindow::SendMouse(UINT nMessage, QMouseEvent *pEvent)
 
 void AfxChildWindow::mousePressEvent(QMouseEvent *pEvent)
 {
+    m_pPendingMove->Flush();
     if (pEvent->button() == Qt::LeftButton)
         SendMouse(WM_LBUTTONDOWN, pEvent);
     else if (pEvent->button() == Qt::RightButton)
@@ -339,11 +345,15 @@ void AfxChildWindow::mousePressEvent(QMouseEvent *pEvent)
 
 void AfxChildWindow::mouseReleaseEvent(QMouseEvent *pEvent)
 {
+    m_pPendingMove->Flush();
     if (pEvent->button() == Qt::LeftButton)
         SendMouse(WM_LBUTTONUP, pEvent);
 }
 
-void AfxChildWindow::mouseMoveEvent(QMouseEvent *pEvent) { SendMouse(WM_MOUSEMOVE, pEvent); }
+void AfxChildWindow::mouseMoveEvent(QMouseEvent *pEvent)
+{
+    m_pPendingMove->Add(mouseFlags(pEvent), pEvent->position().toPoint());
+}
 
 HDC AfxChildWindow::BeginPaint(CWnd *pWnd)
 {

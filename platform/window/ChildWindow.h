@@ -10,7 +10,9 @@
 // Offers:
 // - its user input as messages to its window object: left press, left release, right press
 //   and moves as WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN and WM_MOUSEMOVE (MK_ flags,
-//   client point); its end as WM_DESTROY, sent while the object still has its window.
+//   client point), the moves that come before the window reads them joined into one at the
+//   latest point (AfxPendingMove); its end as WM_DESTROY, sent while the object still has its
+//   window.
 // - a paint that Qt asks for while no picture of the window's size is there (the first show,
 //   a new size or scale) or the window is invalidated, as WM_PAINT; any other repaint shows
 //   the last picture again.
@@ -37,6 +39,7 @@
 
 #include <functional>
 
+class AfxPendingMove;
 class CWnd;
 
 class AfxChildWindow : public QWidget
@@ -111,6 +114,8 @@ private:
     bool BeginDirectPaint(const QSize &size);
     void EndDirectPaint();
 
+    // A child object of the window, deleted with it.
+    AfxPendingMove *m_pPendingMove;
     QImage m_picture;
     // Where the last frame is while the picture does not hold it.
     std::function<bool(QImage &)> m_fetchPicture;

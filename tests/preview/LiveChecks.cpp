@@ -110,11 +110,12 @@ void LiveChecks::dragAcrossTheWidthTurns60Degrees()
     QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(0, 100));
     QTest::mouseMove(pWindow, QPoint(nWidth / 2, 100));
     QTest::mouseMove(pWindow, QPoint(nWidth, 100));
-    QCOMPARE(pPreview->m_fAngleY, 60.0f);
+    // The window reads its moves from the event loop.
+    QTRY_COMPARE(pPreview->m_fAngleY, 60.0f);
     QCOMPARE(pPreview->m_fAngleX, 0.0f);
     // One logical pixel more is inside the dead zone: the release leaves the object still.
     QTest::mouseMove(pWindow, QPoint(nWidth + 1, 100));
-    QCOMPARE(pPreview->m_bMoved, FALSE);
+    QTRY_COMPARE(pPreview->m_bMoved, FALSE);
     QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(nWidth + 1, 100));
     QCOMPARE(pPreview->m_fSpinY, 0.0f);
     QCOMPARE(pPreview->m_fAngleY, 60.0f);

@@ -1,11 +1,15 @@
 #include "PreviewSized.h"
 
 #include "platform/window/ChildWindow.h"
+#include "platform/window/PendingMove_p.h"
 #include "platform/window/WndTimer_p.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -54,6 +58,9 @@ private slots:
     void constructionLeavesEverythingStill();
     void dragWithTheRealMouse_data();
     void dragWithTheRealMouse();
+    void burstOfMovesIsOneMessage_data();
+    void burstOfMovesIsOneMessage();
+    void burstDrawsTheSummedAngles();
     void spinTimerTurnsTheObject();
     void spinTicksAboutTenTimesASecond();
 };
@@ -189,27 +196,150 @@ void RotationTest::dragWithTheRealMouse()
     QTest::mousePress(pWindow, button, modifiers, QPoint(100, 100));
     for (const QPoint &point : { QPoint(110, 100), QPoint(120, 100), QPoint(120, 140) })
         QTest::mouseEvent(QTest::MouseMove, pWindow, Qt::NoButton, modifiers, point);
-    // Each accepted step has drawn its frame before the move returned.
-    const QImage during = PreviewFrame(pPreview);
-    QTest::mouseRelease(pWindow, button, modifiers, QPoint(120, 140));
-
     if (!turns) {
+        QTest::mouseRelease(pWindow, button, modifiers, QPoint(120, 140));
         QCOMPARE(pPreview->m_fAngleY, 0.0f);
         QCOMPARE(pPreview->m_fAngleX, 0.0f);
         QVERIFY(!spinning(pPreview));
-        QVERIFY(during == before);
+        QVERIFY(PreviewFrame(pPreview) == before);
         return;
     }
+    // The moves reach the window as it reads them; the step has drawn its frame by then.
+    QTRY_COMPARE(pPreview->m_fAngleX, 12.0f);
     QCOMPARE(pPreview->m_fAngleY, 6.0f);
-    QCOMPARE(pPreview->m_fAngleX, 12.0f);
+    QVERIFY(PreviewFrame(pPreview) != before);
+    QTest::mouseRelease(pWindow, button, modifiers, QPoint(120, 140));
     QVERIFY(pPreview->m_bMoved);
     QVERIFY(spinning(pPreview));
-    QVERIFY(during != before);
 
     // A plain click stops the turning at once.
     QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     QCOMPARE(pPreview->m_fSpinX, 0.0f);
     QCOMPARE(pPreview->m_fSpinY, 0.0f);
+}
+
+void RotationTest::burstOfMovesIsOneMessage_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<float>("angleX");
+    QTest::addColumn<float>("angleY");
+    QTest::addColumn<float>("spinY");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("spins");
+    QTest::addColumn<QPoint>("last");
+
+    // Everything is queued before the window reads any of it. The client is 200 x 200: a
+    // pixel turns 0.3 degrees, and one step of 40 pixels, not ten of 4, leaves a spin of 12.
+    QTest::newRow("ten moves right are one step to the last")
+        << "down 100 100; move 104 100; move 108 100; move 112 100; move 116 100;"
+           "move 120 100; move 124 100; move 128 100; move 132 100; move 136 100; move 140 100"
+        << 0.0f << 12.0f << 12.0f << true << false << QPoint(140, 100);
+    QTest::newRow("a release after a burst comes after its step")
+        << "down 100 100; move 120 100; move 140 100; up 140 100" << 0.0f << 12.0f << 12.0f << true
+        << true << QPoint(140, 100);
+    QTest::newRow("a burst back beside its start is inside the dead zone")
+        << "down 100 100; move 150 100; move 120 130; move 101 101" << 0.0f << 0.0f << 0.0f << false
+        << false << QPoint(100, 100);
+    QTest::newRow("moves on either side of a press stay apart")
+        << "down 100 100; move 120 100; move 140 100; up 140 100; down 40 100; move 50 100;"
+           "move 60 100; up 60 100"
+        << 0.0f << 18.0f << 6.0f << true << true << QPoint(60, 100);
+    QTest::newRow("both axes sum to the last point")
+        << "down 100 100; move 110 120; move 130 90; move 120 160" << 18.0f << 6.0f << 6.0f << true
+        << false << QPoint(120, 160);
+}
+
+// Qt's input events, all posted before the event loop runs, as a burst arrives from the
+// window system while the program is busy.
+void RotationTest::burstOfMovesIsOneMessage()
+{
+    QFETCH(QString, sequence);
+    QFETCH(float, angleX);
+    QFETCH(float, angleY);
+    QFETCH(float, spinY);
+    QFETCH(bool, moved);
+    QFETCH(bool, spins);
+    QFETCH(QPoint, last);
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    CPreviewWnd *pPreview = sized.preview();
+    QWidget *pWindow = AfxChildWindow::FromWnd(pPreview);
+
+    Qt::MouseButtons buttons;
+    for (const QString &strStep : sequence.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList words = strStep.simplified().split(QLatin1Char(' '));
+        const QPoint point(words.value(1).toInt(), words.value(2).toInt());
+        QEvent::Type eType = QEvent::MouseMove;
+        Qt::MouseButton button = Qt::NoButton;
+        if (words.value(0) == QLatin1String("down")) {
+            eType = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+            buttons = Qt::LeftButton;
+        } else if (words.value(0) == QLatin1String("up")) {
+            eType = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+            buttons = Qt::NoButton;
+        }
+        QCoreApplication::postEvent(pWindow,
+                                    new QMouseEvent(eType, point, pWindow->mapToGlobal(point),
+                                                    button, buttons, Qt::NoModifier));
+    }
+    // All of it arrives before the window reads its queue again.
+    QCoreApplication::sendPostedEvents(pWindow, 0);
+    QTRY_VERIFY(!AfxMovePending(pPreview));
+    QCOMPARE(QPoint(pPreview->m_ptLast.x, pPreview->m_ptLast.y), last);
+    QCOMPARE(pPreview->m_fAngleX, angleX);
+    QCOMPARE(pPreview->m_fAngleY, angleY);
+    QCOMPARE(pPreview->m_fSpinY, spinY);
+    QCOMPARE(pPreview->m_bMoved != FALSE, moved);
+    QCOMPARE(spinning(pPreview), spins);
+}
+
+// A long fast drag, joined into however many messages, ends where its distances sum to, and
+// the picture on the screen is the one drawn without a display at those angles.
+void RotationTest::burstDrawsTheSummedAngles()
+{
+    const PreviewSized sized(200, 200);
+    QVERIFY(sized.ready());
+    CPreviewWnd *pPreview = sized.preview();
+    QWidget *pWindow = AfxChildWindow::FromWnd(pPreview);
+    QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QPoint point(20, 20);
+    for (int i = 0; i < 300; ++i) {
+        point = QPoint(20 + (i * 7) % 160, 20 + (i * 3) % 150);
+        QCoreApplication::postEvent(pWindow,
+                                    new QMouseEvent(QEvent::MouseMove, point,
+                                                    pWindow->mapToGlobal(point), Qt::NoButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+        // Some of the burst arrives while the window reads the rest.
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::postEvent(pWindow,
+                                new QMouseEvent(QEvent::MouseButtonRelease, point,
+                                                pWindow->mapToGlobal(point), Qt::LeftButton,
+                                                Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::sendPostedEvents(pWindow, 0);
+    QCOMPARE(QPoint(pPreview->m_ptLast.x, pPreview->m_ptLast.y), point);
+    // Summed over every step, whatever the steps were: the whole distance over the width.
+    QCOMPARE(pPreview->m_fAngleY, float(point.x() - 20) / 200.0f * 60.0f);
+    QCOMPARE(pPreview->m_fAngleX, float(point.y() - 20) / 200.0f * 60.0f);
+    pPreview->KillTimer(CPreviewWnd::kSpinTimer);
+
+    const QString strAngles = QStringLiteral("%1,%2")
+                                  .arg(double(pPreview->m_fAngleX), 0, 'g', 9)
+                                  .arg(double(pPreview->m_fAngleY), 0, 'g', 9);
+    const QSize device = AfxChildWindow::FromWnd(pPreview)->DeviceSize();
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("expected.png"));
+    const HeadlessResult result
+        = runHeadless({ QStringLiteral("--render"), QStringLiteral("EMERALD"), QStringLiteral("-o"),
+                        strPath, QStringLiteral("--size"),
+                        QStringLiteral("%1x%2").arg(device.width()).arg(device.height()),
+                        QStringLiteral("--angles"), strAngles });
+    QCOMPARE(result.nExitCode, 0);
+    const QImage expected = readPicture(strPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(PixelsApart(PreviewFrame(pPreview), expected), 0);
 }
 
 void RotationTest::spinTimerTurnsTheObject()
