@@ -68,6 +68,15 @@ bool reactivate(QWidget *pWindow, int nTimeoutMs)
             QGuiApplication::sync();
             if (pWindow->isActiveWindow())
                 return true;
+            // An activation that arrives while a pop-up is still open is taken by Qt's
+            // window side and dropped by its widget side, as a late event of the pop-up's;
+            // asking again then changes nothing on either side, since the server's focus is
+            // already there. The activation that arrived is handed on to the widgets.
+            if (QGuiApplication::focusWindow() == pWindow->windowHandle()
+                && !QApplication::activePopupWidget()) {
+                QApplication::setActiveWindow(pWindow);
+                return pWindow->isActiveWindow();
+            }
             pWindow->activateWindow();
             return false;
         },
