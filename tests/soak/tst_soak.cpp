@@ -10,9 +10,7 @@
 
 #include "materials/PresetValues.h"
 #include "platform/window/ChildWindow.h"
-#include "platform/window/Menu.h"
 #include "platform/core/NumberText.h"
-#include "platform/core/Resource.h"
 #include "preview/PreviewWnd.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/FrameworkIds.h"
