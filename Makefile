@@ -107,11 +107,11 @@ coverage: deps
 	python3 cmake/coverage_report.py $(COVERAGE_BUILD)/coverage.json
 
 # The session watches its own progress (VELTO_SOAK_BLOCK_SECONDS): Qt Test's watchdog, which
-# would cap the whole session, gets a day.
+# would cap the whole session, gets a day. It starts an X server of its own.
 soak: sanitize-build
 	$(SANITIZER_ENV) VELTO_SOAK_ACTIONS=$(SOAK_ACTIONS) VELTO_SOAK_SEED=$(SOAK_SEED) \
 	    VELTO_SOAK_BLOCK_SECONDS=$(SOAK_BLOCK_TIMEOUT) QTEST_FUNCTION_TIMEOUT=86400000 \
-	    $(XVFB) ./$(SANITIZE_BUILD)/tests/soak/soak
+	    ./$(SANITIZE_BUILD)/tests/soak/soak
 
 # The editors a benchmark starts register and listen in folders of their own, not the user's.
 BENCH_ENV := XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/bench-home/runtime XDG_DATA_HOME=$(CURDIR)/$(BUILD)/bench-home/data

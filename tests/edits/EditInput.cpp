@@ -5,6 +5,8 @@
 #include "tests/support/Wait.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -55,19 +57,47 @@ QList<double> materialMembers(const CVeltoView *pView)
     return members;
 }
 
-bool reactivate(QWidget *pWindow)
+bool reactivate(QWidget *pWindow, int nTimeoutMs)
 {
-    if (!pWindow->isActiveWindow())
-        pWindow->activateWindow();
-    return waitUntil([pWindow]() { return pWindow->isActiveWindow(); });
+    // Qt's idea of the active window can lag behind the server's: a focus change the server
+    // made (a closed message box's focus going back to the root) may not have arrived yet, and
+    // an activation asked for while it was on its way is undone by it. Each look first takes
+    // in what the server has sent, and the activation is asked for again while it is missing.
+    return waitUntil(
+        [pWindow]() {
+            QGuiApplication::sync();
+            if (pWindow->isActiveWindow())
+                return true;
+            // An activation that arrives while a pop-up is still open is taken by Qt's
+            // window side and dropped by its widget side, as a late event of the pop-up's;
+            // asking again then changes nothing on either side, since the server's focus is
+            // already there. The activation that arrived is handed on to the widgets.
+            if (QGuiApplication::focusWindow() == pWindow->windowHandle()
+                && !QApplication::activePopupWidget()) {
+                QApplication::setActiveWindow(pWindow);
+                return pWindow->isActiveWindow();
+            }
+            pWindow->activateWindow();
+            return false;
+        },
+        nTimeoutMs);
 }
 
-bool focusBox(QLineEdit *pEdit)
+bool focusBox(QLineEdit *pEdit, int nTimeoutMs)
 {
-    if (!reactivate(pEdit->window()))
-        return false;
-    pEdit->setFocus(Qt::MouseFocusReason);
-    return waitUntil([pEdit]() { return QApplication::focusWidget() == pEdit; });
+    const QDeadlineTimer deadline(nTimeoutMs);
+    // The focus goes with the activation: a window that loses it on the way takes the focus
+    // widget along, so both are asked for again until the box holds the focus.
+    return waitUntil(
+        [pEdit, &deadline]() {
+            if (!reactivate(pEdit->window(), static_cast<int>(deadline.remainingTime())))
+                return false;
+            if (QApplication::focusWidget() != pEdit)
+                pEdit->setFocus(Qt::MouseFocusReason);
+            QGuiApplication::sync();
+            return QApplication::focusWidget() == pEdit && pEdit->window()->isActiveWindow();
+        },
+        nTimeoutMs);
 }
 
 void selectByKeys(QLineEdit *pEdit, qsizetype nFrom, qsizetype nLength)
@@ -89,7 +119,7 @@ void typeKeys(QLineEdit *pEdit, const QString &strKeys)
     }
 }
 
-bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem)
+bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem, int nTimeoutMs)
 {
-    return chooseFromContextMenu(pEdit, pEdit->rect().center(), strItem);
+    return chooseFromContextMenu(pEdit, pEdit->rect().center(), strItem, nTimeoutMs);
 }

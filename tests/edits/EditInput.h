@@ -30,8 +30,9 @@ void startBoxAt(CVeltoView *pView, int nBox, float fValue, int nPosition = -1);
 // The twenty numbers of the material, values first, to see that nothing else moved.
 QList<double> materialMembers(const CVeltoView *pView);
 
-// Gives pEdit the keyboard focus in its active window; false when that did not happen.
-bool focusBox(QLineEdit *pEdit);
+// Gives pEdit the keyboard focus in its active window; false when that did not happen within
+// nTimeoutMs.
+bool focusBox(QLineEdit *pEdit, int nTimeoutMs = 5000);
 
 // Moves the caret to nFrom by keys and selects nLength characters after it with Shift.
 void selectByKeys(QLineEdit *pEdit, qsizetype nFrom, qsizetype nLength);
@@ -41,9 +42,9 @@ void typeKeys(QLineEdit *pEdit, const QString &strKeys);
 
 // Opens pEdit's context menu as a right click would and chooses the item whose text, less
 // its shortcut, is strItem ("&Paste", "Cu&t", "&Undo", "Delete", ...). False when the menu
-// did not open or had no such item enabled.
-bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem);
+// did not open within nTimeoutMs or had no such item enabled.
+bool chooseFromContextMenu(QLineEdit *pEdit, const QString &strItem, int nTimeoutMs = 5000);
 
 // Hands the activation back to pWindow, as a window manager does once a message box is
-// gone; the bare X server under test has none.
-bool reactivate(QWidget *pWindow);
+// gone; the bare X server under test has none. False when it did not happen within nTimeoutMs.
+bool reactivate(QWidget *pWindow, int nTimeoutMs = 5000);

@@ -23,6 +23,7 @@ private slots:
     void keyChangesBox();
     void outOfRangeBlocksLaterBoxes_data();
     void outOfRangeBlocksLaterBoxes();
+    void otherBoxReadKeepsItsSlider();
 };
 
 void TestTyping::keyChangesBox_data()
@@ -176,6 +177,28 @@ void TestTyping::outOfRangeBlocksLaterBoxes()
     QCOMPARE(form.codeText().contains(typed + "f"), takesEffect);
     // The focus goes to the box that stopped the read, not to the one typed into.
     QCOMPARE(pOffending->window()->focusWidget(), pOffending);
+}
+
+void TestTyping::otherBoxReadKeepsItsSlider()
+{
+    // The shininess box shows "1" for the value just below it, its slider at the 0 that the
+    // value's truncation gave. A change in another box stores the text's 1, but the
+    // shininess slider's position comes from the slider: only the changed box's slider is
+    // derived again.
+    FormFixture form;
+    CVeltoView *pView = form.view();
+    startBoxAt(pView, IDC_SHINE, 0.9999998f, 0);
+    QCOMPARE(form.edit(IDC_SHINE)->text(), QStringLiteral("1"));
+
+    QLineEdit *pEdit = form.edit(IDC_DIFF_R);
+    QVERIFY(focusBox(pEdit));
+    selectByKeys(pEdit, 0, pEdit->text().size());
+    typeKeys(pEdit, "1");
+
+    QCOMPARE(pView->m_nDiffRPos, 100);
+    QCOMPARE(pView->m_fShine, 1.0f);
+    QCOMPARE(pView->m_nShinePos, 0);
+    QCOMPARE(form.bar(IDC_SHINE_BAR)->value(), 0);
 }
 
 VELTO_TEST_MAIN(TestTyping)

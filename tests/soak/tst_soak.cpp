@@ -5,19 +5,20 @@
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PopupMenu.h"
-#include "tests/support/TestMain.h"
+#include "tests/support/Wait.h"
+#include "tests/support/XServer.h"
 
 #include "materials/PresetValues.h"
 #include "platform/window/ChildWindow.h"
-#include "platform/window/Menu.h"
 #include "platform/core/NumberText.h"
-#include "platform/core/Resource.h"
 #include "preview/PreviewWnd.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/FrameworkIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,20 +34,25 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <numeric>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of the bytes allocated and not yet freed; g++ ships no
@@ -59,11 +65,29 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 // length (2,000 by default), VELTO_SOAK_SEED the seed (printed, so that a run can be
 // replayed), VELTO_SOAK_BLOCK_SECONDS the longest a block of 1,000 actions may take (300 s
 // by default). A broken invariant is reported with the shortest sequence found that still
-// breaks it.
+// breaks it within VELTO_SOAK_SHORTEN_SECONDS (120 s by default); under a time limit of its
+// own (VELTO_SOAK_TIME_LIMIT, in seconds from the start) the search ends well before it.
+// The session runs on an X server of its own: another client's focus, clipboard or grab on a
+// shared display would change what the actions do.
 
 namespace {
 
 constexpr int kBlockActions = 1000;
+
+// The longest the session waits for the editor's own sign that an action happened: the
+// window's activation, a box's focus, a menu on screen, the clipboard's text. The slowest
+// action, a preset dialog under the sanitizers on one core shared with other work, takes well
+// under a second; one that has not happened after ten has hung, whatever the load, and waiting
+// longer would only hide it.
+constexpr int kActionBoundMs = 10000;
+
+// What the search for a shorter sequence leaves itself before the test's own limit: the
+// sequence's printing, the editor's end and the sanitizers' leak check at the exit.
+constexpr int kLimitMarginSeconds = 30;
+
+// Runs the session itself on a server of its own; the process started without it starts
+// the server and then itself with this.
+constexpr char kOnOwnDisplay[] = "--on-own-display";
 
 // Ends the process with one line when a block of kBlockActions actions takes longer than its
 // limit: a hang inside the editor never comes back to the loop, so a thread of its own keeps
@@ -132,11 +156,63 @@ private:
     std::thread m_thread; // last: it starts once the members it reads are made
 };
 
+// Ends the process with the shortest failing sequence found so far when the search for it
+// overruns its end: a replay that hangs inside the editor never comes back to the search.
+class ShorteningWatch
+{
+public:
+    explicit ShorteningWatch(qint64 nEndMs)
+        : m_nEndMs(nEndMs),
+          m_thread([this]() { watch(); })
+    {
+    }
+    ~ShorteningWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopped = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+    ShorteningWatch(const ShorteningWatch &) = delete;
+    ShorteningWatch &operator=(const ShorteningWatch &) = delete;
+
+    void found(const QString &strSequence)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_best = strSequence.toStdString();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // The search looks at its end between replayed actions, each bound by kActionBoundMs.
+        const auto end = std::chrono::steady_clock::now()
+            + std::chrono::milliseconds(qMax<qint64>(0, m_nEndMs) + 2 * kActionBoundMs);
+        if (m_changed.wait_until(lock, end, [this]() { return m_bStopped; }))
+            return;
+        std::fprintf(stderr, "soak: a replay hung; the shortest sequence found that breaks it:\n%s",
+                     m_best.c_str());
+        std::fflush(stderr);
+        std::_Exit(125);
+    }
+
+    const qint64 m_nEndMs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_best;
+    bool m_bStopped = false;
+    std::thread m_thread; // last: it starts once the members it reads are made
+};
+
 // The editor as `velto` starts it, so that File New goes through the document template;
 // typed access to the form's controls as the actions need it.
 class Session
 {
 public:
+    Session();
     CMainFrame *frame() const { return m_app.frame(); }
     CVeltoView *view() const { return m_app.view(); }
     QWidget *widget(int nID) const { return AfxWidget(view()->GetDlgItem(nID)); }
@@ -150,13 +226,19 @@ public:
         return QString::fromUtf8(static_cast<const char *>(strText));
     }
     bool started() const { return m_app.started() && frame() && view(); }
+    // The boxes (bits by index into kControls) whose text the user changed since the last
+    // call: those whose change handler ran.
+    unsigned takeEditedBoxes() { return std::exchange(m_nEdited, 0u); }
 
 private:
+    unsigned m_nEdited = 0; // before m_app, which ends the boxes that set it
     AppFixture m_app;
 };
 
 // What the last action found wrong in its own outcome, beside the form's invariants.
 QString g_strActionFault;
+// Why the last action could not be made, where the action knows.
+QString g_strNotMade;
 // How many File News found the form away from EMERALD, so that the check above saw a change.
 int g_nNewsThatChanged = 0;
 
@@ -182,6 +264,105 @@ const Control kControls[] = {
     { IDC_SHINE, IDC_SHINE_BAR, &CVeltoView::m_fShine, &CVeltoView::m_nShinePos, true },
 };
 constexpr int kControlCount = static_cast<int>(std::size(kControls));
+
+Session::Session()
+{
+    if (!started())
+        return;
+    for (int i = 0; i < kControlCount; ++i) {
+        // A user's edit, not the exchange's write-back: the edit is what runs the box's
+        // change handler.
+        QObject::connect(edit(kControls[i].nBox), &QLineEdit::textEdited, edit(kControls[i].nBox),
+                         [this, i]() { m_nEdited |= 1u << i; });
+    }
+}
+
+int positionFromValue(const Control &control, float fValue)
+{
+    return control.bShininess ? CVeltoView::ShinePosFromValue(fValue)
+                              : CVeltoView::ColourPosFromValue(fValue);
+}
+
+float valueFromPosition(const Control &control, int nPos)
+{
+    return control.bShininess ? CVeltoView::ShineValueFromPos(nPos)
+                              : CVeltoView::ColourValueFromPos(nPos);
+}
+
+// What an action can move: one slider, every value at once, or neither (a box's change is
+// followed by its own sign, the box's edit).
+enum class Reach { Slider, Whole, Other };
+
+// Where each slider stands by the form's rules, followed through the actions rather than
+// worked out from the values: a box's change derives only its own slider from its value,
+// while the read of the other boxes stores their values and takes their positions from their
+// sliders; a slider's action sets its position and derives the value from it; a preset or
+// File New sets every value and derives every position.
+class SliderModel
+{
+public:
+    // The form as it starts: EMERALD, every position derived.
+    void start(const CVeltoView *pView) { deriveAll(pView); }
+
+    // Before an action: what its handlers start from.
+    void before(const CVeltoView *pView)
+    {
+        for (int i = 0; i < kControlCount; ++i) {
+            m_values[i] = pView->*kControls[i].pValue;
+            m_positions[i] = pView->*kControls[i].pPos;
+        }
+    }
+
+    // After an action of the given kind on slider nControl, which changed the boxes in
+    // nEdited; what went against the rules, or an empty text.
+    QString after(const CVeltoView *pView, Reach kind, int nControl, unsigned nEdited)
+    {
+        bool bChanged = false;
+        for (int i = 0; i < kControlCount; ++i) {
+            bChanged = bChanged || pView->*kControls[i].pValue != m_values[i]
+                || pView->*kControls[i].pPos != m_positions[i];
+        }
+        switch (kind) {
+        case Reach::Slider: {
+            const Control &control = kControls[nControl];
+            const int nPos = pView->*control.pPos;
+            const float fValue = pView->*control.pValue;
+            if ((fValue != m_values[nControl] || nPos != m_positions[nControl])
+                && fValue != valueFromPosition(control, nPos))
+                return QStringLiteral("slider %1 moved to %2 and left the value %3")
+                    .arg(control.nBar)
+                    .arg(nPos)
+                    .arg(fValue);
+            m_expected[nControl] = nPos;
+            break;
+        }
+        case Reach::Whole:
+            if (bChanged)
+                deriveAll(pView);
+            break;
+        case Reach::Other:
+            break;
+        }
+        for (int i = 0; i < kControlCount; ++i) {
+            if (nEdited & (1u << i))
+                m_expected[i] = positionFromValue(kControls[i], pView->*kControls[i].pValue);
+        }
+        return QString();
+    }
+
+    int expected(int nControl) const { return m_expected[nControl]; }
+
+private:
+    void deriveAll(const CVeltoView *pView)
+    {
+        for (int i = 0; i < kControlCount; ++i)
+            m_expected[i] = positionFromValue(kControls[i], pView->*kControls[i].pValue);
+    }
+
+    int m_expected[kControlCount] = {};
+    float m_values[kControlCount] = {};
+    int m_positions[kControlCount] = {};
+};
 
 // The kinds of text a user puts into a box; all but the first two are bad input.
 enum class TextKind { Colour, Shininess, OutOfRange, Malformed, Long, Control, Foreign, Count };
@@ -256,6 +437,21 @@ const char *const kActionKindNames[]
         "paste into box",      "edit menu",     "type into code box", "resize window",
         "correct focused box", "preset dialog", "display menu",       "preview drag",
         "new document" };
+
+Reach reachOf(ActionKind kind)
+{
+    switch (kind) {
+    case ActionKind::ScrollPart:
+    case ActionKind::SliderMenu:
+    case ActionKind::ThumbDrag:
+        return Reach::Slider;
+    case ActionKind::PresetDialog:
+    case ActionKind::NewDocument:
+        return Reach::Whole;
+    default:
+        return Reach::Other;
+    }
+}
 
 const char *const kDisplayItems[]
     = { "Smooth", "Flat", "Box", "Sphere", "Surface", "Black Backg", "Gray Backg", "White Backg" };
@@ -472,8 +668,8 @@ bool perform(const Action &action, Session &form)
         const QRect groove = scrollBarPart(pBar, QStyle::SC_ScrollBarGroove);
         const QPoint point(groove.left() + groove.width() * action.nFrom / 1000,
                            groove.center().y());
-        return chooseFromContextMenu(pBar, point,
-                                     QString::fromLatin1(kSliderMenuItems[action.nChoice]));
+        return chooseFromContextMenu(
+            pBar, point, QString::fromLatin1(kSliderMenuItems[action.nChoice]), kActionBoundMs);
     }
     case ActionKind::ThumbDrag: {
         QScrollBar *pBar = form.bar(control.nBar);
@@ -495,7 +691,7 @@ bool perform(const Action &action, Session &form)
     }
     case ActionKind::TypeIntoBox: {
         QLineEdit *pEdit = form.edit(control.nBox);
-        if (!focusBox(pEdit))
+        if (!focusBox(pEdit, kActionBoundMs))
             return false;
         selectInBox(pEdit, action.nFrom, action.nLength);
         typeText(pEdit, action.strText);
@@ -503,25 +699,42 @@ bool perform(const Action &action, Session &form)
     }
     case ActionKind::PasteIntoBox: {
         QLineEdit *pEdit = form.edit(control.nBox);
-        if (!focusBox(pEdit))
+        if (!focusBox(pEdit, kActionBoundMs))
             return false;
         selectInBox(pEdit, action.nFrom, action.nLength);
-        QGuiApplication::clipboard()->setText(action.strText);
+        QClipboard *pClipboard = QGuiApplication::clipboard();
+        pClipboard->setText(action.strText);
+        // The box's menu offers Paste by what the clipboard holds when it opens: the text
+        // must be there first.
+        if (!waitUntil([&]() { return pClipboard->text() == action.strText; }, kActionBoundMs)) {
+            g_strNotMade = QStringLiteral("the clipboard did not take the text");
+            return false;
+        }
         // An empty clipboard leaves Paste disabled, as the user finds it.
-        return chooseFromContextMenu(pEdit, QStringLiteral("&Paste")) || action.strText.isEmpty();
+        return chooseFromContextMenu(pEdit, QStringLiteral("&Paste"), kActionBoundMs)
+            || action.strText.isEmpty();
     }
     case ActionKind::EditMenu: {
         QLineEdit *pEdit = form.edit(control.nBox);
-        if (!focusBox(pEdit))
+        if (!focusBox(pEdit, kActionBoundMs))
             return false;
         selectInBox(pEdit, action.nFrom, action.nLength);
-        // An item without a selection or an undo step is disabled; choosing nothing is fine.
-        chooseFromContextMenu(pEdit, QString::fromLatin1(kEditMenuItems[action.nChoice]));
-        return true;
+        // An item without a selection or an undo step is disabled; choosing nothing is fine,
+        // but the menu itself must come.
+        const PopupSnapshot snapshot = answerPopup(
+            [pEdit]() {
+                const QPoint pos = pEdit->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pEdit->mapToGlobal(pos));
+                QApplication::sendEvent(pEdit, &event);
+            },
+            QString::fromLatin1(kEditMenuItems[action.nChoice]), kActionBoundMs);
+        if (!snapshot.bShown)
+            g_strNotMade = QStringLiteral("the box's menu did not open");
+        return snapshot.bShown;
     }
     case ActionKind::TypeIntoCode: {
         QPlainTextEdit *pCode = form.codeBox();
-        if (!reactivate(pCode->window()))
+        if (!reactivate(pCode->window(), kActionBoundMs))
             return false;
         pCode->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(pCode, Qt::Key_End, Qt::ControlModifier);
@@ -533,10 +746,12 @@ bool perform(const Action &action, Session &form)
         QCoreApplication::processEvents();
         return true;
     case ActionKind::Correct: {
-        auto *pEdit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        // The box that holds the window's focus, whether or not the window has been given
+        // the activation back yet after a message: where the user's keys would go.
+        auto *pEdit = qobject_cast<QLineEdit *>(AfxWidget(form.frame())->focusWidget());
         if (!pEdit)
             return true;
-        if (!focusBox(pEdit))
+        if (!focusBox(pEdit, kActionBoundMs))
             return false;
         // Whole numbers go in digit by digit: a colour box takes 0 or 1, the shininess more.
         selectInBox(pEdit, 0, 100);
@@ -582,27 +797,14 @@ bool perform(const Action &action, Session &form)
         const QPoint point(qMin(pWindow->width() * action.nFrom / 1000, pWindow->width() - 1),
                            qMin(pWindow->height() * action.nLength / 1000, pWindow->height() - 1));
         const QString strItem = QString::fromLatin1(kDisplayItems[action.nChoice]);
-        static bool s_bPreviewOffersMenu = true;
-        if (s_bPreviewOffersMenu) {
-            const PopupSnapshot snapshot = answerPopup(
-                [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, point); },
-                strItem);
-            if (snapshot.bShown)
-                return snapshot.bChosen;
-            // Until the preview opens its menu itself, the menu comes up as it would open it.
-            s_bPreviewOffersMenu = false;
-        }
-        CMenu menu;
-        menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
-                              MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
-        CMenu *pPopup = menu.GetSubMenu(0);
-        const QPoint where = pWindow->mapToGlobal(point);
-        return answerPopup(
-                   [&]() {
-                       pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, where.x(), where.y(), form.frame());
-                   },
-                   strItem)
-            .bChosen;
+        // The preview opens its menu inside the click, and the item is chosen inside the
+        // menu's own loop; a click that brings no menu is a fault of the preview.
+        const PopupSnapshot snapshot = answerPopup(
+            [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, point); }, strItem,
+            kActionBoundMs);
+        if (!snapshot.bShown)
+            g_strNotMade = QStringLiteral("the preview's menu did not open");
+        return snapshot.bChosen;
     }
     case ActionKind::PreviewDrag: {
         QWidget *pWindow = AfxChildWindow::FromWnd(form.view()->m_pPreview);
@@ -624,7 +826,7 @@ bool perform(const Action &action, Session &form)
     }
     case ActionKind::NewDocument: {
         QWidget *pWindow = AfxWidget(form.frame());
-        if (!reactivate(pWindow))
+        if (!reactivate(pWindow, kActionBoundMs))
             return false;
         const Material emerald = GetPresetMaterial(0);
         const float expected[kControlCount]
@@ -698,7 +900,8 @@ QString expectedCode(const QStringList &boxTexts)
 // What is wrong with the form now, or an empty text.
 // strCodeTyped: what the user typed at the code box's end since the code was last rebuilt;
 // a rebuild drops it.
-QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &strCodeTyped)
+QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &strCodeTyped,
+                        const SliderModel &sliders)
 {
     if (closer.nMostOpen > 1)
         return QStringLiteral("%1 message boxes were open at once").arg(closer.nMostOpen);
@@ -739,24 +942,15 @@ QString brokenInvariant(Session &form, const MessageBoxCloser &closer, QString &
                 .arg(control.nBar)
                 .arg(pBar->value())
                 .arg(nPos);
-        const int nFromValue = control.bShininess ? CVeltoView::ShinePosFromValue(fValue)
-                                                  : CVeltoView::ColourPosFromValue(fValue);
-        const float fFromPos = control.bShininess ? CVeltoView::ShineValueFromPos(nPos)
-                                                  : CVeltoView::ColourValueFromPos(nPos);
-        // The position comes from the value (a box changed), or the value from the position
-        // (the slider moved); a value beyond the range leaves its slider at the nearer end,
-        // from where a later read takes the position. The rules truncate: a slider's value
-        // (99 gives 0.98999995, shown "0.99") derived again after a refused text gives 98,
-        // and the box's "0.99" read later gives 0.99000001 beside it: one position below.
-        // Beyond the range only the slider's end says anything: the box shows six digits,
-        // and a later read of them leaves the stored position behind.
-        const int nShown = pBar->value();
-        const int nBounded = qBound(pBar->minimum(), nFromValue, pBar->maximum());
-        const bool bOneBelow = !control.bShininess && nShown == nBounded - 1;
-        if (nShown != nBounded && !bOneBelow && fValue != fFromPos)
-            return QStringLiteral("slider %1's position %2 does not belong to the value %3")
+        // A position beyond the range leaves the slider at the nearer end, from where a
+        // later read takes it: only the end it stands at is the rules' to say.
+        const int nExpected = sliders.expected(static_cast<int>(&control - kControls));
+        if (pBar->value() != qBound(pBar->minimum(), nExpected, pBar->maximum()))
+            return QStringLiteral("slider %1's position %2 is not the %3 that its last change "
+                                  "gave (the value %4)")
                 .arg(control.nBar)
                 .arg(nPos)
+                .arg(nExpected)
                 .arg(strShown);
     }
     const QString strCode = form.codeText();
@@ -830,55 +1024,127 @@ qint64 residentKilobytes()
     return 0;
 }
 
-QString actionFailure()
+// A fresh form and what the checks follow through a sequence of actions on it.
+class Player
 {
-    return g_strActionFault.isEmpty() ? QStringLiteral("the action could not be made")
-                                      : g_strActionFault;
-}
-
-// Plays actions on a fresh form; gives the index of the action after which an invariant
-// broke, and what broke, or -1.
-int play(const QList<Action> &actions, QString &strBroken)
-{
-    Session form;
-    if (!form.started()) {
-        strBroken = QStringLiteral("the editor did not start");
-        return 0;
+public:
+    Player()
+    {
+        if (m_form.started())
+            m_sliders.start(m_form.view());
     }
-    MessageBoxCloser closer;
-    QString strCodeTyped;
-    for (int i = 0; i < actions.size(); ++i) {
+
+    bool started() const { return m_form.started(); }
+    Session &form() { return m_form; }
+    MessageBoxCloser &closer() { return m_closer; }
+    // What the user typed at the code box's end since the code was last rebuilt.
+    const QString &codeTyped() const { return m_strCodeTyped; }
+
+    // Makes the action and checks the form after it: what broke, or an empty text. bMade is
+    // false when the action could not be made at all.
+    QString play(const Action &action, bool &bMade)
+    {
         g_strActionFault.clear();
-        const bool bDone = perform(actions[i], form);
-        if (actions[i].kind == ActionKind::TypeIntoCode)
-            strCodeTyped += actions[i].strText;
-        strBroken = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
-        if (!strBroken.isEmpty())
-            return i;
+        g_strNotMade.clear();
+        m_sliders.before(m_form.view());
+        (void)m_form.takeEditedBoxes();
+        const bool bDone = perform(action, m_form);
+        if (action.kind == ActionKind::TypeIntoCode)
+            m_strCodeTyped += action.strText;
+        bMade = bDone || !g_strActionFault.isEmpty();
+        if (!bMade)
+            return g_strNotMade.isEmpty()
+                ? QStringLiteral("the action could not be made")
+                : QStringLiteral("the action could not be made: ") + g_strNotMade;
+        if (!bDone)
+            return g_strActionFault;
+        const QString strBroken = m_sliders.after(m_form.view(), reachOf(action.kind),
+                                                  action.nControl, m_form.takeEditedBoxes());
+        return strBroken.isEmpty() ? brokenInvariant(m_form, m_closer, m_strCodeTyped, m_sliders)
+                                   : strBroken;
+    }
+
+private:
+    Session m_form;
+    MessageBoxCloser m_closer;
+    QString m_strCodeTyped;
+    SliderModel m_sliders;
+};
+
+// Plays actions on a fresh form until the search's end; the index of the action after which
+// an invariant broke, or -1. An action that cannot be made in a replay shows nothing of the
+// fault looked for.
+int replay(const QList<Action> &actions, const QDeadlineTimer &end, bool &bOutOfTime)
+{
+    Player player;
+    if (!player.started())
+        return -1;
+    for (int i = 0; i < actions.size(); ++i) {
+        if (end.hasExpired()) {
+            bOutOfTime = true;
+            return -1;
+        }
+        bool bMade = false;
+        if (!player.play(actions[i], bMade).isEmpty())
+            return bMade ? i : -1;
     }
     return -1;
 }
 
-// Drops chunks of the sequence, halving their size, as long as what is left still breaks
-// an invariant; a few hundred replays at most.
-QList<Action> reduce(QList<Action> actions)
+QString listing(const QList<Action> &actions)
 {
+    QString strList = QStringLiteral("soak: %1 actions that break it:\n").arg(actions.size());
+    for (const Action &step : actions)
+        strList += QStringLiteral("soak:   %1\n").arg(step.describe());
+    return strList;
+}
+
+// Drops chunks of the sequence, halving their size, as long as what is left still breaks
+// an invariant; a few hundred replays at most, and none once end has come.
+QList<Action> shorten(QList<Action> actions, const QDeadlineTimer &end, bool &bOutOfTime)
+{
+    ShorteningWatch watch(end.remainingTime());
+    watch.found(listing(actions));
     int nReplays = 0;
-    for (int nChunk = static_cast<int>(actions.size()) / 2; nChunk >= 1 && nReplays < 300;
-         nChunk /= 2) {
-        for (int nStart = 0; nStart + nChunk <= actions.size() && nReplays < 300;) {
+    for (int nChunk = static_cast<int>(actions.size()) / 2;
+         nChunk >= 1 && nReplays < 300 && !bOutOfTime; nChunk /= 2) {
+        for (int nStart = 0; nStart + nChunk <= actions.size() && nReplays < 300 && !bOutOfTime;) {
             QList<Action> candidate = actions;
             candidate.remove(nStart, nChunk);
-            QString strBroken;
             ++nReplays;
-            const int nAt = play(candidate, strBroken);
-            if (nAt >= 0)
+            const int nAt = replay(candidate, end, bOutOfTime);
+            if (nAt >= 0) {
                 actions = candidate.mid(0, nAt + 1);
-            else
+                watch.found(listing(actions));
+            } else {
                 nStart += nChunk;
+            }
         }
     }
     return actions;
+}
+
+// Looks for the shortest sequence that still breaks the form after action nFailed of the
+// session of nSeed, within the budget and before limitEnd, and prints the best one found.
+void printShortest(quint32 nSeed, int nFailed, int nBudgetSeconds, const QDeadlineTimer &limitEnd)
+{
+    QDeadlineTimer end(qMax(0, nBudgetSeconds) * 1000LL);
+    if (!limitEnd.isForever() && limitEnd < end)
+        end = limitEnd;
+    // The sequence is not kept while the session runs, so that the memory measured is the
+    // editor's: the seed gives it again.
+    QRandomGenerator again(nSeed);
+    QMap<TextKind, int> unused;
+    QList<Action> done;
+    for (int j = 0; j <= nFailed; ++j)
+        done << randomAction(again, unused);
+    bool bOutOfTime = false;
+    const QList<Action> shortest = shorten(done, end, bOutOfTime);
+    if (bOutOfTime)
+        qInfo("soak: the search for a shorter sequence ran out of time (VELTO_SOAK_SHORTEN_SECONDS "
+              "or the test's limit); the shortest found:");
+    for (const QString &strLine : listing(shortest).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        qInfo("%s", qPrintable(strLine));
 }
 
 } // namespace
@@ -903,6 +1169,14 @@ void TestSoak::session()
         ? qEnvironmentVariableIntValue("VELTO_SOAK_BLOCK_SECONDS")
         : 300;
     QVERIFY2(nBlockSeconds > 0, "VELTO_SOAK_BLOCK_SECONDS must be a number of seconds");
+    const int nShortenSeconds = qEnvironmentVariableIsSet("VELTO_SOAK_SHORTEN_SECONDS")
+        ? qEnvironmentVariableIntValue("VELTO_SOAK_SHORTEN_SECONDS")
+        : 120;
+    const int nLimitSeconds = qEnvironmentVariableIntValue("VELTO_SOAK_TIME_LIMIT");
+    // Counted from here, which is within a second or two of the process's start.
+    const QDeadlineTimer limitEnd = nLimitSeconds > 0
+        ? QDeadlineTimer(qMax(0, nLimitSeconds - kLimitMarginSeconds) * 1000LL)
+        : QDeadlineTimer(QDeadlineTimer::Forever);
     qInfo("soak: seed %u, %d actions (VELTO_SOAK_SEED=%u VELTO_SOAK_ACTIONS=%d replays it)", nSeed,
           nActions, nSeed, nActions);
     QRandomGenerator random(nSeed);
@@ -917,25 +1191,21 @@ void TestSoak::session()
     int nCompiled = 0;
     {
         ProgressWatch progress(nBlockSeconds, nSeed);
-        Session form;
-        QVERIFY(form.started());
-        MessageBoxCloser closer;
-        QString strCodeTyped;
+        Player player;
+        QVERIFY(player.started());
+        Session &form = player.form();
+        MessageBoxCloser &closer = player.closer();
         for (int i = 0; i < nActions; ++i) {
             const Action action = randomAction(random, texts);
             ++kinds[action.kind];
-            g_strActionFault.clear();
-            const bool bDone = perform(action, form);
-            if (action.kind == ActionKind::TypeIntoCode)
-                strCodeTyped += action.strText;
-            QString strBroken
-                = bDone ? brokenInvariant(form, closer, strCodeTyped) : actionFailure();
+            bool bMade = false;
+            QString strBroken = player.play(action, bMade);
             if ((i + 1) % kBlockActions == 0)
                 progress.reached(i + 1);
             if (strBroken.isEmpty() && (i + 1) % kBlockActions == 0) {
                 // The user's own text at the code box's end is not the fragment.
                 const QString strCode = form.codeText();
-                strBroken = compileError(strCode.left(strCode.size() - strCodeTyped.size()));
+                strBroken = compileError(strCode.left(strCode.size() - player.codeTyped().size()));
                 ++nCompiled;
             }
             // Counted as they come, for the same reason.
@@ -946,21 +1216,16 @@ void TestSoak::session()
             closer.captions.clear();
             if (!strBroken.isEmpty()) {
                 progress.stop();
-                qInfo("soak: after action %d (%s): %s", i + 1, qPrintable(action.describe()),
-                      qPrintable(strBroken));
-                // The sequence is not kept while the session runs, so that the memory measured
-                // is the editor's: the seed gives it again.
-                QRandomGenerator again(nSeed);
-                QMap<TextKind, int> unused;
-                QList<Action> done;
-                for (int j = 0; j <= i; ++j)
-                    done << randomAction(again, unused);
-                const QList<Action> shortest = reduce(done);
-                qInfo("soak: %d actions that break it:", static_cast<int>(shortest.size()));
-                for (const Action &step : shortest)
-                    qInfo("soak:   %s", qPrintable(step.describe()));
-                QFAIL(qPrintable(
-                    QStringLiteral("seed %1, action %2: %3").arg(nSeed).arg(i + 1).arg(strBroken)));
+                const QString strFailure = QStringLiteral("seed %1, action %2 (%3): %4")
+                                               .arg(nSeed)
+                                               .arg(i + 1)
+                                               .arg(action.describe(), strBroken);
+                qInfo("soak: %s", qPrintable(strFailure));
+                // An action that cannot be made says all there is to say itself; a shorter
+                // sequence is looked for only where the form broke.
+                if (bMade)
+                    printShortest(nSeed, i, nShortenSeconds, limitEnd);
+                QFAIL(qPrintable(strFailure));
             }
             if (i + 1 == nActions / 2 || (i + 1) % 1000 == 0 || i + 1 == nActions) {
                 // The window's backing store follows its size: measure at one size.
@@ -1025,6 +1290,56 @@ void TestSoak::session()
 #endif
 }
 
-VELTO_TEST_MAIN(TestSoak)
+namespace {
+
+// Starts an X server and the session on it, and passes on what the session says and how it
+// ended. Its output goes straight through, so that a run cut off by a limit has shown what it
+// got to.
+int runOnOwnDisplay(const QStringList &arguments)
+{
+    XServer server;
+    if (server.display().isEmpty()) {
+        std::fprintf(stderr, "soak: no X server of its own: %s\n", qPrintable(server.errorText()));
+        return 1;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *pszName : { "QT_QPA_PLATFORM", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(pszName));
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    QProcess session;
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A session whose starter is killed (a test's limit) goes with it.
+    session.setChildProcessModifier([]() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    session.start(QCoreApplication::applicationFilePath(),
+                  QStringList{ QString::fromLatin1(kOnOwnDisplay) } + arguments);
+    if (!session.waitForStarted(-1)) {
+        std::fprintf(stderr, "soak: the session did not start: %s\n",
+                     qPrintable(session.errorString()));
+        return 1;
+    }
+    session.waitForFinished(-1);
+    if (session.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "soak: the session crashed; %s\n", qPrintable(server.statusText()));
+        return 1;
+    }
+    return session.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kOnOwnDisplay) == 0) {
+        QApplication application(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        TestSoak test;
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeAt(1);
+        return QTest::qExec(&test, arguments);
+    }
+    QCoreApplication application(argc, argv);
+    return runOnOwnDisplay(QCoreApplication::arguments().mid(1));
+}
 
 #include "tst_soak.moc"

@@ -6,13 +6,14 @@
 #include <QContextMenuEvent>
 #include <QWidget>
 
-bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &strItem)
+bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &strItem,
+                           int nTimeoutMs)
 {
     const PopupSnapshot snapshot = answerPopup(
         [pWidget, &pos]() {
             QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pWidget->mapToGlobal(pos));
             QApplication::sendEvent(pWidget, &event);
         },
-        strItem);
+        strItem, nTimeoutMs);
     return snapshot.bChosen;
 }

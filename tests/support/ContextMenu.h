@@ -8,5 +8,6 @@
 class QWidget;
 
 // Right-clicks pWidget at pos and chooses the enabled item whose text, less any shortcut, is
-// strItem. False when no menu opened or it had no such item.
-bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &strItem);
+// strItem. False when no menu opened within nTimeoutMs or it had no such item.
+bool chooseFromContextMenu(QWidget *pWidget, const QPoint &pos, const QString &strItem,
+                           int nTimeoutMs = 5000);

@@ -8,7 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strChoose)
+PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strChoose,
+                          int nTimeoutMs)
 {
     PopupSnapshot snapshot;
     bool bDone = false;
@@ -48,6 +49,6 @@ PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strC
     });
     timer.start();
     open();
-    (void)waitUntil([&bDone]() { return bDone; });
+    (void)waitUntil([&bDone]() { return bDone; }, nTimeoutMs);
     return snapshot;
 }

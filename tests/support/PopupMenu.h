@@ -20,5 +20,7 @@ struct PopupSnapshot
 
 // Calls open, which may run the menu's own loop or merely pop it up, and answers the first
 // pop-up that shows: chooses the enabled item strChoose with the keyboard, or closes the menu
-// when strChoose is empty or no such item is there.
-PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strChoose = QString());
+// when strChoose is empty or no such item is there. A menu that has not shown nTimeoutMs
+// after open returned is taken for none (bShown false).
+PopupSnapshot answerPopup(const std::function<void()> &open, const QString &strChoose = QString(),
+                          int nTimeoutMs = 5000);
