@@ -97,6 +97,9 @@ void WaylandTest::liveForm()
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), qtScale);
     const ChildRun run = runChild(kLiveOption, environment);
     QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
+    // The drags of the checks held the pointer with no grab that the compositor turns down.
+    QVERIFY2(!run.strOutput.contains(QLatin1String("grabbing the mouse")),
+             qPrintable(run.strOutput));
 }
 
 void WaylandTest::noPreviewSaysSoAndTheFormAnswers()
@@ -145,10 +148,9 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
                  .nExitCode,
              0);
     const QImage expected = readPicture(strExpected).convertToFormat(QImage::Format_RGB32);
-    QPoint origin;
-    QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(FindPicture(shot = weston.Shot(), expected, origin), 20000);
-    QCOMPARE(PixelsApart(shot.copy(QRect(origin, expected.size())), expected, 2), 0);
+    QString strFault;
+    QTRY_VERIFY2_WITH_TIMEOUT((strFault = ShotFault(weston.Shot(), expected, 1)).isEmpty(),
+                              qPrintable(strFault), 20000);
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -158,6 +160,9 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(second.readAll(), QByteArray());
     QCOMPARE(first.state(), QProcess::Running);
+    // The repaint of the handed document leaves nothing around the preview.
+    QTRY_VERIFY2_WITH_TIMEOUT((strFault = ShotFault(weston.Shot(), expected, 1)).isEmpty(),
+                              qPrintable(strFault), 20000);
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
 }

@@ -48,3 +48,7 @@ QImage WestonShot(const QProcessEnvironment &environment, const QString &strFold
 bool FindPicture(const QImage &shot, const QImage &picture, QPoint &rOrigin);
 // How many pixels of two pictures of one size differ by more than nTolerance in a channel.
 int PixelsApart(const QImage &left, const QImage &right, int nTolerance);
+// What is wrong with a compositor's shot of the preview at output scale nScale: empty when
+// expected is there pixel for pixel (within 2 a channel), with the form's own colour in a
+// band of two logical pixels around it (the colour just beyond the band).
+QString ShotFault(const QImage &shot, const QImage &expected, int nScale);
