@@ -33,13 +33,14 @@ bool sameAt(const QImage &shot, const QImage &picture, const QPoint &origin, int
 
 } // namespace
 
-Weston::Weston(const QString &strFolder, int nScale, bool bXWayland)
+Weston::Weston(const QString &strFolder, int nScale, bool bXWayland, const QSize &size)
     : m_strFolder(strFolder),
       m_strRuntime(strFolder + QStringLiteral("/runtime")),
       m_strLog(strFolder + QStringLiteral("/weston.log")),
       m_strSocket(QStringLiteral("velto-test-%1").arg(QCoreApplication::applicationPid())),
       m_nScale(nScale),
-      m_bXWayland(bXWayland)
+      m_bXWayland(bXWayland),
+      m_size(size)
 {
 }
 
@@ -68,8 +69,8 @@ bool Weston::Start()
                               QStringLiteral("--use-gl"),
                               QStringLiteral("--debug"),
                               QStringLiteral("--idle-time=0"),
-                              QStringLiteral("--width=1024"),
-                              QStringLiteral("--height=768"),
+                              QStringLiteral("--width=%1").arg(m_size.width()),
+                              QStringLiteral("--height=%1").arg(m_size.height()),
                               QStringLiteral("--scale=%1").arg(m_nScale),
                               QStringLiteral("--socket=") + m_strSocket,
                               QStringLiteral("--log=") + m_strLog };

@@ -17,7 +17,9 @@
 class Weston
 {
 public:
-    Weston(const QString &strFolder, int nScale, bool bXWayland);
+    // The output is of size in device pixels.
+    Weston(const QString &strFolder, int nScale, bool bXWayland,
+           const QSize &size = QSize(1024, 768));
     ~Weston();
 
     // False when weston could not start here; log() then says why.
@@ -40,6 +42,7 @@ private:
     QString m_strSocket;
     int m_nScale;
     bool m_bXWayland;
+    QSize m_size;
     QProcess m_process;
 };
 
