@@ -245,8 +245,8 @@ void releaseCurrent()
 // the frame), top row first, in B, G, R, A bytes: the picture's own 0xAARRGGBB. The alpha
 // byte is 255 where the window's store keeps alpha (see makeOpaque), else the scene's own,
 // which neither that store nor its screen reads, so the picture is copied as it stands on
-// every path. GL's rows run bottom up: Mesa hands them
-// over top row first at no cost, and elsewhere Qt turns them in place.
+// every path. GL's rows run bottom up: Mesa hands them over top row first at no cost, and
+// elsewhere Qt turns them in place.
 void readFrame(const Context &context, const QSize &size, uchar *pRows, GLint nRowLength)
 {
     GLint nProgramRowLength = 0;
