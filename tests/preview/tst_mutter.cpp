@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/NobodyCopy.h"
+#include "tests/support/SanitizerPassOn.h"
 #include "tests/support/TempFolders.h"
 #include "tests/support/Weston.h"
 
@@ -181,6 +182,9 @@ public:
             return false;
         rProcess.setProcessChannelMode(QProcess::MergedChannels);
         Prepare(rProcess);
+        QProcessEnvironment environment = Environment();
+        passSanitizerOn(environment, m_folder.path());
+        rProcess.setProcessEnvironment(environment);
         rProcess.start(m_pCopy->path(), arguments);
         return rProcess.waitForStarted(10000);
     }

@@ -1,6 +1,7 @@
 #include "Sway.h"
 
 #include "NobodyCopy.h"
+#include "SanitizerPassOn.h"
 #include "TempFolders.h"
 
 #include <QDir>
@@ -147,7 +148,9 @@ bool Sway::StartClient(QProcess &rProcess, const QString &strExecutable,
         if (strProgram.isEmpty())
             return false;
     }
-    rProcess.setProcessEnvironment(ClientEnvironment());
+    QProcessEnvironment environment = ClientEnvironment();
+    passSanitizerOn(environment, m_folder.path());
+    rProcess.setProcessEnvironment(environment);
     Prepare(rProcess);
     rProcess.start(strProgram, arguments);
     return rProcess.waitForStarted(10000);
