@@ -81,6 +81,13 @@ const char kUsage[]
       "                library's pictures shrinking to fit, down to 64x64\n"
       "  --angles X,Y  the object turned X degrees about x, then Y about y (0,0)\n"
       "\n"
+      "Qt's options, taken for the editor's window before --:\n"
+      "  -platform, -platformpluginpath, -platformtheme, -plugin, -display,\n"
+      "  -qwindowgeometry, -geometry, -session, -qmljsdebugger=, -widgetcount,\n"
+      "  -nograb, -dograb, -sync\n"
+      "  -style, -stylesheet, -reverse, -qwindowtitle, -qwindowicon and\n"
+      "  QT_STYLE_OVERRIDE are not taken: one line says so; the editor keeps its own\n"
+      "\n"
       "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
       "work failed; 2: a wrong request.\n";
 

@@ -1,5 +1,6 @@
 #include "platform/docview/QtOptions.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -72,6 +73,9 @@ CQtOptions::CQtOptions(int argc, char **argv)
     }
     m_qt.push_back(nullptr);
     m_own.push_back(nullptr);
+    const char *pszStyle = std::getenv("QT_STYLE_OVERRIDE");
+    if (pszStyle && *pszStyle)
+        m_notes.push_back("QT_STYLE_OVERRIDE is not taken: the editor keeps its own style");
 }
 
 int CQtOptions::TakeArgument(char *pszArgument, char *pszNext)
@@ -106,9 +110,10 @@ int CQtOptions::TakeArgument(char *pszArgument, char *pszNext)
         m_qt.push_back(pszArgument);
         if (bNextValue)
             m_qt.push_back(pszNext);
-        if (strName == "-platform")
+        if (strName == "-platform") {
             m_bChoosesPlatform = true;
-        else if (strName == "-display")
+            m_pszPlatform = pszValue;
+        } else if (strName == "-display")
             m_pszDisplay = pszValue;
     }
     return bNextValue ? 1 : 0;

@@ -13,7 +13,8 @@
 //   after "--" is taken for Qt.
 // - one note each for the options that would change what the form defines (-style,
 //   -stylesheet, -reverse, -qwindowtitle, -qwindowicon): given to neither, the editor keeps
-//   its own; their value may also come after '='.
+//   its own; their value may also come after '='. QT_STYLE_OVERRIDE, which Qt reads as it
+//   reads -style, gets the same note.
 // - an error for an option that lacks its value.
 // Leaves out: checking the values, which Qt does as it starts.
 
@@ -34,6 +35,8 @@ public:
     // Whether the arguments name the platform or the X display themselves, so that the
     // environment need not; the display named, or null.
     bool ChoosesPlatform() const { return m_bChoosesPlatform; }
+    // The platform named (-platform's value), or null.
+    const char *Platform() const { return m_pszPlatform; }
     const char *Display() const { return m_pszDisplay; }
 
     // Lines for AfxPrintErrorLine, which puts the program's name before them.
@@ -51,4 +54,5 @@ private:
     std::string m_strError;
     bool m_bChoosesPlatform = false;
     const char *m_pszDisplay = nullptr;
+    const char *m_pszPlatform = nullptr;
 };

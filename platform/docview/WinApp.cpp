@@ -73,6 +73,33 @@ void replayHeldMessages(QtMessageHandler pHandler)
     }
 }
 
+// The line for a display that cannot be reached: the display and the platform that Qt tries,
+// as it chooses one (the named platform, the first of QT_QPA_PLATFORM's list, the session's
+// type, else X11), so that a Wayland start is not sent to look at DISPLAY.
+std::string g_strCannotConnect;
+
+std::string cannotConnectLine(const char *pszPlatform)
+{
+    std::string strPlatform;
+    const char *pszList = std::getenv("QT_QPA_PLATFORM");
+    const char *pszSession = std::getenv("XDG_SESSION_TYPE");
+    if (pszPlatform && *pszPlatform)
+        strPlatform = pszPlatform;
+    else if (pszList && *pszList)
+        strPlatform = std::string(pszList).substr(0, std::string(pszList).find(';'));
+    else if (pszSession && std::strcmp(pszSession, "wayland") == 0)
+        strPlatform = "wayland";
+    else
+        strPlatform = "xcb";
+    const bool bWayland = strPlatform.rfind("wayland", 0) == 0;
+    const char *pszDisplay = std::getenv(bWayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    const std::string strDisplay = pszDisplay && *pszDisplay ? pszDisplay
+        : bWayland                                           ? "wayland-0"
+                                                             : "(none)";
+    return "cannot connect to the " + std::string(bWayland ? "Wayland display " : "display ")
+        + strDisplay + " on the " + strPlatform + " platform";
+}
+
 [[noreturn]] void endForDisplay(const char *pszMessage, bool bWithHeld = false)
 {
     AfxPrintErrorLine(pszMessage);
@@ -100,7 +127,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         endForDisplay("the connection to the display was lost");
     if (g_bStarting) {
         if (type == QtFatalMsg)
-            endForDisplay("cannot connect to the display (is DISPLAY right?)", true);
+            endForDisplay(g_strCannotConnect.c_str(), true);
         g_heldMessages.append(
             { type, QByteArray(context.category ? context.category : ""), strText });
         return;
@@ -322,6 +349,9 @@ int AfxWinMain(int argc, char **argv)
     // A request written to a display that has just gone must fail with an error, which ends
     // the editor with its line on the lost display, instead of killing it by a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    g_strCannotConnect = cannotConnectLine(options.Platform());
+    // Its note is given: Qt would make the style only for the editor to replace it.
+    unsetenv("QT_STYLE_OVERRIDE");
     g_pPreviousHandler = qInstallMessageHandler(onQtMessage);
     g_bStarting = true;
     // Only Qt's options reach Qt: it would take them anywhere, also after "--".

@@ -40,6 +40,8 @@ struct Framebuffer
     GLuint aColour[2] = {};
     int nBack = 0;
     bool bFrontHeld = false;
+    // Whether the textures' alpha is 1 and the context leaves it so: see makeOpaque.
+    bool bOpaque = false;
     GLuint nDepth = 0;
     QSize size;
     bool bFailed = false;
@@ -95,6 +97,32 @@ template<typename Work> void bindColourTexture(GLuint nTexture, Work work)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(nProgramTexture));
 }
 
+// The scene clears with alpha 0, and a screen that blends a window by its alpha (Wayland's
+// premultiplied store) shows the desktop through such a pixel. So, for a window whose store
+// keeps alpha, the colour textures' alpha is set to 1 once, and the context never writes
+// alpha after: every frame read is opaque as it stands, the scene keeps its clear colour and
+// no pass of its own runs per frame. The colours already there stay: a frame drawn before
+// counts too. Where the store has no alpha the mask is left alone, as it costs each frame.
+void makeOpaque(const Framebuffer &framebuffer)
+{
+    GLfloat aClear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, aClear);
+    const GLboolean bScissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const GLuint nColour : framebuffer.aColour) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, nColour, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           framebuffer.aColour[framebuffer.nBack], 0);
+    glClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
+    if (bScissor)
+        glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+}
+
 // Gives the bound framebuffer the window's device size; false while it has no frame to show.
 bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
 {
@@ -131,6 +159,9 @@ bool fitFramebuffer(AfxChildWindow *pWindow, Framebuffer &framebuffer)
         pWindow->SetCannotDraw(QString());
     }
     framebuffer.bFailed = !bComplete;
+    // New textures: their alpha is undefined.
+    if (bComplete && framebuffer.bOpaque)
+        makeOpaque(framebuffer);
     return bComplete;
 }
 
@@ -212,9 +243,10 @@ void releaseCurrent()
 
 // Reads the frame of the bound framebuffer into rows nRowLength pixels apart (0: as wide as
 // the frame), top row first, in B, G, R, A bytes: the picture's own 0xAARRGGBB. The alpha
-// byte is the scene's own (0 where it clears): an opaque picture is copied as it stands, and
-// neither the screen nor a grab reads that byte. GL's rows run bottom up: Mesa hands them
-// over top row first at no cost, and elsewhere Qt turns them in place.
+// byte is 255 where the window's store keeps alpha (see makeOpaque), else the scene's own,
+// which neither that store nor its screen reads, so the picture is copied as it stands on
+// every path. GL's rows run bottom up: Mesa hands them over top row first at no cost, and
+// elsewhere Qt turns them in place.
 void readFrame(const Context &context, const QSize &size, uchar *pRows, GLint nRowLength)
 {
     GLint nProgramRowLength = 0;
@@ -357,6 +389,10 @@ BOOL SwapBuffers(HDC hDC)
     if (it == framebuffers().end() || it->second.bFailed || it->second.size.isEmpty())
         return FALSE;
     Framebuffer &framebuffer = it->second;
+    if (!framebuffer.bOpaque && pWindow->StoreKeepsAlpha()) {
+        makeOpaque(framebuffer);
+        framebuffer.bOpaque = true;
+    }
     if (pContext->nPackInvert < 0)
         pContext->nPackInvert = pContext->context.hasExtension("GL_MESA_pack_invert") ? 1 : 0;
     // Where the rows come top first, the frame is read straight into the screen's store: a

@@ -6,9 +6,11 @@
 
 #include <QBackingStore>
 #include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <QtMath>
 
 #include <cstring>
 #include <unordered_set>
@@ -214,12 +216,19 @@ bool AfxChildWindow::BeginDirectPaint(const QSize &size)
     QPaintDevice *pDevice = pStore->paintDevice();
     if (!pDevice || pDevice->paintingActive())
         return false;
-    // Logical edges of a fractional scale may round inward of the device pixels: a pixel
-    // more on each side flushes what the store already holds there.
+    // A store with alpha (Wayland's) clears what a paint opens to transparent, and only the
+    // device pixels are written again: the paint opens the logical pixels wholly inside them,
+    // which at an integer ratio are exactly the window's. At a fractional one, edges may
+    // round inward of the device pixels: the flush takes a pixel more on each side, which
+    // shows what the store already holds there.
+    const qreal dRatio = devicePixelRatioF();
+    const QRect inside(QPoint(qCeil(device.left() / dRatio), qCeil(device.top() / dRatio)),
+                       QPoint(qFloor((device.right() + 1) / dRatio) - 1,
+                              qFloor((device.bottom() + 1) / dRatio) - 1));
     const QRect logical = QRect(mapTo(pTopLevel, QPoint(0, 0)), this->size());
     m_directDevice = device;
     m_directRegion = QRegion(logical.adjusted(-1, -1, 1, 1) & pTopLevel->rect());
-    pStore->beginPaint(m_directRegion);
+    pStore->beginPaint(QRegion(inside & logical));
     return true;
 }
 
@@ -274,6 +283,13 @@ void AfxChildWindow::TakePictureBack()
     m_fetchPicture = nullptr;
     if (!fetch(m_picture))
         m_bNeedsPaint = true;
+}
+
+bool AfxChildWindow::StoreKeepsAlpha() const
+{
+    const QWindow *pHandle = window()->windowHandle();
+    return QGuiApplication::platformName() != QLatin1String("xcb")
+        || (pHandle && pHandle->format().hasAlpha());
 }
 
 void AfxChildWindow::SetCannotDraw(const QString &strReason)

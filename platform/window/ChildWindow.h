@@ -85,6 +85,9 @@ public:
     // Has the picture hold the frame shown last again, before what keeps it goes; where it
     // cannot, the window's next paint draws afresh.
     void TakePictureBack();
+    // Whether the screen reads the alpha of the pixels the top-level window's store holds
+    // (Wayland's store is premultiplied; X11's is so only for a window of an alpha visual).
+    bool StoreKeepsAlpha() const;
     // Why nothing can be drawn here, shown in the window's place; empty to draw again.
     void SetCannotDraw(const QString &strReason);
     QString CannotDraw() const { return m_strCannotDraw; }

@@ -7,6 +7,7 @@
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -180,7 +181,11 @@ CWnd *CWnd::SetCapture()
     if (g_pCaptureWidget && g_pCaptureWidget != pWidget)
         ReleaseCapture();
     g_pCaptureWidget = pWidget;
-    pWidget->grabMouse();
+    // Wayland lets a client grab the pointer only for a popup, and Qt says so on stderr at
+    // each grab; there the held button's implicit grab already sends every move to the
+    // window that was pressed, also outside it, until the release.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        pWidget->grabMouse();
     return pPrevious;
 }
 

@@ -458,10 +458,14 @@ void TestCli::help()
     const QString strUsage = QString::fromUtf8(result.out);
 
     const QSet<QString> options
-        = { "-h",           "--help",     "--version", "--list",   "--code",
-            "--export",     "--render",   "--sheet",   "--print",  "--from",
-            "--material",   "--glsl",     "-o",        "--shape",  "--shading",
-            "--background", "--pipeline", "--size",    "--angles", "--all" };
+        = { "-h", "--help", "--version", "--list", "--code", "--export", "--render", "--sheet",
+            "--print", "--from", "--material", "--glsl", "-o", "--shape", "--shading",
+            "--background", "--pipeline", "--size", "--angles", "--all",
+            // Qt's, taken and not taken
+            "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-display",
+            "-qwindowgeometry", "-geometry", "-session", "-qmljsdebugger", "-widgetcount",
+            "-nograb", "-dograb", "-sync", "-style", "-stylesheet", "-reverse", "-qwindowtitle",
+            "-qwindowicon" };
     QSet<QString> listed;
     const QRegularExpression optionPattern(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
     for (auto match = optionPattern.globalMatch(strUsage); match.hasNext();)

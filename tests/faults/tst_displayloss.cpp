@@ -268,6 +268,7 @@ private slots:
     void serverGoingAwayEndsEditorInOneLine();
     void serverGoneWhileDrawingEndsEditorInOneLine();
     void unreachableDisplayIsOurLineThenQtsReason();
+    void unreachableWaylandDisplayIsNamedWithItsPlatform();
 };
 
 void TestDisplayLoss::serverGoingAwayEndsEditorInOneLine()
@@ -355,9 +356,28 @@ void TestDisplayLoss::unreachableDisplayIsOurLineThenQtsReason()
     // says which display it tried; not Qt's abort.
     const QList<QByteArray> lines = editor.readAllStandardError().split('\n');
     QCOMPARE(lines.value(0),
-             QByteArray("velto: cannot connect to the display (is DISPLAY right?)"));
+             "velto: cannot connect to the display " + strDisplay.toLatin1()
+                 + " on the xcb platform");
     QVERIFY2(lines.contains("qt.qpa.xcb: could not connect to display " + strDisplay.toLatin1()),
              lines.join('\n').constData());
+}
+
+void TestDisplayLoss::unreachableWaylandDisplayIsNamedWithItsPlatform()
+{
+    QTemporaryDir runtimeDir(runtimeTemp(QStringLiteral("displayloss-runtime")));
+    QProcessEnvironment environment = environmentFor(QString(), runtimeDir);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("none"));
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(VELTO_EXECUTABLE),
+                 { QStringLiteral("-platform"), QStringLiteral("wayland") });
+    QVERIFY(editor.waitForFinished(30000));
+    QCOMPARE(editor.exitCode(), 1);
+    const QList<QByteArray> lines = editor.readAllStandardError().split('\n');
+    QCOMPARE(
+        lines.value(0),
+        QByteArray("velto: cannot connect to the Wayland display none on the wayland platform"));
 }
 
 QTEST_GUILESS_MAIN(TestDisplayLoss)

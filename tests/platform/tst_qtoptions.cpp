@@ -119,8 +119,11 @@ void QtOptionsTest::editorStartsOnANamedPlatformAndKeepsItsStyle()
     QCOMPARE(list.err, QByteArray());
 
     // No DISPLAY and no WAYLAND_DISPLAY: the platform named is where the editor starts.
+    // Qt's variable for the style is its -style: the same note, once.
     QProcess velto;
-    velto.setProcessEnvironment(headlessEnvironment());
+    QProcessEnvironment environment = headlessEnvironment();
+    environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("windows"));
+    velto.setProcessEnvironment(environment);
     velto.start(QStringLiteral(VELTO_EXECUTABLE),
                 { QStringLiteral("-platform"), QStringLiteral("offscreen"),
                   QStringLiteral("-style"), QStringLiteral("windows") });
@@ -128,6 +131,9 @@ void QtOptionsTest::editorStartsOnANamedPlatformAndKeepsItsStyle()
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += velto.readAllStandardError()).contains("cannot draw"), 10000);
     QVERIFY2(err.contains("velto: -style is not taken: the editor keeps its own style\n"), err);
+    QCOMPARE(err.count("velto: QT_STYLE_OVERRIDE is not taken: the editor keeps its own style\n"),
+             1);
+    QVERIFY2(!err.contains("style override"), err);
     QVERIFY2(!err.contains("no display"), err);
     QCOMPARE(velto.state(), QProcess::Running);
     velto.terminate();

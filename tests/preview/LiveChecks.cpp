@@ -132,6 +132,44 @@ void LiveChecks::rightClickOpensTheMenuAtTheClickPoint()
     QCOMPARE(snapshot.checked, (QStringList{ "Smooth", "Sphere", "Gray Backg" }));
 }
 
+void LiveChecks::displayMenuLeavesThePreviewAsDrawn_data()
+{
+    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("menu closed") << QString() << QStringList();
+    QTest::newRow("Box chosen") << QStringLiteral("Box") << QStringList{ "--shape", "box" };
+}
+
+void LiveChecks::displayMenuLeavesThePreviewAsDrawn()
+{
+    QFETCH(QString, choose);
+    QFETCH(QStringList, options);
+
+    AfxChildWindow *pWindow = AfxChildWindow::FromWnd(m_pForm->view()->m_pPreview);
+    const PopupSnapshot snapshot = answerPopup(
+        [&]() { QTest::mouseClick(pWindow, Qt::RightButton, Qt::NoModifier, QPoint(37, 41)); },
+        choose);
+    QVERIFY(snapshot.bShown);
+    QCOMPARE(snapshot.bChosen, !choose.isEmpty());
+
+    // Nothing of the menu is left over the preview, and a choice draws only inside it.
+    const QSize device = pWindow->DeviceSize();
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("expected.png"));
+    QCOMPARE(
+        runHeadless(QStringList{ QStringLiteral("--render"), QStringLiteral("EMERALD"),
+                                 QStringLiteral("-o"), strPath, QStringLiteral("--size"),
+                                 QStringLiteral("%1x%2").arg(device.width()).arg(device.height()) }
+                    + options)
+            .nExitCode,
+        0);
+    const QImage expected = readPicture(strPath).convertToFormat(QImage::Format_RGB32);
+    QImage shown;
+    QTRY_VERIFY_WITH_TIMEOUT(!(shown = m_shot(*m_pForm, expected)).isNull(), 20000);
+    QCOMPARE(PixelsApart(shown, expected), 0);
+}
+
 void NoPreviewChecks::wordsInThePreviewsPlaceAndTheFormAnswers()
 {
     FormFixture form;

@@ -32,6 +32,8 @@ private slots:
     void previewEqualsTheRender();
     void dragAcrossTheWidthTurns60Degrees();
     void rightClickOpensTheMenuAtTheClickPoint();
+    void displayMenuLeavesThePreviewAsDrawn_data();
+    void displayMenuLeavesThePreviewAsDrawn();
 
 private:
     ShotSource m_shot;

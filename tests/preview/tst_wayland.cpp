@@ -62,6 +62,7 @@ private slots:
     void liveForm_data();
     void liveForm();
     void noPreviewSaysSoAndTheFormAnswers();
+    void editorShowsTheSphereAndASecondStartHandsOver_data();
     void editorShowsTheSphereAndASecondStartHandsOver();
 
 private:
@@ -97,6 +98,9 @@ void WaylandTest::liveForm()
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), qtScale);
     const ChildRun run = runChild(kLiveOption, environment);
     QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
+    // The drags of the checks held the pointer with no grab that the compositor turns down.
+    QVERIFY2(!run.strOutput.contains(QLatin1String("grabbing the mouse")),
+             qPrintable(run.strOutput));
 }
 
 void WaylandTest::noPreviewSaysSoAndTheFormAnswers()
@@ -112,14 +116,24 @@ void WaylandTest::noPreviewSaysSoAndTheFormAnswers()
     QCOMPARE(run.err.count("velto: the preview cannot draw: "), 1);
 }
 
+void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("output scale 1") << 1;
+    QTest::newRow("output scale 2") << 2;
+}
+
 void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
 {
-    Weston weston(m_dir.filePath(QStringLiteral("hand-over")), 1, false);
+    QFETCH(int, scale);
+    // Room for the whole window at scale 2.
+    Weston weston(m_dir.filePath(QStringLiteral("hand-over-%1").arg(scale)), scale, false,
+                  QSize(2048, 1536));
     if (!weston.Start())
         QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.Log().right(600)));
     QProcessEnvironment environment = sessionEnvironment(weston);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-    const QString strFile = m_dir.filePath(QStringLiteral("handed.mat"));
+    const QString strFile = m_dir.filePath(QStringLiteral("handed-%1.mat").arg(scale));
     QFile file(strFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -138,17 +152,23 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
                    + QString::fromLocal8Bit(first.readAll())),
         20000);
 
-    // What the preview shows at start-up, drawn without a display, is in the compositor's shot.
-    const QString strExpected = m_dir.filePath(QStringLiteral("expected.png"));
+    // What the preview shows at start-up, drawn without a display at the output's device size,
+    // is in the compositor's shot.
+    const QString strExpected = m_dir.filePath(QStringLiteral("expected-%1.png").arg(scale));
     QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"),
                            QStringLiteral("-o"), strExpected })
                  .nExitCode,
              0);
+    const QSize size = readPicture(strExpected).size() * scale;
+    QCOMPARE(runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"),
+                           QStringLiteral("-o"), strExpected, QStringLiteral("--size"),
+                           QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) })
+                 .nExitCode,
+             0);
     const QImage expected = readPicture(strExpected).convertToFormat(QImage::Format_RGB32);
-    QPoint origin;
-    QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(FindPicture(shot = weston.Shot(), expected, origin), 20000);
-    QCOMPARE(PixelsApart(shot.copy(QRect(origin, expected.size())), expected, 2), 0);
+    QString strFault;
+    QTRY_VERIFY2_WITH_TIMEOUT((strFault = ShotFault(weston.Shot(), expected, scale)).isEmpty(),
+                              qPrintable(strFault), 20000);
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -158,6 +178,9 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(second.readAll(), QByteArray());
     QCOMPARE(first.state(), QProcess::Running);
+    // The repaint of the handed document leaves nothing around the preview.
+    QTRY_VERIFY2_WITH_TIMEOUT((strFault = ShotFault(weston.Shot(), expected, scale)).isEmpty(),
+                              qPrintable(strFault), 20000);
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
 }

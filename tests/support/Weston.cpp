@@ -33,13 +33,14 @@ bool sameAt(const QImage &shot, const QImage &picture, const QPoint &origin, int
 
 } // namespace
 
-Weston::Weston(const QString &strFolder, int nScale, bool bXWayland)
+Weston::Weston(const QString &strFolder, int nScale, bool bXWayland, const QSize &size)
     : m_strFolder(strFolder),
       m_strRuntime(strFolder + QStringLiteral("/runtime")),
       m_strLog(strFolder + QStringLiteral("/weston.log")),
       m_strSocket(QStringLiteral("velto-test-%1").arg(QCoreApplication::applicationPid())),
       m_nScale(nScale),
-      m_bXWayland(bXWayland)
+      m_bXWayland(bXWayland),
+      m_size(size)
 {
 }
 
@@ -68,8 +69,8 @@ bool Weston::Start()
                               QStringLiteral("--use-gl"),
                               QStringLiteral("--debug"),
                               QStringLiteral("--idle-time=0"),
-                              QStringLiteral("--width=1024"),
-                              QStringLiteral("--height=768"),
+                              QStringLiteral("--width=%1").arg(m_size.width()),
+                              QStringLiteral("--height=%1").arg(m_size.height()),
                               QStringLiteral("--scale=%1").arg(m_nScale),
                               QStringLiteral("--socket=") + m_strSocket,
                               QStringLiteral("--log=") + m_strLog };
@@ -171,4 +172,31 @@ int PixelsApart(const QImage &left, const QImage &right, int nTolerance)
         }
     }
     return nApart;
+}
+
+// What is wrong with the shot: empty when the preview is there pixel for pixel, with the
+// form's colour in a band of two logical pixels around it.
+QString ShotFault(const QImage &shot, const QImage &expected, int nScale)
+{
+    QPoint origin;
+    if (!FindPicture(shot, expected, origin))
+        return QStringLiteral("the preview is not in the shot");
+    const QRect rect(origin, expected.size());
+    const int nApart = PixelsApart(shot.copy(rect), expected, 2);
+    if (nApart > 0)
+        return QStringLiteral("%1 pixels of the preview differ").arg(nApart);
+    const int nBand = 2 * nScale;
+    const QRect outer = rect.adjusted(-nBand, -nBand, nBand, nBand);
+    const QRgb form = shot.pixel(outer.left() - nBand, rect.center().y());
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (!rect.contains(x, y) && shot.pixel(x, y) != form)
+                return QStringLiteral("around the preview at (%1,%2): #%3, the form's #%4")
+                    .arg(x - rect.left())
+                    .arg(y - rect.top())
+                    .arg(shot.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(form, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return QString();
 }

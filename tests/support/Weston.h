@@ -17,7 +17,9 @@
 class Weston
 {
 public:
-    Weston(const QString &strFolder, int nScale, bool bXWayland);
+    // The output is of size in device pixels.
+    Weston(const QString &strFolder, int nScale, bool bXWayland,
+           const QSize &size = QSize(1024, 768));
     ~Weston();
 
     // False when weston could not start here; log() then says why.
@@ -40,6 +42,7 @@ private:
     QString m_strSocket;
     int m_nScale;
     bool m_bXWayland;
+    QSize m_size;
     QProcess m_process;
 };
 
@@ -48,3 +51,7 @@ QImage WestonShot(const QProcessEnvironment &environment, const QString &strFold
 bool FindPicture(const QImage &shot, const QImage &picture, QPoint &rOrigin);
 // How many pixels of two pictures of one size differ by more than nTolerance in a channel.
 int PixelsApart(const QImage &left, const QImage &right, int nTolerance);
+// What is wrong with a compositor's shot of the preview at output scale nScale: empty when
+// expected is there pixel for pixel (within 2 a channel), with the form's own colour in a
+// band of two logical pixels around it (the colour just beyond the band).
+QString ShotFault(const QImage &shot, const QImage &expected, int nScale);

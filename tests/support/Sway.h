@@ -1,0 +1,54 @@
+#pragma once
+
+// A compositor of the test's own that composites as a desktop does: sway on wlroots' headless
+// backend with the pixman renderer, which blends each window by its alpha, one output, no bar,
+// every window floating at the size it asks for. sway refuses to run as root, so where the
+// test runs as root it and every client of it run as nobody, each in folders of their own.
+//
+// Shot(): grim's screenshot of the whole output, in its device pixels; null when none came.
+// Start(strExecutable, arguments): a client as the compositor's user; Run() waits for its end.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class NobodyCopy;
+
+class Sway
+{
+public:
+    Sway(int nScale);
+    ~Sway();
+
+    // False when sway could not start here; Log() then says why.
+    bool Start();
+    QString Log() const;
+    QImage Shot() const;
+
+    // The client's environment: the compositor's socket and runtime folder, a home and data
+    // folder of its own, no X display.
+    QProcessEnvironment ClientEnvironment() const;
+    QString RuntimeFolder() const { return m_strRuntime; }
+    QString Socket() const { return m_strSocket; }
+    // A folder of the test's that the compositor's user may write.
+    QString Folder() const { return m_folder.path(); }
+    // strExecutable as a process of the compositor's user (a copy it can reach).
+    bool StartClient(QProcess &rProcess, const QString &strExecutable,
+                     const QStringList &arguments) const;
+    // swaymsg with arguments; false when it fails.
+    bool Message(const QStringList &arguments) const;
+
+private:
+    void Prepare(QProcess &rProcess) const;
+
+    QTemporaryDir m_folder;
+    QString m_strRuntime;
+    QString m_strSocket;
+    int m_nScale;
+    QProcess m_process;
+    mutable std::unique_ptr<NobodyCopy> m_pCopy;
+};
