@@ -2,6 +2,7 @@
 
 #include "app/CommandRequest.h"
 #include "app/OutputFile.h"
+#include "app/RequestOutcome.h"
 #include "codegen/MaterialCode.h"
 #include "codegen/MaterialExport.h"
 #include "codegen/MaterialReader.h"
@@ -91,36 +92,23 @@ const char kUsage[]
       "--option=value is --option value; -- ends the options. Status 0: done; 1: the\n"
       "work failed; 2: a wrong request.\n";
 
-constexpr int kUsageError = 2;
-constexpr int kRunError = 1;
 // A text can hold thousands of notes; past these the rest are counted in one line.
 constexpr std::size_t kMostNotes = 20;
-
-// Prints the one line of a failed request and gives its exit code. The line quotes the
-// user's arguments and a file's names, so it is printed with their control bytes escaped.
-bool refuse(int &nExitCode, const std::string &strMessage, int nCode = kUsageError)
-{
-    AfxPrintErrorLine(strMessage);
-    nExitCode = nCode;
-    return true;
-}
 
 // Writes a request's whole answer on stdout and flushes it there. A reader that closed the
 // pipe ends the process by SIGPIPE, left at its default as filters leave it; stdout on a full
 // disk, a closed descriptor, or a closed pipe while the caller ignores SIGPIPE end the request
 // with one line and 1, not a silent success.
-bool answer(int &nExitCode, const std::string &strText)
+RequestOutcome answer(const std::string &strText)
 {
     errno = 0;
     if (std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size()
         && std::fflush(stdout) == 0) {
-        return true;
+        return RequestOutcome::Done();
     }
     const int nError = errno;
-    return refuse(nExitCode,
-                  std::string("cannot write to standard output: ")
-                      + (nError ? std::strerror(nError) : "the write failed"),
-                  kRunError);
+    return RequestOutcome::Failed(std::string("cannot write to standard output: ")
+                                  + (nError ? std::strerror(nError) : "the write failed"));
 }
 
 std::string withLineFeeds(const CString &strText)
@@ -153,20 +141,19 @@ std::string namesBut(const MaterialLibrary &library, std::size_t nSkipped)
     return strNames;
 }
 
-// The material of a library that --material names, or the first that reads; nullptr after
-// refusing. A material that cannot be read is refused only where it is the one asked for.
-const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRequest &request,
-                                 const std::string &strFile, int &nExitCode)
+// The material of a library that --material names, or the first that reads, into pPicked. A
+// material that cannot be read is refused only where it is the one asked for.
+RequestOutcome pickMaterial(const MaterialLibrary &library, const CommandRequest &request,
+                            const std::string &strFile, const ReadMaterial *&pPicked)
 {
     const std::size_t nCount = library.materials.size();
     if (!request.strMaterial) {
         const auto found
             = std::find_if(library.materials.begin(), library.materials.end(),
                            [](const ReadMaterial &material) { return material.IsRead(); });
-        if (found == library.materials.end()) {
-            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), library.materials.front()));
-            return nullptr;
-        }
+        if (found == library.materials.end())
+            return RequestOutcome::Wrong(
+                FormatMaterialFault(strFile.c_str(), library.materials.front()));
         const auto nIndex = static_cast<std::size_t>(found - library.materials.begin());
         if (nCount > 1) {
             AfxPrintErrorLine(strFile + ": " + std::to_string(nCount) + " materials; this is the "
@@ -174,21 +161,19 @@ const ReadMaterial *pickMaterial(const MaterialLibrary &library, const CommandRe
                               + quoted(found->strName) + " (--material NAME picks one of "
                               + namesBut(library, nIndex) + ")");
         }
-        return &*found;
+        pPicked = &*found;
+        return RequestOutcome::Done();
     }
     for (const ReadMaterial &material : library.materials) {
         if (material.strName != *request.strMaterial)
             continue;
-        if (!material.IsRead()) {
-            refuse(nExitCode, FormatMaterialFault(strFile.c_str(), material));
-            return nullptr;
-        }
-        return &material;
+        if (!material.IsRead())
+            return RequestOutcome::Wrong(FormatMaterialFault(strFile.c_str(), material));
+        pPicked = &material;
+        return RequestOutcome::Done();
     }
-    refuse(nExitCode,
-           strFile + ": no material " + quoted(*request.strMaterial) + " (the file holds "
-               + namesBut(library, nCount) + ")");
-    return nullptr;
+    return RequestOutcome::Wrong(strFile + ": no material " + quoted(*request.strMaterial)
+                                 + " (the file holds " + namesBut(library, nCount) + ")");
 }
 
 // The notes on the source as a whole (an OBJ's library left out), its materials that cannot
@@ -217,16 +202,14 @@ void sayNotes(const MaterialSource &source, const std::string &strFile,
         AfxPrintErrorLine(strFile + ": " + std::to_string(nLines - kMostNotes) + " more notes");
 }
 
-// --from's materials; false after refusing.
-bool readSource(const CommandRequest &request, MaterialSource &source, int &nExitCode)
+// --from's materials.
+RequestOutcome readSource(const CommandRequest &request, MaterialSource &source)
 {
     std::string strError;
     if (!ReadMaterialSource(request.strFrom->c_str(), source, strError)
-        || source.library.materials.empty()) {
-        refuse(nExitCode, strError);
-        return false;
-    }
-    return true;
+        || source.library.materials.empty())
+        return RequestOutcome::Wrong(strError);
+    return RequestOutcome::Done();
 }
 
 std::string shownFile(const CommandRequest &request)
@@ -234,20 +217,22 @@ std::string shownFile(const CommandRequest &request)
     return *request.strFrom == "-" ? "stdin" : *request.strFrom;
 }
 
-// --from's material: read, picked, its notes said one a line; false after refusing.
-bool materialFromFile(const CommandRequest &request, Material &chosen, int &nExitCode)
+// --from's material: read, picked, its notes said one a line.
+RequestOutcome materialFromFile(const CommandRequest &request, Material &chosen)
 {
     MaterialSource source;
-    if (!readSource(request, source, nExitCode))
-        return false;
+    const RequestOutcome read = readSource(request, source);
+    if (!read.IsDone())
+        return read;
     const MaterialLibrary &library = source.library;
-    const ReadMaterial *pMaterial = pickMaterial(library, request, shownFile(request), nExitCode);
-    if (!pMaterial)
-        return false;
+    const ReadMaterial *pMaterial = nullptr;
+    const RequestOutcome picked = pickMaterial(library, request, shownFile(request), pMaterial);
+    if (!picked.IsDone())
+        return picked;
     sayNotes(source, shownFile(request),
              { static_cast<std::size_t>(pMaterial - library.materials.data()) });
     chosen = *pMaterial;
-    return true;
+    return RequestOutcome::Done();
 }
 
 // The materials of source that cannot be read, in one line: each named with its fault.
@@ -279,32 +264,31 @@ struct RequestedLibrary
     std::vector<std::size_t> taken;
 };
 
-// --from's materials, or the presets; false after refusing. With bEveryOne a material that
-// cannot be read refuses the request; without, it is left out with a note.
-bool requestedLibrary(const CommandRequest &request, bool bEveryOne, RequestedLibrary &library,
-                      int &nExitCode)
+// --from's materials, or the presets. With bEveryOne a material that cannot be read refuses
+// the request; without, it is left out with a note.
+RequestOutcome requestedLibrary(const CommandRequest &request, bool bEveryOne,
+                                RequestedLibrary &library)
 {
     if (!request.strFrom) {
         for (int i = 0; i < kMaterialCount; ++i)
             library.materials.push_back(GetPresetMaterial(i));
-        return true;
+        return RequestOutcome::Done();
     }
-    if (!readSource(request, library.source, nExitCode))
-        return false;
+    const RequestOutcome sourceRead = readSource(request, library.source);
+    if (!sourceRead.IsDone())
+        return sourceRead;
     const std::vector<ReadMaterial> &read = library.source.library.materials;
     const std::size_t nFaults = static_cast<std::size_t>(std::count_if(
         read.begin(), read.end(), [](const ReadMaterial &material) { return !material.IsRead(); }));
-    if (nFaults > 0 && (bEveryOne || nFaults == read.size())) {
-        refuse(nExitCode, faultsLine(library.source, shownFile(request)));
-        return false;
-    }
+    if (nFaults > 0 && (bEveryOne || nFaults == read.size()))
+        return RequestOutcome::Wrong(faultsLine(library.source, shownFile(request)));
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!read[i].IsRead())
             continue;
         library.taken.push_back(i);
         library.materials.push_back(read[i]);
     }
-    return true;
+    return RequestOutcome::Done();
 }
 
 void sayNotes(const CommandRequest &request, const RequestedLibrary &library)
@@ -313,20 +297,17 @@ void sayNotes(const CommandRequest &request, const RequestedLibrary &library)
         sayNotes(library.source, shownFile(request), library.taken);
 }
 
-// The request's material: its preset or --from's; false after refusing.
-bool requestedMaterial(const CommandRequest &request, Material &chosen, int &nExitCode)
+// The request's material: its preset or --from's.
+RequestOutcome requestedMaterial(const CommandRequest &request, Material &chosen)
 {
     if (request.strFrom)
-        return materialFromFile(request, chosen, nExitCode);
+        return materialFromFile(request, chosen);
     const int nIndex = FindPreset(request.strPreset->c_str());
-    if (nIndex < 0) {
-        refuse(nExitCode,
-               "unknown material " + quoted(*request.strPreset)
-                   + " (velto --list shows the names)");
-        return false;
-    }
+    if (nIndex < 0)
+        return RequestOutcome::Wrong("unknown material " + quoted(*request.strPreset)
+                                     + " (velto --list shows the names)");
     chosen = GetPresetMaterial(nIndex);
-    return true;
+    return RequestOutcome::Done();
 }
 
 // The fragment the code box shows for values, with LF line ends.
@@ -380,73 +361,86 @@ const LibraryExporter kLibraryExporters[] = {
     { ExportFormat::Json, MakeLibraryJson },
 };
 
-bool runExportAll(const CommandRequest &request, int &nExitCode)
+RequestOutcome runExportAll(const CommandRequest &request)
 {
     RequestedLibrary library;
-    if (!requestedLibrary(request, true, library, nExitCode))
-        return true;
+    const RequestOutcome requested = requestedLibrary(request, true, library);
+    if (!requested.IsDone())
+        return requested;
     sayNotes(request, library);
     std::vector<ExportMaterial> materials;
     for (const Material &material : library.materials)
         materials.push_back({ MakeCodeInput(material), material.strName });
     for (const LibraryExporter &exporter : kLibraryExporters) {
         if (exporter.eFormat == request.eFormat)
-            return answer(nExitCode, exporter.pfnExport(materials).GetStdString());
+            return answer(exporter.pfnExport(materials).GetStdString());
     }
-    return refuse(nExitCode, "no exporter for the format", kRunError);
+    return RequestOutcome::Failed("no exporter for the format");
 }
 
-bool runList(const CommandRequest &request, int &nExitCode)
+RequestOutcome runList(const CommandRequest &request)
 {
     if (!request.strFrom)
-        return answer(nExitCode, namesText());
+        return answer(namesText());
     MaterialSource source;
-    if (!readSource(request, source, nExitCode))
-        return true;
+    const RequestOutcome read = readSource(request, source);
+    if (!read.IsDone())
+        return read;
     for (const std::string &strNote : source.notes)
         AfxPrintErrorLine(strNote);
     std::string strNames;
     for (const ReadMaterial &material : source.library.materials)
         strNames += AfxPrintableText(material.strName) + '\n';
-    return answer(nExitCode, strNames);
+    return answer(strNames);
 }
 
-bool runExport(const CommandRequest &request, int &nExitCode)
+RequestOutcome runExport(const CommandRequest &request)
 {
     if (request.bAll)
-        return runExportAll(request, nExitCode);
+        return runExportAll(request);
     Material chosen;
-    if (!requestedMaterial(request, chosen, nExitCode))
-        return true;
+    const RequestOutcome requested = requestedMaterial(request, chosen);
+    if (!requested.IsDone())
+        return requested;
     const MaterialCodeInput input = MakeCodeInput(chosen);
     const ExportFormat eFormat
         = request.eKind == RequestKind::Code ? ExportFormat::C : request.eFormat;
     for (const Exporter &exporter : kExporters) {
         if (exporter.eFormat == eFormat)
-            return answer(nExitCode,
-                          exporter.pfnExport(input, chosen.strName.c_str(), request.eGlslVersion));
+            return answer(exporter.pfnExport(input, chosen.strName.c_str(), request.eGlslVersion));
     }
-    return refuse(nExitCode, "no exporter for the format", kRunError);
+    return RequestOutcome::Failed("no exporter for the format");
 }
 
-bool runPicture(const CommandRequest &request, int &nExitCode)
+// The picture's material, or a library's sheet laid out for its count, into chosen or library.
+RequestOutcome pictureMaterials(const CommandRequest &request, Material &chosen,
+                                RequestedLibrary &library, RenderOptions &options, int &nColumns)
+{
+    if (request.eKind != RequestKind::Sheet)
+        return requestedMaterial(request, chosen);
+    if (!request.strFrom)
+        return RequestOutcome::Done();
+    const RequestOutcome requested = requestedLibrary(request, false, library);
+    if (!requested.IsDone())
+        return requested;
+    std::string strRefusal;
+    if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize, options.cx,
+                            options.cy, nColumns, strRefusal))
+        return RequestOutcome::Wrong(shownFile(request) + ": " + strRefusal);
+    sayNotes(request, library);
+    return RequestOutcome::Done();
+}
+
+RequestOutcome runPicture(const CommandRequest &request)
 {
     const bool bSheet = request.eKind == RequestKind::Sheet;
     Material chosen;
-    if (!bSheet && !requestedMaterial(request, chosen, nExitCode))
-        return true;
     RequestedLibrary library;
     int nColumns = 0;
     RenderOptions options = request.picture;
-    if (bSheet && request.strFrom) {
-        if (!requestedLibrary(request, false, library, nExitCode))
-            return true;
-        std::string strRefusal;
-        if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize,
-                                options.cx, options.cy, nColumns, strRefusal))
-            return refuse(nExitCode, shownFile(request) + ": " + strRefusal);
-        sayNotes(request, library);
-    }
+    const RequestOutcome prepared = pictureMaterials(request, chosen, library, options, nColumns);
+    if (!prepared.IsDone())
+        return prepared;
 
     CPicture picture;
     CString strError;
@@ -455,21 +449,18 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
         ? RenderLibrarySheet(library.materials, nColumns, options, picture, strError)
         : RenderPresetSheet(options, picture, strError);
     if (!bDrawn)
-        return refuse(nExitCode, strError.GetStdString(), kRunError);
+        return RequestOutcome::Failed(strError.GetStdString());
     // Under a file size limit the write then fails with EFBIG and the temporary file is
     // removed, where the signal would end the process and leave it behind.
     std::signal(SIGXFSZ, SIG_IGN);
     std::string strBytes;
     if (!picture.EncodePng(strBytes))
-        return refuse(nExitCode, "no memory to encode the picture", kRunError);
+        return RequestOutcome::Failed("no memory to encode the picture");
     // "-" is stdout, as for most tools; a file of that name is "./-".
     const std::string &strOutput = *request.strOutput;
     if (strOutput == "-")
-        return answer(nExitCode, strBytes);
-    std::string strReason;
-    if (!WriteOutputFile(strOutput.c_str(), strBytes, strReason))
-        return refuse(nExitCode, "cannot write " + quoted(strOutput) + ": " + strReason, kRunError);
-    return true;
+        return answer(strBytes);
+    return WriteOutputFile(strOutput.c_str(), strBytes);
 }
 
 std::string usageText()
@@ -507,52 +498,74 @@ std::string documentArgument(const std::string &strDocument)
     return strDocument.rfind('-', 0) == 0 ? "./" + strDocument : strDocument;
 }
 
-// Returns false to start the editor; a --from file it cannot take is refused before then.
-bool prepareEditor(const CommandRequest &request, EditorStart &start, int &nExitCode)
+// Done: the editor starts, as start says; a --from file it cannot take is refused before then.
+RequestOutcome prepareEditor(const CommandRequest &request, EditorStart &start)
 {
     if (request.eKind == RequestKind::Print)
         start.arguments.emplace_back("--print");
     if (request.strDocument)
         start.arguments.push_back(documentArgument(*request.strDocument));
     if (!request.strFrom)
-        return false;
-    if (!materialFromFile(request, start.material, nExitCode))
-        return true;
-    start.bMaterial = true;
-    return false;
+        return RequestOutcome::Done();
+    const RequestOutcome chosen = materialFromFile(request, start.material);
+    start.bMaterial = chosen.IsDone();
+    return chosen;
+}
+
+bool startsEditor(RequestKind eKind)
+{
+    return eKind == RequestKind::Editor || eKind == RequestKind::Print;
+}
+
+RequestOutcome runRequest(const CommandRequest &request, EditorStart &start)
+{
+    switch (request.eKind) {
+    case RequestKind::Editor:
+    case RequestKind::Print:
+        return prepareEditor(request, start);
+    case RequestKind::Help:
+        return answer(usageText());
+    case RequestKind::Version:
+        return answer(versionText());
+    case RequestKind::List:
+        return runList(request);
+    case RequestKind::Code:
+    case RequestKind::Export:
+        return runExport(request);
+    case RequestKind::Render:
+    case RequestKind::Sheet:
+        return runPicture(request);
+    }
+    return RequestOutcome::Failed("no such request");
 }
 
 } // namespace
 
-bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start)
+CommandLineEnd HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start)
 {
-    nExitCode = 0;
     start = EditorStart();
     CommandRequest request;
-    std::string strRefusal;
-    if (!ParseCommandRequest(argc, argv, request, strRefusal))
-        return refuse(nExitCode, strRefusal);
-    switch (request.eKind) {
-    case RequestKind::Editor:
-    case RequestKind::Print:
-        return prepareEditor(request, start, nExitCode);
-    case RequestKind::Help:
-        return answer(nExitCode, usageText());
-    case RequestKind::Version:
-        return answer(nExitCode, versionText());
-    case RequestKind::List:
-        return runList(request, nExitCode);
-    case RequestKind::Code:
-    case RequestKind::Export:
-        return runExport(request, nExitCode);
-    case RequestKind::Render:
-    case RequestKind::Sheet:
-        return runPicture(request, nExitCode);
+    RequestOutcome outcome = ParseCommandRequest(argc, argv, request);
+    if (outcome.IsDone())
+        outcome = runRequest(request, start);
+    if (outcome.IsDone() && startsEditor(request.eKind)) {
+        nExitCode = 0;
+        return CommandLineEnd::StartEditor;
     }
-    return false;
+    nExitCode = EndRequest(outcome);
+    return CommandLineEnd::Answered;
 }
 
-bool HandleCommandLine(int argc, char **argv, int &nExitCode)
+int EndRequest(const RequestOutcome &outcome)
+{
+    // The line quotes the user's arguments and a file's names, so it is printed with their
+    // control bytes escaped.
+    if (!outcome.IsDone())
+        AfxPrintErrorLine(outcome.Line());
+    return outcome.ExitStatus();
+}
+
+CommandLineEnd HandleCommandLine(int argc, char **argv, int &nExitCode)
 {
     EditorStart start;
     return HandleCommandLine(argc, argv, nExitCode, start);

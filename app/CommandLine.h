@@ -11,6 +11,7 @@
 // closes the pipe ends a text request by SIGPIPE, silently, as any filter ends; where the
 // caller ignores SIGPIPE the failed write is status 1 with its line.
 
+#include "app/RequestOutcome.h"
 #include "materials/Material.h"
 
 #include <string>
@@ -26,9 +27,19 @@ struct EditorStart
     Material material;
 };
 
-// Runs argv's request when it is one that ends here and sets nExitCode; returns false when
-// the editor is to start instead, as start says.
-bool HandleCommandLine(int argc, char **argv, int &nExitCode, EditorStart &start);
+// Whether the command line's request ended here, or the editor is to start.
+enum class CommandLineEnd {
+    Answered,
+    StartEditor,
+};
+
+// Runs argv's request when it is one that ends here and sets nExitCode; StartEditor when the
+// editor is to start instead, as start says.
+[[nodiscard]] CommandLineEnd HandleCommandLine(int argc, char **argv, int &nExitCode,
+                                               EditorStart &start);
 
 // The same, for callers that do not start the editor.
-bool HandleCommandLine(int argc, char **argv, int &nExitCode);
+[[nodiscard]] CommandLineEnd HandleCommandLine(int argc, char **argv, int &nExitCode);
+
+// Says a failed request's line on stderr and gives the exit status of outcome.
+int EndRequest(const RequestOutcome &outcome);

@@ -102,18 +102,17 @@ template<typename T, std::size_t N> std::string choiceList(const Choice<T> (&cho
 }
 
 template<typename T, std::size_t N>
-bool choose(const std::string &strValue, const Choice<T> (&choices)[N], const char *pszWhat,
-            T &value, std::string &strRefusal)
+RequestOutcome choose(const std::string &strValue, const Choice<T> (&choices)[N],
+                      const char *pszWhat, T &value)
 {
     for (const Choice<T> &choice : choices) {
         if (strValue == choice.pszName) {
             value = choice.value;
-            return true;
+            return RequestOutcome::Done();
         }
     }
-    strRefusal
-        = std::string("unknown ") + pszWhat + " '" + strValue + "' (" + choiceList(choices) + ")";
-    return false;
+    return RequestOutcome::Wrong(std::string("unknown ") + pszWhat + " '" + strValue + "' ("
+                                 + choiceList(choices) + ")");
 }
 
 // One argument as the table reads it: an option (known or not) with its value, or a
@@ -210,53 +209,54 @@ bool allows(RequestKind eKind, OptionId eId)
 class CRequestReader
 {
 public:
-    CRequestReader(CommandRequest &request, std::string &strRefusal)
-        : m_request(request),
-          m_strRefusal(strRefusal)
+    explicit CRequestReader(CommandRequest &request)
+        : m_request(request)
     {
     }
 
-    bool Read(const std::vector<Token> &tokens);
+    RequestOutcome Read(const std::vector<Token> &tokens);
 
 private:
-    bool refuse(const std::string &strRefusal)
+    static RequestOutcome refuse(const std::string &strRefusal)
     {
-        m_strRefusal = strRefusal;
-        return false;
+        return RequestOutcome::Wrong(strRefusal);
     }
-    bool readRequest(const std::vector<Token> &tokens);
-    bool readOption(const Token &token);
-    bool readValue(OptionId eId, const std::string &strValue);
-    bool readPictureValue(OptionId eId, const std::string &strValue);
-    bool checkArguments();
-    bool checkMaterialArguments(const std::string &strRefusal);
-    bool checkAll();
-    bool checkPicture();
+    RequestOutcome readRequest(const std::vector<Token> &tokens);
+    RequestOutcome readOption(const Token &token);
+    RequestOutcome readValue(OptionId eId, const std::string &strValue);
+    RequestOutcome readPictureValue(OptionId eId, const std::string &strValue);
+    RequestOutcome checkArguments();
+    RequestOutcome checkMaterialArguments(const std::string &strRefusal);
+    RequestOutcome checkAll();
+    RequestOutcome checkPicture();
 
     CommandRequest &m_request;
-    std::string &m_strRefusal;
     std::vector<std::string> m_positionals;
     std::string m_strSeen = " ";
 };
 
-bool CRequestReader::Read(const std::vector<Token> &tokens)
+RequestOutcome CRequestReader::Read(const std::vector<Token> &tokens)
 {
-    if (!readRequest(tokens))
-        return false;
+    const RequestOutcome request = readRequest(tokens);
+    if (!request.IsDone())
+        return request;
     for (const Token &token : tokens) {
         if (isRequest(token))
             continue;
-        if (!token.bOption)
+        if (!token.bOption) {
             m_positionals.push_back(token.strText);
-        else if (!readOption(token))
-            return false;
+            continue;
+        }
+        const RequestOutcome option = readOption(token);
+        if (!option.IsDone())
+            return option;
     }
     return checkArguments();
 }
 
 // The first request option decides what the line asks for; a second one is refused, and so
 // is anything at all beside the requests that take no argument.
-bool CRequestReader::readRequest(const std::vector<Token> &tokens)
+RequestOutcome CRequestReader::readRequest(const std::vector<Token> &tokens)
 {
     const Token *pRequest = nullptr;
     for (const Token &token : tokens) {
@@ -267,7 +267,7 @@ bool CRequestReader::readRequest(const std::vector<Token> &tokens)
         pRequest = &token;
     }
     if (!pRequest)
-        return true;
+        return RequestOutcome::Done();
     m_request.eKind = pRequest->pSpec->eRequest;
     m_request.strRequestOption = pRequest->strText;
     const RequestKind eKind = m_request.eKind;
@@ -286,15 +286,15 @@ bool CRequestReader::readRequest(const std::vector<Token> &tokens)
     if (eKind == RequestKind::Export) {
         if (!pRequest->bHasValue)
             return refuse(exportRefusal());
-        return choose(pRequest->strValue, kFormats, "format", m_request.eFormat, m_strRefusal);
+        return choose(pRequest->strValue, kFormats, "format", m_request.eFormat);
     }
     // --code=NAME, --render=NAME, --sheet=FILE, --print=FILE: the argument, attached.
     if (pRequest->bHasValue)
         m_positionals.push_back(pRequest->strValue);
-    return true;
+    return RequestOutcome::Done();
 }
 
-bool CRequestReader::readOption(const Token &token)
+RequestOutcome CRequestReader::readOption(const Token &token)
 {
     const RequestKind eKind = m_request.eKind;
     const bool bExport = eKind == RequestKind::Export;
@@ -313,7 +313,7 @@ bool CRequestReader::readOption(const Token &token)
         if (token.bHasValue)
             return refuse("--all takes no value" + std::string(kHelpHint));
         m_request.bAll = true;
-        return true;
+        return RequestOutcome::Done();
     }
     if (!token.bHasValue) {
         if (token.pSpec->pszMissing)
@@ -323,59 +323,57 @@ bool CRequestReader::readOption(const Token &token)
     return readValue(token.pSpec->eId, token.strValue);
 }
 
-bool CRequestReader::readValue(OptionId eId, const std::string &strValue)
+RequestOutcome CRequestReader::readValue(OptionId eId, const std::string &strValue)
 {
     switch (eId) {
     case OptionId::From:
         m_request.strFrom = strValue;
-        return true;
+        return RequestOutcome::Done();
     case OptionId::Material:
         m_request.strMaterial = strValue;
-        return true;
+        return RequestOutcome::Done();
     case OptionId::Glsl:
-        return choose(strValue, kGlslVersions, "GLSL version", m_request.eGlslVersion,
-                      m_strRefusal);
+        return choose(strValue, kGlslVersions, "GLSL version", m_request.eGlslVersion);
     case OptionId::Output:
         m_request.strOutput = strValue;
-        return true;
+        return RequestOutcome::Done();
     default:
         return readPictureValue(eId, strValue);
     }
 }
 
-bool CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
+RequestOutcome CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
 {
     RenderOptions &picture = m_request.picture;
     switch (eId) {
     case OptionId::Shape:
-        return choose(strValue, kShapes, "shape", picture.settings.eShape, m_strRefusal);
+        return choose(strValue, kShapes, "shape", picture.settings.eShape);
     case OptionId::Shading:
-        return choose(strValue, kShadings, "shading", picture.settings.eShading, m_strRefusal);
+        return choose(strValue, kShadings, "shading", picture.settings.eShading);
     case OptionId::Background:
-        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground,
-                      m_strRefusal);
+        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground);
     case OptionId::Pipeline:
-        return choose(strValue, kPipelines, "pipeline", picture.ePipeline, m_strRefusal);
+        return choose(strValue, kPipelines, "pipeline", picture.ePipeline);
     case OptionId::Size:
         m_request.bSize = true;
-        return ReadSizeOption(strValue, picture.cx, picture.cy, m_strRefusal);
+        return ReadSizeOption(strValue, picture.cx, picture.cy);
     default:
-        return ReadAnglesOption(strValue, picture.fAngleX, picture.fAngleY, m_strRefusal);
+        return ReadAnglesOption(strValue, picture.fAngleX, picture.fAngleY);
     }
 }
 
 // A material is NAME or --from FILE, exactly one of them.
-bool CRequestReader::checkMaterialArguments(const std::string &strRefusal)
+RequestOutcome CRequestReader::checkMaterialArguments(const std::string &strRefusal)
 {
     if (m_positionals.size() + (m_request.strFrom ? 1 : 0) != 1)
         return refuse(strRefusal);
     if (!m_request.strFrom)
         m_request.strPreset = m_positionals.front();
-    return true;
+    return RequestOutcome::Done();
 }
 
 // --all: every material of --from FILE, or the 28 presets; one text holds them all.
-bool CRequestReader::checkAll()
+RequestOutcome CRequestReader::checkAll()
 {
     if (m_request.eFormat == ExportFormat::Vertex || m_request.eFormat == ExportFormat::Fragment)
         return refuse("--all is for c, cfunc, glsl, mtl and json: a shader holds one material");
@@ -384,10 +382,10 @@ bool CRequestReader::checkAll()
     if (!m_positionals.empty())
         return refuse("--all takes every material of --from FILE, or the presets, not '"
                       + m_positionals.front() + "'" + kHelpHint);
-    return true;
+    return RequestOutcome::Done();
 }
 
-bool CRequestReader::checkPicture()
+RequestOutcome CRequestReader::checkPicture()
 {
     if (m_request.eKind == RequestKind::Sheet) {
         if (m_positionals.size() > 1)
@@ -397,7 +395,7 @@ bool CRequestReader::checkPicture()
         m_request.strOutput = m_positionals.front();
         // A library's sheet is laid out once its count is known.
         if (m_request.strFrom)
-            return true;
+            return RequestOutcome::Done();
         const RenderOptions &picture = m_request.picture;
         const CPresetSheet sheet(picture.cx, picture.cy);
         if (sheet.GetWidth() > kMaxPictureSide || sheet.GetHeight() > kMaxPictureSide) {
@@ -405,7 +403,7 @@ bool CRequestReader::checkPicture()
                           + " makes a sheet of " + std::to_string(sheet.GetWidth()) + "x"
                           + std::to_string(sheet.GetHeight()) + ", above 8192x8192");
         }
-        return true;
+        return RequestOutcome::Done();
     }
     if (m_positionals.size() > 1)
         return refuse(std::string("--render takes one material") + kHelpHint);
@@ -417,10 +415,10 @@ bool CRequestReader::checkPicture()
         return refuse("--render needs -o FILE.png");
     if (!m_request.strFrom)
         m_request.strPreset = m_positionals.front();
-    return true;
+    return RequestOutcome::Done();
 }
 
-bool CRequestReader::checkArguments()
+RequestOutcome CRequestReader::checkArguments()
 {
     if (m_request.strMaterial && !m_request.strFrom)
         return refuse(std::string("--material picks one material of --from FILE") + kHelpHint);
@@ -434,12 +432,12 @@ bool CRequestReader::checkArguments()
                 + kHelpHint);
         if (!m_positionals.empty())
             m_request.strDocument = m_positionals.front();
-        return true;
+        return RequestOutcome::Done();
     case RequestKind::Print:
         if (m_positionals.size() != 1)
             return refuse(std::string("--print takes one file") + kHelpHint);
         m_request.strDocument = m_positionals.front();
-        return true;
+        return RequestOutcome::Done();
     case RequestKind::Code:
         return checkMaterialArguments(
             std::string("--code takes one material name or index, or --from FILE") + kListHint);
@@ -450,22 +448,20 @@ bool CRequestReader::checkArguments()
     case RequestKind::List:
         if (!m_positionals.empty())
             return refuse(m_request.strRequestOption + " takes no argument" + kHelpHint);
-        return true;
+        return RequestOutcome::Done();
     case RequestKind::Render:
     case RequestKind::Sheet:
         return checkPicture();
     default:
-        return true;
+        return RequestOutcome::Done();
     }
 }
 
 } // namespace
 
-bool ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request,
-                         std::string &strRefusal)
+RequestOutcome ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request)
 {
     request = CommandRequest();
     GetEditorPreviewSize(request.picture.cx, request.picture.cy);
-    strRefusal.clear();
-    return CRequestReader(request, strRefusal).Read(tokenize(argc, argv));
+    return CRequestReader(request).Read(tokenize(argc, argv));
 }

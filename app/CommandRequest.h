@@ -9,6 +9,7 @@
 // however it is spelled. A lone "-" and a word that begins with "-" and a digit ("-1") are
 // positional too. Leaves out: short options other than -h and -o, joined short options.
 
+#include "app/RequestOutcome.h"
 #include "codegen/PreviewShader.h"
 #include "render/MaterialRenderer.h"
 
@@ -53,7 +54,6 @@ struct CommandRequest
     std::optional<std::string> strDocument; // the editor's or --print's FILE
 };
 
-// Reads argv into request. A wrong request gives false, with strRefusal the one line that
-// says why (the user's text as it came, without the program's name).
-bool ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request,
-                         std::string &strRefusal);
+// Reads argv into request: done, or wrong with the one line that says why (the user's text as
+// it came, without the program's name).
+RequestOutcome ParseCommandRequest(int argc, const char *const *argv, CommandRequest &request);

@@ -498,11 +498,13 @@ int writeTarget(const std::string &strPath, const std::string &strBytes, std::st
 
 } // namespace
 
-bool WriteOutputFile(const char *pszPath, const std::string &strBytes, std::string &strReason)
+RequestOutcome WriteOutputFile(const char *pszPath, const std::string &strBytes)
 {
-    strReason.clear();
+    std::string strReason;
     const int nError = writeTarget(pszPath, strBytes, strReason);
+    if (nError == 0)
+        return RequestOutcome::Done();
     if (nError > 0)
         strReason = std::strerror(nError);
-    return nError == 0;
+    return RequestOutcome::Failed("cannot write '" + std::string(pszPath) + "': " + strReason);
 }

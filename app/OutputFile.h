@@ -22,7 +22,10 @@
 //    straight through; opening a pipe waits for its reader. A folder, a socket or a block
 //    device is refused.
 
+#include "app/RequestOutcome.h"
+
 #include <string>
 
-// False with strReason one line: the system's reason, or what kind of target it is.
-bool WriteOutputFile(const char *pszPath, const std::string &strBytes, std::string &strReason);
+// Done, or failed with the one line that names the file and gives the system's reason, or
+// what kind of target it is.
+RequestOutcome WriteOutputFile(const char *pszPath, const std::string &strBytes);

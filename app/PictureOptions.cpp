@@ -20,36 +20,32 @@ int parseSide(const std::string &strText)
 
 } // namespace
 
-bool ReadSizeOption(const std::string &strText, int &cx, int &cy, std::string &strRefusal)
+RequestOutcome ReadSizeOption(const std::string &strText, int &cx, int &cy)
 {
     const size_t nX = strText.find('x');
     const int nWidth = nX == std::string::npos ? 0 : parseSide(strText.substr(0, nX));
     const int nHeight = nX == std::string::npos ? 0 : parseSide(strText.substr(nX + 1));
-    if (nWidth == 0 || nHeight == 0) {
-        strRefusal = "--size takes WxH in pixels, such as 286x293, not '" + strText + "'";
-        return false;
-    }
-    if (nWidth < 0 || nHeight < 0) {
-        strRefusal = "--size " + strText + " is out of range: each side is 1..8192";
-        return false;
-    }
+    if (nWidth == 0 || nHeight == 0)
+        return RequestOutcome::Wrong("--size takes WxH in pixels, such as 286x293, not '" + strText
+                                     + "'");
+    if (nWidth < 0 || nHeight < 0)
+        return RequestOutcome::Wrong("--size " + strText
+                                     + " is out of range: each side is 1..8192");
     cx = nWidth;
     cy = nHeight;
-    return true;
+    return RequestOutcome::Done();
 }
 
-bool ReadAnglesOption(const std::string &strText, float &fAngleX, float &fAngleY,
-                      std::string &strRefusal)
+RequestOutcome ReadAnglesOption(const std::string &strText, float &fAngleX, float &fAngleY)
 {
     const size_t nComma = strText.find(',');
     float fX = 0.0f;
     float fY = 0.0f;
     if (nComma == std::string::npos || !AfxTextToFloat(strText.substr(0, nComma).c_str(), fX)
-        || !AfxTextToFloat(strText.substr(nComma + 1).c_str(), fY)) {
-        strRefusal = "--angles takes X,Y in degrees, such as 30,-45, not '" + strText + "'";
-        return false;
-    }
+        || !AfxTextToFloat(strText.substr(nComma + 1).c_str(), fY))
+        return RequestOutcome::Wrong("--angles takes X,Y in degrees, such as 30,-45, not '"
+                                     + strText + "'");
     fAngleX = fX;
     fAngleY = fY;
-    return true;
+    return RequestOutcome::Done();
 }

@@ -13,15 +13,14 @@ int main(int argc, char **argv)
 {
     // Qt's options are Qt's, for the requests without a display as for the editor.
     CQtOptions options(argc, argv);
-    if (!options.Error().empty()) {
-        AfxPrintErrorLine(options.Error());
-        return 2;
-    }
+    if (!options.Error().empty())
+        return EndRequest(RequestOutcome::Wrong(options.Error()));
     // The listing and code requests must work without a display, so they come before any
     // connection to the window system.
     int nExitCode = 0;
     EditorStart start;
-    if (HandleCommandLine(options.OwnArgc(), options.OwnArgv(), nExitCode, start))
+    if (HandleCommandLine(options.OwnArgc(), options.OwnArgv(), nExitCode, start)
+        == CommandLineEnd::Answered)
         return nExitCode;
     if (start.bMaterial)
         SetStartupMaterial(start.material);

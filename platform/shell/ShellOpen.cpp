@@ -1,6 +1,7 @@
 #include "platform/shell/ShellOpen.h"
 
 #include "platform/shell/OpenRequest.h"
+#include "platform/shell/ShellSocket_p.h"
 #include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <deque>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -45,13 +45,13 @@ bool isPrivateFolder(const std::string &strPath)
 }
 
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
-bool peerIsSameUser(int nSocket)
+bool peerIsSameUser(const CShellSocket &socket)
 {
     struct ucred credentials
     {};
     socklen_t nLength = sizeof(credentials);
-    return nSocket >= 0
-        && ::getsockopt(nSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
+    return socket.IsValid()
+        && ::getsockopt(socket.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0
         && credentials.uid == ::geteuid();
 }
 
@@ -106,47 +106,48 @@ CShellOpenServer::OpenHandler &openHandler()
     return handler;
 }
 
+CShellSocket newSocket()
+{
+    return CShellSocket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+}
+
+bool connectTo(const CShellSocket &socket, const sockaddr_un &address)
+{
+    return ::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address))
+        == 0;
+}
+
+// strPath as a socket address; false when it is empty or too long for one.
+bool socketAddress(const std::string &strPath, sockaddr_un &address)
+{
+    address = sockaddr_un{};
+    if (strPath.empty() || strPath.size() >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
+    return true;
+}
+
 // Whether an editor listens at address: a connection is taken, or waits for room in a
 // backlog that is full. Without a socket to ask with there is no telling, and the answer is
 // yes: the file at address may be a running editor's, which a no would remove.
 bool probeListener(const sockaddr_un &address)
 {
-    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (nSocket < 0)
-        return true;
-    const bool bAnswered
-        = ::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
-        || errno == EAGAIN || errno == EINPROGRESS;
-    ::close(nSocket);
-    return bAnswered;
+    const CShellSocket socket = newSocket();
+    return !socket.IsValid() || connectTo(socket, address) || errno == EAGAIN
+        || errno == EINPROGRESS;
 }
 
-// Waits for events on nSocket until deadline; false when it ran out or the socket failed.
-bool waitFor(int nSocket, short nEvents, const QDeadlineTimer &deadline)
-{
-    pollfd entry{ nSocket, nEvents, 0 };
-    for (;;) {
-        const int nReady = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        return nReady == 1 && (entry.revents & nEvents) != 0;
-    }
-}
-
-// A connection to the listener at address within the deadline; -1 when none is had. A full
+// A connection to the listener at address within the deadline; none when none is had. A full
 // backlog is waited out, as a busy editor takes its connections soon.
-int connectWithin(const sockaddr_un &address, const QDeadlineTimer &deadline)
+CShellSocket connectWithin(const sockaddr_un &address, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (nSocket < 0)
-            return -1;
-        if (::connect(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
-            return nSocket;
-        const int nError = errno;
-        ::close(nSocket);
-        if ((nError != EAGAIN && nError != EINTR) || deadline.hasExpired())
-            return -1;
+        CShellSocket socket = newSocket();
+        if (!socket.IsValid() || connectTo(socket, address))
+            return socket;
+        if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
+            return CShellSocket();
         QThread::msleep(10);
     }
 }
@@ -219,16 +220,13 @@ std::string socketPath(bool bMakeFolder, std::string &strRefused)
 // One peer's connection: its descriptor, its watcher, its reader and its idle clock.
 struct CShellOpenConnection
 {
-    explicit CShellOpenConnection(int nSocket)
-        : nDescriptor(nSocket),
-          notifier(nSocket, QSocketNotifier::Read)
+    explicit CShellOpenConnection(CShellSocket peer)
+        : socket(std::move(peer)),
+          notifier(socket.Get(), QSocketNotifier::Read)
     {
     }
-    ~CShellOpenConnection() { ::close(nDescriptor); }
-    CShellOpenConnection(const CShellOpenConnection &) = delete;
-    CShellOpenConnection &operator=(const CShellOpenConnection &) = delete;
 
-    int nDescriptor;
+    CShellSocket socket; // closes after the notifier that watches it has gone
     QSocketNotifier notifier;
     QTimer idle;
     COpenRequestReader reader;
@@ -239,7 +237,7 @@ struct CShellOpenServer::Impl
     Impl();
     ~Impl() { StopListening(); }
 
-    int nListener = -1;
+    CShellSocket listener;
     std::string strListenPath;
     std::unique_ptr<QSocketNotifier> pListenNotifier;
     bool bServing = false; // Open() succeeded and Close() has not come since
@@ -255,7 +253,10 @@ struct CShellOpenServer::Impl
     bool Open();
     void StopListening();
     void Accept();
+    CShellOpenConnection *AddConnection(CShellSocket peer);
     void Serve(CShellOpenConnection *pConnection);
+    // Queues the requests that the connection has read in full; false when its peer has gone.
+    bool TakeRequests(CShellOpenConnection *pConnection);
     void Drop(CShellOpenConnection *pConnection);
     void OpenPending();
     void WaitTick();
@@ -267,7 +268,7 @@ CShellOpenServer::Impl::Impl()
     // A server whose accept failed (no descriptor left) has closed, socket file and all:
     // until it listens again later starts would open editors of their own.
     watch.callOnTimeout([this] {
-        if (bServing && nListener < 0)
+        if (bServing && !listener.IsValid())
             Open();
     });
 }
@@ -285,27 +286,20 @@ bool CShellOpenServer::Impl::Open()
                             "editor");
     }
     sockaddr_un address{};
-    if (strSocketPath.empty() || strSocketPath.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, strSocketPath.c_str(), strSocketPath.size() + 1);
-    if (probeListener(address))
+    if (!socketAddress(strSocketPath, address) || probeListener(address))
         return false; // another editor of ours serves, or nothing can ask
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     ::unlink(strSocketPath.c_str());
 
-    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (nSocket < 0)
+    CShellSocket socket = newSocket();
+    if (!socket.IsValid()
+        || ::bind(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::chmod(strSocketPath.c_str(), 0600) != 0 || ::listen(socket.Get(), kBacklog) != 0)
         return false;
-    if (::bind(nSocket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
-        || ::chmod(strSocketPath.c_str(), 0600) != 0 || ::listen(nSocket, kBacklog) != 0) {
-        ::close(nSocket);
-        return false;
-    }
     StopListening();
-    nListener = nSocket;
+    listener = std::move(socket);
     strListenPath = strSocketPath;
-    pListenNotifier = std::make_unique<QSocketNotifier>(nSocket, QSocketNotifier::Read);
+    pListenNotifier = std::make_unique<QSocketNotifier>(listener.Get(), QSocketNotifier::Read);
     QObject::connect(pListenNotifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
     bServing = true;
     watch.start(kWatchTickMs);
@@ -315,19 +309,19 @@ bool CShellOpenServer::Impl::Open()
 void CShellOpenServer::Impl::StopListening()
 {
     pListenNotifier.reset();
-    if (nListener >= 0) {
-        ::close(nListener);
+    if (listener.IsValid()) {
+        listener.Reset();
         ::unlink(strListenPath.c_str());
     }
-    nListener = -1;
     strListenPath.clear();
 }
 
 void CShellOpenServer::Impl::Accept()
 {
-    while (nListener >= 0) {
-        const int nSocket = ::accept4(nListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (nSocket < 0) {
+    while (listener.IsValid()) {
+        CShellSocket peer(
+            ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!peer.IsValid()) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             // Out of descriptors or memory the listener would wake us for ever: it closes,
@@ -336,25 +330,27 @@ void CShellOpenServer::Impl::Accept()
                 StopListening();
             return;
         }
-        if (!peerIsSameUser(nSocket)) {
-            ::close(nSocket);
-            continue;
-        }
-        // Idle connections must not use up the descriptors: the oldest gives way. A start
-        // sends its request at once, so the one that waits longest is the least likely one.
-        while (connections.size() >= static_cast<std::size_t>(kMaxConnections))
-            connections.pop_front();
-        connections.push_back(std::make_unique<CShellOpenConnection>(nSocket));
-        CShellOpenConnection *pConnection = connections.back().get();
-        pConnection->idle.setSingleShot(true);
-        pConnection->idle.callOnTimeout([this, pConnection] { Drop(pConnection); });
-        pConnection->idle.start(kIdleMs);
-        QObject::connect(&pConnection->notifier, &QSocketNotifier::activated, [this, pConnection] {
-            pConnection->idle.start();
-            Serve(pConnection);
-        });
-        Serve(pConnection);
+        if (peerIsSameUser(peer))
+            Serve(AddConnection(std::move(peer)));
     }
+}
+
+CShellOpenConnection *CShellOpenServer::Impl::AddConnection(CShellSocket peer)
+{
+    // Idle connections must not use up the descriptors: the oldest gives way. A start sends
+    // its request at once, so the one that waits longest is the least likely one.
+    while (connections.size() >= static_cast<std::size_t>(kMaxConnections))
+        connections.pop_front();
+    connections.push_back(std::make_unique<CShellOpenConnection>(std::move(peer)));
+    CShellOpenConnection *pConnection = connections.back().get();
+    pConnection->idle.setSingleShot(true);
+    pConnection->idle.callOnTimeout([this, pConnection] { Drop(pConnection); });
+    pConnection->idle.start(kIdleMs);
+    QObject::connect(&pConnection->notifier, &QSocketNotifier::activated, [this, pConnection] {
+        pConnection->idle.start();
+        Serve(pConnection);
+    });
+    return pConnection;
 }
 
 void CShellOpenServer::Impl::Drop(CShellOpenConnection *pConnection)
@@ -379,7 +375,7 @@ void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
     bool bEnded = false;
     for (int nChunk = 0; nChunk < kChunksPerTurn; ++nChunk) {
         const ssize_t nRead
-            = ::recv(pConnection->nDescriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+            = ::recv(pConnection->socket.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead <= 0) {
@@ -387,23 +383,7 @@ void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
             break;
         }
         pConnection->reader.Feed(buffer, static_cast<std::size_t>(nRead));
-        std::string strRequested;
-        // Acknowledged is what will be opened: a start whose request finds the queue full,
-        // or names no file that can be read, hears nothing and opens the file itself.
-        while (!bEnded && pConnection->reader.TakeRequest(strRequested)) {
-            if (pendingPaths.size() < kMaxPendingRequests && isReadableFile(strRequested)) {
-                // Two bytes into an empty socket buffer: a peer that reads nothing back
-                // fills it only after thousands of requests, which the queue never takes.
-                // A peer that has closed takes no answer: it is no longer waiting, so it has
-                // opened the file itself or given up, and nothing of its is opened.
-                if (::send(pConnection->nDescriptor, kOpenRequestAck, sizeof(kOpenRequestAck),
-                           MSG_DONTWAIT | MSG_NOSIGNAL)
-                    == static_cast<ssize_t>(sizeof(kOpenRequestAck)))
-                    pendingPaths.push_back(strRequested);
-                else
-                    bEnded = true;
-            }
-        }
+        bEnded = !TakeRequests(pConnection);
         if (bEnded)
             break;
     }
@@ -411,6 +391,27 @@ void CShellOpenServer::Impl::Serve(CShellOpenConnection *pConnection)
         Drop(pConnection);
     if (!pendingPaths.empty() && !bOpening)
         QTimer::singleShot(0, &watch, [this] { OpenPending(); });
+}
+
+bool CShellOpenServer::Impl::TakeRequests(CShellOpenConnection *pConnection)
+{
+    std::string strRequested;
+    // Acknowledged is what will be opened: a start whose request finds the queue full, or
+    // names no file that can be read, hears nothing and opens the file itself.
+    while (pConnection->reader.TakeRequest(strRequested)) {
+        if (pendingPaths.size() >= kMaxPendingRequests || !isReadableFile(strRequested))
+            continue;
+        // Two bytes into an empty socket buffer: a peer that reads nothing back fills it only
+        // after thousands of requests, which the queue never takes. A peer that has closed
+        // takes no answer: it is no longer waiting, so it has opened the file itself or given
+        // up, and nothing of its is opened.
+        if (::send(pConnection->socket.Get(), kOpenRequestAck, sizeof(kOpenRequestAck),
+                   MSG_DONTWAIT | MSG_NOSIGNAL)
+            != static_cast<ssize_t>(sizeof(kOpenRequestAck)))
+            return false;
+        pendingPaths.push_back(strRequested);
+    }
+    return true;
 }
 
 void CShellOpenServer::Impl::OpenPending()
@@ -482,7 +483,7 @@ std::string CShellOpenServer::SocketPath(bool bMakeFolder)
 
 BOOL CShellOpenServer::Listen() { return IsListening() || m_pImpl->Open(); }
 
-BOOL CShellOpenServer::IsListening() const { return m_pImpl->nListener >= 0; }
+BOOL CShellOpenServer::IsListening() const { return m_pImpl->listener.IsValid(); }
 
 void CShellOpenServer::Close()
 {
@@ -501,43 +502,17 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     const QString strAbsolute
         = QFileInfo(QFile::decodeName(strFileName.c_str())).absoluteFilePath();
     const std::string strMessage = FormatOpenRequest(QFile::encodeName(strAbsolute).toStdString());
-    const std::string strPath = SocketPath(false);
     sockaddr_un address{};
-    if (strMessage.empty() || strPath.empty() || strPath.size() >= sizeof(address.sun_path))
+    if (strMessage.empty() || !socketAddress(SocketPath(false), address))
         return FALSE;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
-
-    const int nSocket = connectWithin(address, QDeadlineTimer(kConnectTimeoutMs));
-    if (nSocket < 0)
+    const CShellSocket socket = connectWithin(address, QDeadlineTimer(kConnectTimeoutMs));
+    if (!peerIsSameUser(socket))
         return FALSE;
-    if (!peerIsSameUser(nSocket)) {
-        ::close(nSocket);
-        return FALSE;
-    }
     const QDeadlineTimer deadline(kAckTimeoutMs);
-    std::size_t nSent = 0;
-    while (nSent < strMessage.size()) {
-        const ssize_t n
-            = ::send(nSocket, strMessage.data() + nSent, strMessage.size() - nSent, MSG_NOSIGNAL);
-        if (n > 0)
-            nSent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR
-                 && (errno != EAGAIN || !waitFor(nSocket, POLLOUT, deadline)))
-            break;
-    }
     char reply[sizeof(kOpenRequestAck)];
-    std::size_t nReceived = 0;
-    while (nSent == strMessage.size() && nReceived < sizeof(reply)) {
-        const ssize_t n = ::recv(nSocket, reply + nReceived, sizeof(reply) - nReceived, 0);
-        if (n > 0)
-            nReceived += static_cast<std::size_t>(n);
-        else if (n == 0
-                 || (errno != EINTR && (errno != EAGAIN || !waitFor(nSocket, POLLIN, deadline))))
-            break;
-    }
-    ::close(nSocket);
-    return nReceived == sizeof(reply) && std::memcmp(reply, kOpenRequestAck, sizeof(reply)) == 0
+    return SendAll(socket, strMessage.data(), strMessage.size(), deadline)
+            && ReceiveAll(socket, reply, sizeof(reply), deadline)
+            && std::memcmp(reply, kOpenRequestAck, sizeof(reply)) == 0
         ? TRUE
         : FALSE;
 }

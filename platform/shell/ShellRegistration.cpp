@@ -14,8 +14,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
+
+// The fields of the document string that the registration reads, by their place in it.
+constexpr int kDocFieldTypeName = 2;
+constexpr int kDocFieldExtension = 4;
+constexpr int kDocFieldTypeId = 5;
+constexpr int kDocFieldTypeLabel = 6;
 
 std::string docField(const std::string &strDocString, int nField)
 {
@@ -166,17 +173,33 @@ QByteArray mainExecValue(const QByteArray &entry)
     return QByteArray();
 }
 
+// What a backslash and c stand for in a desktop entry's string.
+char unescapedEntryChar(char c)
+{
+    switch (c) {
+    case 's':
+        return ' ';
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'r':
+        return '\r';
+    default:
+        return c;
+    }
+}
+
 // A desktop entry's string escapes (\s, \n, \t, \r and a backslash before anything else) undone.
 QByteArray unescapedEntryString(const QByteArray &value)
 {
     QByteArray unescaped;
     for (int i = 0; i < value.size(); ++i) {
-        char c = value.at(i);
-        if (c == '\\' && i + 1 < value.size()) {
-            c = value.at(++i);
-            c = c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
-        }
-        unescaped += c;
+        const char c = value.at(i);
+        if (c == '\\' && i + 1 < value.size())
+            unescaped += unescapedEntryChar(value.at(++i));
+        else
+            unescaped += c;
     }
     return unescaped;
 }
@@ -266,6 +289,82 @@ bool installedEntryRuns(const std::string &strApp, const std::string &strExecuta
     return false;
 }
 
+// A recorded desktop entry whose program (other than strExecutable) exists no longer.
+bool entryRunsProgramGone(const QString &strRelative, const QByteArray &content,
+                          const QString &strExecutable)
+{
+    if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
+        return false;
+    const QString strProgram = execProgram(content);
+    return !strProgram.isEmpty() && strProgram != strExecutable
+        && resolvedProgram(strProgram).isEmpty();
+}
+
+// One file of the registration: its path under the data directory and its bytes, empty
+// where a resource of it is missing (nothing is written then).
+struct PlannedFile
+{
+    QString strRelative;
+    QByteArray content;
+};
+
+// The registration's files, in the order they are written: the icons, the MIME package, the
+// desktop entry.
+std::vector<PlannedFile> plannedFiles(const QString &strApp, const QString &strTypeIcon,
+                                      bool bCompat, const std::string &strMimePackage,
+                                      const std::string &strDesktop)
+{
+    std::vector<PlannedFile> files;
+    const QString strResource = QStringLiteral(":/icons/") + strApp;
+    // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
+    const auto addIcons = [&files, &strResource, &strApp, &strTypeIcon,
+                           bCompat](const QString &strFolder, const QString &strSource) {
+        const QString strExtension = strSource.right(4);
+        files.push_back({ strFolder + QStringLiteral("/apps/") + strApp + strExtension,
+                          regularFileContent(strResource + strSource) });
+        if (bCompat)
+            files.push_back(
+                { strFolder + QStringLiteral("/mimetypes/") + strTypeIcon + strExtension,
+                  regularFileContent(strResource + QStringLiteral("-document") + strSource) });
+    };
+    for (int nSize : g_iconSizes)
+        addIcons(QStringLiteral("icons/hicolor/%1x%1").arg(nSize),
+                 QStringLiteral("-%1.png").arg(nSize));
+    addIcons(QStringLiteral("icons/hicolor/scalable"), QStringLiteral(".svg"));
+    files.push_back({ QStringLiteral("mime/packages/") + strApp + QStringLiteral(".xml"),
+                      QByteArray::fromStdString(strMimePackage) });
+    files.push_back({ QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
+                      QByteArray::fromStdString(strDesktop) });
+    return files;
+}
+
+// Writes the files that have content; adds the folders where one was written to changed.
+// False when one could not be written.
+bool placeFiles(const QString &strHome, const std::vector<PlannedFile> &files, Record &record,
+                QStringList &changed)
+{
+    bool bComplete = true;
+    for (const PlannedFile &file : files) {
+        if (file.content.isEmpty())
+            continue;
+        const Outcome outcome = placeFile(strHome, file.strRelative, file.content, record);
+        if (outcome == Outcome::Written)
+            changed << file.strRelative.section(QLatin1Char('/'), 0, -2);
+        bComplete = bComplete && outcome != Outcome::Failed;
+    }
+    return bComplete;
+}
+
+// The databases of the folders where something was written or taken away.
+void updateDatabases(const QString &strHome, const QStringList &changed)
+{
+    if (changed.contains(QStringLiteral("mime/packages")))
+        runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
+    if (changed.contains(QStringLiteral("applications")))
+        runTool(QStringLiteral("update-desktop-database"),
+                strHome + QStringLiteral("/applications"));
+}
+
 // The lines, each ended by a newline.
 std::string joinedLines(const std::vector<std::string> &lines)
 {
@@ -281,10 +380,10 @@ CShellRegistration::CShellRegistration(const std::string &strAppName,
                                        const std::string &strDocString,
                                        const std::string &strExecutable, BOOL bCompat)
     : m_strAppName(strAppName),
-      m_strTypeName(docField(strDocString, 2)),
-      m_strTypeId(docField(strDocString, 5)),
-      m_strTypeLabel(docField(strDocString, 6)),
-      m_strExtension(docField(strDocString, 4)),
+      m_strTypeName(docField(strDocString, kDocFieldTypeName)),
+      m_strTypeId(docField(strDocString, kDocFieldTypeId)),
+      m_strTypeLabel(docField(strDocString, kDocFieldTypeLabel)),
+      m_strExtension(docField(strDocString, kDocFieldExtension)),
       m_strExecutable(strExecutable),
       m_bCompat(bCompat)
 {
@@ -404,67 +503,34 @@ BOOL CShellRegistration::Register(const std::string &strDataHome,
     // An entry of ours that runs a program gone since (a deleted build tree) runs nothing and
     // hides an installed entry of the same name.
     const QString strExecutable = QString::fromStdString(m_strExecutable);
-    QStringList removedFrom = removeRecorded(
+    QStringList changed = removeRecorded(
         strHome, record, [&strExecutable](const QString &strRelative, const QByteArray &content) {
-            if (!strRelative.startsWith(QLatin1String("applications/")) || content.isEmpty())
-                return false;
-            const QString strProgram = execProgram(content);
-            return !strProgram.isEmpty() && strProgram != strExecutable
-                && resolvedProgram(strProgram).isEmpty();
+            return entryRunsProgramGone(strRelative, content, strExecutable);
         });
     // The installed registration already runs this executable: a user's copy of it could
     // only outlive it and shadow it.
     const bool bInstalled = installedEntryRuns(m_strAppName, m_strExecutable, strDataDirs);
     const std::string strDesktop = bInstalled ? std::string() : DesktopEntry();
-    BOOL bComplete = bInstalled || !strDesktop.empty();
-    auto place = [&](const QString &strRelative, const QByteArray &content) {
-        if (content.isEmpty())
-            return false;
-        const Outcome outcome = placeFile(strHome, strRelative, content, record);
-        if (outcome == Outcome::Failed)
-            bComplete = FALSE;
-        return outcome == Outcome::Written;
-    };
-    bool bMimeChanged = false;
-    bool bDesktopChanged = false;
+    bool bComplete = bInstalled || !strDesktop.empty();
     if (bInstalled) {
         const auto everything = []([[maybe_unused]] const QString &strRelative,
                                    [[maybe_unused]] const QByteArray &content) {
             return true;
         };
-        removedFrom += removeRecorded(strHome, record, everything);
+        changed += removeRecorded(strHome, record, everything);
     } else if (!strDesktop.empty()) {
         const QString strTypeIcon
             = QString::fromStdString(MimeType()).replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString strResource = QStringLiteral(":/icons/") + strApp;
-        // strSource: what follows the name of the resource, "-<N>.png" or ".svg".
-        auto placeIcons = [&](const QString &strFolder, const QString &strSource) {
-            const QString strExtension = strSource.right(4);
-            place(strFolder + QStringLiteral("/apps/") + strApp + strExtension,
-                  regularFileContent(strResource + strSource));
-            if (m_bCompat)
-                place(strFolder + QStringLiteral("/mimetypes/") + strTypeIcon + strExtension,
-                      regularFileContent(strResource + QStringLiteral("-document") + strSource));
-        };
-        for (int nSize : g_iconSizes)
-            placeIcons(QStringLiteral("icons/hicolor/%1x%1").arg(nSize),
-                       QStringLiteral("-%1.png").arg(nSize));
-        placeIcons(QStringLiteral("icons/hicolor/scalable"), QStringLiteral(".svg"));
-        bMimeChanged = place(QStringLiteral("mime/packages/") + strApp + QStringLiteral(".xml"),
-                             QByteArray::fromStdString(MimePackage(bWithGlob)));
-        bDesktopChanged
-            = place(QStringLiteral("applications/") + strApp + QStringLiteral(".desktop"),
-                    QByteArray::fromStdString(strDesktop));
+        bComplete = placeFiles(
+            strHome,
+            plannedFiles(strApp, strTypeIcon, m_bCompat, MimePackage(bWithGlob), strDesktop),
+            record, changed);
     }
 
     if (record != recordBefore && !writeRecord(strRecordPath, record))
-        bComplete = FALSE;
-    if (bMimeChanged || removedFrom.contains(QStringLiteral("mime/packages")))
-        runTool(QStringLiteral("update-mime-database"), strHome + QStringLiteral("/mime"));
-    if (bDesktopChanged || removedFrom.contains(QStringLiteral("applications")))
-        runTool(QStringLiteral("update-desktop-database"),
-                strHome + QStringLiteral("/applications"));
-    return bComplete;
+        bComplete = false;
+    updateDatabases(strHome, changed);
+    return bComplete ? TRUE : FALSE;
 }
 
 std::string CShellRegistration::UserDataHome()

@@ -39,7 +39,7 @@ bool startFromCommandLine(const QStringList &arguments, EditorStart &start)
 {
     CommandWords words(arguments);
     int nExitCode = -1;
-    if (HandleCommandLine(words.argc(), words.argv(), nExitCode, start))
+    if (HandleCommandLine(words.argc(), words.argv(), nExitCode, start) == CommandLineEnd::Answered)
         return false;
     if (start.bMaterial)
         SetStartupMaterial(start.material);

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pData, std::size_t nSi
     {
         CapturedStream out(stdout);
         CapturedStream err(stderr);
-        bAnswered = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), nExitCode);
+        bAnswered = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), nExitCode)
+            == CommandLineEnd::Answered;
         strOut = out.text();
         strErr = err.text();
     }

@@ -48,7 +48,8 @@ Run runCommandLine(std::vector<std::string> arguments)
     CapturedStream out(stdout);
     CapturedStream err(stderr);
     run.bAnswered
-        = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), run.nExitCode);
+        = HandleCommandLine(static_cast<int>(arguments.size()), argv.data(), run.nExitCode)
+        == CommandLineEnd::Answered;
     run.strOut = out.text();
     run.strErr = err.text();
     return run;
@@ -107,10 +108,12 @@ void checkSize(const std::string &strText)
 
     int cx = -7;
     int cy = -7;
-    std::string strRefusal;
-    const bool bAccepted = ReadSizeOption(strText, cx, cy, strRefusal);
+    const RequestOutcome outcome = ReadSizeOption(strText, cx, cy);
+    const bool bAccepted = outcome.IsDone();
     FUZZ_CHECK(bAccepted == bExpected, "a size accepted exactly by its grammar and range");
     if (!bAccepted) {
+        FUZZ_CHECK(outcome.GetKind() == RequestOutcome::Kind::Wrong && !outcome.Line().empty(),
+                   "a refused size is a wrong request with its line");
         FUZZ_CHECK(cx == -7 && cy == -7, "a refused size leaves the sides alone");
         checkRefusedInOneLine(renderWith("--size", strText), "--size");
         return;
@@ -120,7 +123,7 @@ void checkSize(const std::string &strText)
     int cxAgain = 0;
     int cyAgain = 0;
     FUZZ_CHECK(
-        ReadSizeOption(std::to_string(cx) + "x" + std::to_string(cy), cxAgain, cyAgain, strRefusal)
+        ReadSizeOption(std::to_string(cx) + "x" + std::to_string(cy), cxAgain, cyAgain).IsDone()
             && cxAgain == cx && cyAgain == cy,
         "a size formatted again reads back the same");
 }
@@ -141,8 +144,10 @@ void checkAngles(const std::string &strText)
 {
     float fX = 7.0f;
     float fY = 7.0f;
-    std::string strRefusal;
-    if (!ReadAnglesOption(strText, fX, fY, strRefusal)) {
+    const RequestOutcome outcome = ReadAnglesOption(strText, fX, fY);
+    if (!outcome.IsDone()) {
+        FUZZ_CHECK(outcome.GetKind() == RequestOutcome::Kind::Wrong && !outcome.Line().empty(),
+                   "refused angles are a wrong request with their line");
         FUZZ_CHECK(sameBits(fX, 7.0f) && sameBits(fY, 7.0f),
                    "refused angles leave the values alone");
         checkRefusedInOneLine(renderWith("--angles", strText), "--angles");
@@ -152,7 +157,7 @@ void checkAngles(const std::string &strText)
     FUZZ_CHECK(strText.find(',') == strText.rfind(','), "accepted angles have one comma");
     float fXAgain = 0.0f;
     float fYAgain = 0.0f;
-    FUZZ_CHECK(ReadAnglesOption(shortest(fX) + "," + shortest(fY), fXAgain, fYAgain, strRefusal)
+    FUZZ_CHECK(ReadAnglesOption(shortest(fX) + "," + shortest(fY), fXAgain, fYAgain).IsDone()
                    && sameBits(fXAgain, fX) && sameBits(fYAgain, fY),
                "angles formatted again read back the same");
 }

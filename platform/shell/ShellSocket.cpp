@@ -1,0 +1,79 @@
+#include "platform/shell/ShellSocket_p.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// After a call that moved nothing (n < 0): whether to call again, once the socket is ready.
+bool mayTryAgain(const CShellSocket &socket, short nEvents, const QDeadlineTimer &deadline)
+{
+    if (errno == EINTR)
+        return true;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForSocket(socket, nEvents, deadline);
+}
+
+} // namespace
+
+CShellSocket &CShellSocket::operator=(CShellSocket &&other) noexcept
+{
+    if (this != &other)
+        Reset(other.Release());
+    return *this;
+}
+
+void CShellSocket::Reset(int nDescriptor)
+{
+    if (m_nDescriptor >= 0)
+        ::close(m_nDescriptor);
+    m_nDescriptor = nDescriptor;
+}
+
+int CShellSocket::Release()
+{
+    const int nDescriptor = m_nDescriptor;
+    m_nDescriptor = -1;
+    return nDescriptor;
+}
+
+bool WaitForSocket(const CShellSocket &socket, short nEvents, const QDeadlineTimer &deadline)
+{
+    pollfd entry{ socket.Get(), nEvents, 0 };
+    for (;;) {
+        const int nReady = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        return nReady == 1 && (entry.revents & nEvents) != 0;
+    }
+}
+
+bool SendAll(const CShellSocket &socket, const char *pData, std::size_t nSize,
+             const QDeadlineTimer &deadline)
+{
+    std::size_t nSent = 0;
+    while (nSent < nSize) {
+        const ssize_t n = ::send(socket.Get(), pData + nSent, nSize - nSent, MSG_NOSIGNAL);
+        if (n > 0)
+            nSent += static_cast<std::size_t>(n);
+        else if (n < 0 && !mayTryAgain(socket, POLLOUT, deadline))
+            return false;
+    }
+    return true;
+}
+
+bool ReceiveAll(const CShellSocket &socket, char *pBuffer, std::size_t nSize,
+                const QDeadlineTimer &deadline)
+{
+    std::size_t nReceived = 0;
+    while (nReceived < nSize) {
+        const ssize_t n = ::recv(socket.Get(), pBuffer + nReceived, nSize - nReceived, 0);
+        if (n > 0)
+            nReceived += static_cast<std::size_t>(n);
+        else if (n == 0 || !mayTryAgain(socket, POLLIN, deadline))
+            return false;
+    }
+    return true;
+}
