@@ -5,10 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 // The editor as a desktop compositor shows it: sway blends each window by its alpha and keeps
 // what a client leaves in its buffer, so a pixel of the preview that is not opaque, or one
@@ -44,21 +49,50 @@ private:
     QProcess m_process;
 };
 
-// The preview at nScale: what --render draws for it, in device pixels.
-QImage expectedAt(int nScale, const QString &strFolder)
+// The preview at nScale: what --render draws for it, in device pixels, turned by strAngles
+// ("X,Y" in degrees) where given.
+QImage expectedAt(int nScale, const QString &strFolder, const QString &strAngles = QString())
 {
     const QString strPath = strFolder + QStringLiteral("/expected-%1.png").arg(nScale);
     const HeadlessResult base = runHeadless(
         { QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"), strPath });
     const QSize size = base.nExitCode == 0 ? QImage(strPath).size() * nScale : QSize();
-    if (size.isEmpty()
-        || runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"),
-                         QStringLiteral("-o"), strPath, QStringLiteral("--size"),
-                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) })
-                .nExitCode
-            != 0)
+    QStringList arguments{
+        QStringLiteral("--render"), QStringLiteral("emerald"),
+        QStringLiteral("-o"),       strPath,
+        QStringLiteral("--size"),   QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+    };
+    if (!strAngles.isEmpty())
+        arguments << QStringLiteral("--angles") << strAngles;
+    if (size.isEmpty() || runHeadless(arguments).nExitCode != 0)
         return QImage();
     return QImage(strPath).convertToFormat(QImage::Format_RGB32);
+}
+
+// The editor's window in the layout's pixels; null when sway shows none.
+QRect windowRect(const Sway &sway)
+{
+    QByteArray tree;
+    if (!sway.Message({ QStringLiteral("-t"), QStringLiteral("get_tree") }, &tree))
+        return QRect();
+    std::function<QRect(const QJsonObject &)> find = [&](const QJsonObject &node) {
+        if (node.value(QStringLiteral("app_id")).isString()) {
+            const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
+            return QRect(rect.value(QStringLiteral("x")).toInt(),
+                         rect.value(QStringLiteral("y")).toInt(),
+                         rect.value(QStringLiteral("width")).toInt(),
+                         rect.value(QStringLiteral("height")).toInt());
+        }
+        for (const char *pszKind : { "nodes", "floating_nodes" }) {
+            for (const QJsonValue &child : node.value(QLatin1String(pszKind)).toArray()) {
+                const QRect rect = find(child.toObject());
+                if (!rect.isNull())
+                    return rect;
+            }
+        }
+        return QRect();
+    };
+    return find(QJsonDocument::fromJson(tree).object());
 }
 
 } // namespace
@@ -71,11 +105,13 @@ private slots:
     void initTestCase();
     void previewAsSwayShowsIt_data();
     void previewAsSwayShowsIt();
+    void dragOutOfTheWindowAndBack_data();
+    void dragOutOfTheWindowAndBack();
 
 private:
     // Hands a document to the running editor, as a second start does.
     void handOver(const Sway &sway);
-    bool shotIsRight(const Sway &sway, int nScale);
+    bool shotIsRight(const Sway &sway, int nScale, const QString &strAngles = QString());
 
     QTemporaryDir m_dir;
 };
@@ -106,9 +142,9 @@ void SwayTest::handOver(const Sway &sway)
     QCOMPARE(second.exitCode(), 0);
 }
 
-bool SwayTest::shotIsRight(const Sway &sway, int nScale)
+bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QString &strAngles)
 {
-    const QImage expected = expectedAt(nScale, m_dir.path());
+    const QImage expected = expectedAt(nScale, m_dir.path(), strAngles);
     if (expected.isNull())
         return false;
     QString strFault;
@@ -150,6 +186,71 @@ void SwayTest::previewAsSwayShowsIt()
     handOver(sway);
     QVERIFY(shotIsRight(sway, scale));
     QVERIFY2(editor.Running(), qPrintable(editor.Output()));
+}
+
+void SwayTest::dragOutOfTheWindowAndBack_data() { previewAsSwayShowsIt_data(); }
+
+// A drag with a pointer device of the compositor's seat: out of the window and back into it,
+// released there. The held button keeps the moves coming to the preview wherever the pointer goes,
+// the object turns by the distances the preview saw, and nothing is said about grabbing.
+void SwayTest::dragOutOfTheWindowAndBack()
+{
+    QFETCH(int, scale);
+    Sway sway(scale);
+    if (!sway.Start())
+        QSKIP(qPrintable(QStringLiteral("sway cannot start here: ") + sway.Log().right(600)));
+    QVERIFY2(sway.AddPointer(), qPrintable(sway.PointerLog()));
+    Editor editor(sway);
+    QVERIFY(editor.Start());
+    QVERIFY(shotIsRight(sway, scale));
+
+    // The output is at the layout's origin: its device pixels over the scale are the layout's.
+    const QImage still = expectedAt(scale, m_dir.path());
+    QPoint origin;
+    QVERIFY(FindPicture(sway.Shot(), still, origin));
+    const QRect preview(origin / scale, still.size() / scale);
+    const QRect window = windowRect(sway);
+    QVERIFY(window.contains(preview));
+    const QPoint start = preview.topLeft() + QPoint(preview.width() / 4, preview.height() / 2);
+    const QPoint outside(window.right() + 60, preview.center().y() + 20);
+    // Below the preview, so that the cursor's image is not over it in the shots.
+    const QPoint back(preview.center().x(), preview.bottom() + 60);
+    QVERIFY(!window.contains(outside));
+    QVERIFY(window.contains(back) && !preview.contains(back));
+    const QSize layout = sway.Shot().size() / scale;
+    const auto pointAt = [&](const QPoint &point) {
+        return sway.Point(QStringLiteral("at %1 %2 %3 %4")
+                              .arg(point.x())
+                              .arg(point.y())
+                              .arg(layout.width())
+                              .arg(layout.height()));
+    };
+
+    // Each move is waited for until its frame shows, so each reaches the preview as one step.
+    float fAngleX = 0.0f;
+    float fAngleY = 0.0f;
+    const auto turned = [&](const QPoint &from, const QPoint &to) {
+        fAngleY += float(double(to.x() - from.x()) / preview.width() * 60.0);
+        fAngleX += float(double(to.y() - from.y()) / preview.height() * 60.0);
+        return QStringLiteral("%1,%2")
+            .arg(double(fAngleX), 0, 'g', 9)
+            .arg(double(fAngleY), 0, 'g', 9);
+    };
+    QVERIFY(pointAt(start));
+    QVERIFY(sway.Point(QStringLiteral("press")));
+    QVERIFY(pointAt(outside));
+    QVERIFY2(shotIsRight(sway, scale, turned(start, outside)), "the move out of the window");
+    QVERIFY(pointAt(back));
+    const QString strAngles = turned(outside, back);
+    QVERIFY2(shotIsRight(sway, scale, strAngles), "the move back into the window");
+    // One pixel more is inside the dead zone: the release leaves the object still.
+    QVERIFY(pointAt(back + QPoint(1, 0)));
+    QVERIFY(sway.Point(QStringLiteral("release")));
+    const QImage expected = expectedAt(scale, m_dir.path(), strAngles);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(ShotFault(sway.Shot(), expected, scale), QString());
+    QCOMPARE(editor.Output(), QString());
+    QVERIFY(editor.Running());
 }
 
 QTEST_GUILESS_MAIN(SwayTest)

@@ -40,6 +40,12 @@ Sway::Sway(int nScale)
 
 Sway::~Sway()
 {
+    if (m_pointer.state() != QProcess::NotRunning) {
+        m_pointer.closeWriteChannel();
+        if (!m_pointer.waitForFinished(10000))
+            m_pointer.kill();
+        m_pointer.waitForFinished(10000);
+    }
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -156,7 +162,7 @@ bool Sway::StartClient(QProcess &rProcess, const QString &strExecutable,
     return rProcess.waitForStarted(10000);
 }
 
-bool Sway::Message(const QStringList &arguments) const
+bool Sway::Message(const QStringList &arguments, QByteArray *pReply) const
 {
     const QStringList sockets
         = QDir(m_strRuntime).entryList({ QStringLiteral("sway-ipc.*.sock") }, QDir::System);
@@ -168,8 +174,51 @@ bool Sway::Message(const QStringList &arguments) const
     swaymsg.start(QStringLiteral("swaymsg"),
                   QStringList{ QStringLiteral("-s"), m_strRuntime + '/' + sockets.first() }
                       + arguments);
-    return swaymsg.waitForFinished(10000) && swaymsg.exitStatus() == QProcess::NormalExit
-        && swaymsg.exitCode() == 0;
+    const bool bDone = swaymsg.waitForFinished(10000)
+        && swaymsg.exitStatus() == QProcess::NormalExit && swaymsg.exitCode() == 0;
+    if (pReply)
+        *pReply = swaymsg.readAllStandardOutput();
+    return bDone;
+}
+
+bool Sway::AddPointer()
+{
+    const QString strScript = m_folder.filePath(QStringLiteral("sway_pointer.py"));
+    if (!QFile::exists(strScript)
+        && (!QFile::copy(QStringLiteral(VELTO_SOURCE_DIR "/tests/support/sway_pointer.py"),
+                         strScript)
+            || !giveToCompositorUser(strScript, 0755)))
+        return false;
+    m_pointer.setProcessEnvironment(ClientEnvironment());
+    Prepare(m_pointer);
+    m_pointer.start(strScript, {});
+    // It answers once the compositor has made the device; it keeps it while its input is open.
+    return m_pointer.waitForStarted(10000)
+        && QTest::qWaitFor(
+               [&]() {
+                   return m_pointer.canReadLine() || m_pointer.state() == QProcess::NotRunning;
+               },
+               10000)
+        && m_pointer.readLine().trimmed() == "ready";
+}
+
+bool Sway::Point(const QString &strCommand)
+{
+    if (m_pointer.state() != QProcess::Running)
+        return false;
+    m_pointer.write(strCommand.toUtf8() + '\n');
+    // It answers once the compositor has handled the input.
+    return QTest::qWaitFor(
+               [&]() {
+                   return m_pointer.canReadLine() || m_pointer.state() == QProcess::NotRunning;
+               },
+               10000)
+        && m_pointer.readLine().trimmed() == "done";
+}
+
+QString Sway::PointerLog()
+{
+    return QString::fromLocal8Bit(m_pointer.readAllStandardError()) + m_pointer.errorString();
 }
 
 QImage Sway::Shot() const

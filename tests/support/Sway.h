@@ -6,7 +6,9 @@
 // test runs as root it and every client of it run as nobody, each in folders of their own.
 //
 // Shot(): grim's screenshot of the whole output, in its device pixels; null when none came.
-// Start(strExecutable, arguments): a client as the compositor's user; Run() waits for its end.
+// StartClient(rProcess, strExecutable, arguments): a client as the compositor's user.
+// AddPointer(): a virtual pointer on seat0, which the headless backend lacks; Point(command)
+// then moves it or presses its left button as a mouse does (sway_pointer.py's commands).
 
 #include <QImage>
 #include <QProcess>
@@ -39,8 +41,12 @@ public:
     // strExecutable as a process of the compositor's user (a copy it can reach).
     bool StartClient(QProcess &rProcess, const QString &strExecutable,
                      const QStringList &arguments) const;
-    // swaymsg with arguments; false when it fails.
-    bool Message(const QStringList &arguments) const;
+    // swaymsg with arguments; false when it fails. pReply, where given, gets what it printed.
+    bool Message(const QStringList &arguments, QByteArray *pReply = nullptr) const;
+    bool AddPointer();
+    bool Point(const QString &strCommand);
+    // What the pointer's helper said when it could not add one.
+    QString PointerLog();
 
 private:
     void Prepare(QProcess &rProcess) const;
@@ -50,5 +56,6 @@ private:
     QString m_strSocket;
     int m_nScale;
     QProcess m_process;
+    QProcess m_pointer;
     mutable std::unique_ptr<NobodyCopy> m_pCopy;
 };
