@@ -11,9 +11,11 @@
 #include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 #include "platform/offscreen/Picture.h"
+#include "preview/DisplaySettings.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,7 +25,7 @@
 
 namespace {
 
-// %d %d: the default picture size.
+// %s: the display settings' options; %d %d: the default picture size.
 const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
@@ -64,9 +66,7 @@ const char kUsage[]
       "               the material of --from's library named NAME (the first)\n"
       "\n"
       "Picture options:\n"
-      "  --shape sphere|box|surface      the test object (sphere)\n"
-      "  --shading smooth|flat           (smooth)\n"
-      "  --background black|gray|white   (gray)\n"
+      "%s"
       "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
       "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
       "                editor's preview); a whole sheet stays within 8192x8192\n"
@@ -281,13 +281,39 @@ bool runPicture(const CommandRequest &request, int &nExitCode)
     return true;
 }
 
+// "  --shape sphere|box|surface      the test object (sphere)": the words in the display
+// settings' order, the start's in parentheses.
+std::string displayOptionLine(const char *pszOption, DisplayGroup eGroup, int nStart,
+                              const char *pszNote)
+{
+    constexpr std::size_t kNoteColumn = 34;
+    std::string strLine = std::string("  ") + pszOption + " ";
+    std::string strStart;
+    const char *pszBar = "";
+    for (const DisplaySetting &setting : g_displaySettings) {
+        if (setting.eGroup != eGroup)
+            continue;
+        strLine += pszBar;
+        strLine += setting.pszWord;
+        pszBar = "|";
+        if (setting.nValue == nStart)
+            strStart = setting.pszWord;
+    }
+    strLine.resize(std::max(strLine.size() + 1, kNoteColumn), ' ');
+    return strLine + pszNote + "(" + strStart + ")\n";
+}
+
 std::string usageText()
 {
     int cx = 0;
     int cy = 0;
     GetEditorPreviewSize(cx, cy);
-    std::vector<char> usage(sizeof(kUsage) + 32);
-    std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
+    const std::string strDisplay
+        = displayOptionLine("--shape", DisplayGroup::Shape, kStartShape, "the test object ")
+        + displayOptionLine("--shading", DisplayGroup::Shading, kStartSmooth, "")
+        + displayOptionLine("--background", DisplayGroup::Background, kStartBackground, "");
+    std::vector<char> usage(sizeof(kUsage) + strDisplay.size() + 32);
+    std::snprintf(usage.data(), usage.size(), kUsage, strDisplay.c_str(), cx, cy);
     return usage.data();
 }
 

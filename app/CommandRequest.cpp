@@ -1,6 +1,7 @@
 #include "app/CommandRequest.h"
 
 #include "app/PictureOptions.h"
+#include "preview/DisplaySettings.h"
 #include "render/PresetSheet.h"
 
 #include <cstddef>
@@ -76,14 +77,6 @@ const Choice<GlslVersion> kGlslVersions[] = {
     { "330", GlslVersion::Glsl330 },
     { "300es", GlslVersion::Glsl300es },
 };
-const Choice<PreviewShape> kShapes[] = { { "sphere", PreviewShape::Sphere },
-                                         { "box", PreviewShape::Box },
-                                         { "surface", PreviewShape::Surface } };
-const Choice<PreviewShading> kShadings[]
-    = { { "smooth", PreviewShading::Smooth }, { "flat", PreviewShading::Flat } };
-const Choice<PreviewBackground> kBackgrounds[] = { { "black", PreviewBackground::Black },
-                                                   { "gray", PreviewBackground::Gray },
-                                                   { "white", PreviewBackground::White } };
 const Choice<RenderPipeline> kPipelines[]
     = { { "fixed", RenderPipeline::Fixed }, { "shader", RenderPipeline::Shader } };
 
@@ -97,6 +90,41 @@ template<typename T, std::size_t N> std::string choiceList(const Choice<T> (&cho
         strList += choices[i].pszName;
     }
     return strList;
+}
+
+// A display setting's word of eGroup, as the display settings' table lists it, into settings.
+bool chooseDisplay(const std::string &strValue, DisplayGroup eGroup, const char *pszWhat,
+                   PreviewSettings &settings, std::string &strRefusal)
+{
+    std::vector<const char *> words;
+    for (const DisplaySetting &setting : g_displaySettings) {
+        if (setting.eGroup != eGroup)
+            continue;
+        if (strValue != setting.pszWord) {
+            words.push_back(setting.pszWord);
+            continue;
+        }
+        switch (eGroup) {
+        case DisplayGroup::Shading:
+            settings.eShading = setting.eShading;
+            break;
+        case DisplayGroup::Shape:
+            settings.eShape = setting.eShape;
+            break;
+        case DisplayGroup::Background:
+            settings.background = setting.background;
+            break;
+        }
+        return true;
+    }
+    std::string strList;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            strList += i + 1 == words.size() ? " or " : ", ";
+        strList += words[i];
+    }
+    strRefusal = std::string("unknown ") + pszWhat + " '" + strValue + "' (" + strList + ")";
+    return false;
 }
 
 template<typename T, std::size_t N>
@@ -332,12 +360,14 @@ bool CRequestReader::readPictureValue(OptionId eId, const std::string &strValue)
     RenderOptions &picture = m_request.picture;
     switch (eId) {
     case OptionId::Shape:
-        return choose(strValue, kShapes, "shape", picture.settings.eShape, m_strRefusal);
+        return chooseDisplay(strValue, DisplayGroup::Shape, "shape", picture.settings,
+                             m_strRefusal);
     case OptionId::Shading:
-        return choose(strValue, kShadings, "shading", picture.settings.eShading, m_strRefusal);
+        return chooseDisplay(strValue, DisplayGroup::Shading, "shading", picture.settings,
+                             m_strRefusal);
     case OptionId::Background:
-        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground,
-                      m_strRefusal);
+        return chooseDisplay(strValue, DisplayGroup::Background, "background", picture.settings,
+                             m_strRefusal);
     case OptionId::Pipeline:
         return choose(strValue, kPipelines, "pipeline", picture.ePipeline, m_strRefusal);
     case OptionId::Size:

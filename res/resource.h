@@ -12,16 +12,9 @@ constexpr int IDD_MATERIAL = 130;
 // The material dialog's list of names.
 constexpr int IDC_MATERIAL_COMBO = 1001;
 
-// The display menu's commands; 32775 is the main menu's "Select predefined...".
+// The main menu's "Select predefined..."; the display menu's commands follow it, in
+// preview/DisplaySettings.h.
 constexpr int ID_SELECT_PREDEFINED = 32775;
-constexpr int ID_SPHERE = 32776;
-constexpr int ID_BOX = 32777;
-constexpr int ID_FLAT = 32778;
-constexpr int ID_SMOOTH = 32779;
-constexpr int ID_SURFACE = 32784;
-constexpr int ID_BLACK_BACKG = 32785;
-constexpr int ID_GRAY_BACKG = 32786;
-constexpr int ID_WHITE_BACKG = 32787;
 
 constexpr int IDC_STATIC = -1;
 constexpr int IDC_PREVIEW_PLACE = 1009;

@@ -1,6 +1,7 @@
 #include "platform/window/ChildWindow.h"
 #include "platform/window/Menu.h"
 #include "platform/window/QtHandle.h"
+#include "preview/DisplaySettings.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "preview/PreviewWnd.h"

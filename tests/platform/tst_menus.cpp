@@ -5,6 +5,7 @@
 #include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
+#include "preview/DisplaySettings.h"
 #include "res/resource.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
