@@ -9,6 +9,7 @@
 #include "platform/window/ScrollBar.h"
 #include "platform/gl/Wgl.h"
 #include "preview/PreviewWnd.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include <cmath>

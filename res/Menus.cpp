@@ -1,6 +1,6 @@
 // The program's menus and its accelerator table.
 
-#include "res/resource.h"
+#include "res/MenuIds.h"
 
 #include "platform/core/FrameworkIds.h"
 #include "platform/core/Resource.h"

@@ -5,8 +5,8 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/ModalOwner.h"
-#include "platform/docview/PrintModule.h"
-#include "platform/docview/Printer.h"
+#include "platform/docview/PrintModule_p.h"
+#include "platform/docview/Printer_p.h"
 #include "platform/window/QtHandle.h"
 
 #include <QPainter>

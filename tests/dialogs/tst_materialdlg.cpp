@@ -1,4 +1,5 @@
 #include "materials/MaterialTable.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 #include "tests/support/Expected.h"
 #include "tests/support/FormFixture.h"

@@ -2,7 +2,7 @@
 #include "platform/window/Menu.h"
 #include "platform/window/QtHandle.h"
 #include "preview/DisplaySettings.h"
-#include "res/resource.h"
+#include "res/MenuIds.h"
 #include "tests/support/FormFixture.h"
 #include "preview/PreviewWnd.h"
 #include "tests/support/PopupMenu.h"

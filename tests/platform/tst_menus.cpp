@@ -6,7 +6,7 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "preview/DisplaySettings.h"
-#include "res/resource.h"
+#include "res/MenuIds.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 

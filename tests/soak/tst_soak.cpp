@@ -15,6 +15,7 @@
 #include "preview/PreviewWnd.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/FrameworkIds.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>
