@@ -25,7 +25,8 @@
 
 namespace {
 
-// %s: the display settings' options; %d %d: the default picture size.
+// %d, %d: the preset count and the last index; %d, %d, %d: the count and the sheet's columns
+// and rows; %s: the display settings' options; %d %d: the default picture size.
 const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
@@ -41,9 +42,9 @@ const char kUsage[]
       "  FILE         a document to open in the editor\n"
       "  --print FILE\n"
       "               print the document on the default printer, then end\n"
-      "  --list       print the names of the 28 predefined materials, one a line\n"
+      "  --list       print the names of the %d predefined materials, one a line\n"
       "  --code NAME  print the C code of a predefined material, given by its name\n"
-      "               (any case) or its index 0..27\n"
+      "               (any case) or its index 0..%d\n"
       "  -h, --help   print this text\n"
       "  --version    print the version\n"
       "\n"
@@ -58,7 +59,7 @@ const char kUsage[]
       "  --render NAME -o FILE.png\n"
       "               draw a predefined material as the editor's preview shows it\n"
       "  --sheet FILE.png\n"
-      "               draw all 28 predefined materials with their names, 7 by 4\n"
+      "               draw all %d predefined materials with their names, %d by %d\n"
       "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
       "               as C code, the JSON export or a Wavefront .mtl; alone, open it\n"
       "               in a new editor window\n"
@@ -313,7 +314,9 @@ std::string usageText()
         + displayOptionLine("--shading", DisplayGroup::Shading, kStartSmooth, "")
         + displayOptionLine("--background", DisplayGroup::Background, kStartBackground, "");
     std::vector<char> usage(sizeof(kUsage) + strDisplay.size() + 32);
-    std::snprintf(usage.data(), usage.size(), kUsage, strDisplay.c_str(), cx, cy);
+    std::snprintf(usage.data(), usage.size(), kUsage, kMaterialCount, kMaterialCount - 1,
+                  kMaterialCount, CPresetSheet::kColumns, CPresetSheet::kRows, strDisplay.c_str(),
+                  cx, cy);
     return usage.data();
 }
 

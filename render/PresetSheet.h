@@ -1,15 +1,16 @@
 #pragma once
 
-// CPresetSheet: all 28 presets in table order on one picture, 7 columns by 4 rows, each
+// CPresetSheet: all kMaterialCount presets in table order on one picture, kColumns by kRows, each
 // cell the scene with the preset and its name under the picture.
 
+#include "materials/MaterialTable.h"
 #include "render/MaterialRenderer.h"
 
 class CPresetSheet
 {
 public:
     static constexpr int kColumns = 7;
-    static constexpr int kRows = 4;
+    static constexpr int kRows = (kMaterialCount + kColumns - 1) / kColumns;
 
     // The layout for scene pictures of cxPicture x cyPicture pixels.
     CPresetSheet(int cxPicture, int cyPicture);
