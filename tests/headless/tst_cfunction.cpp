@@ -98,7 +98,7 @@ void TestCFunction::twoMaterialsInOneFile()
         QVERIFY2(pApply, pszFunction);
         pApply();
         const Material values = GetPresetMaterial(nIndex);
-        for (const GLenum eFace : { GL_FRONT, GL_BACK }) {
+        for (const GLenum eFace : { GLenum(GL_FRONT), GLenum(GL_BACK) }) {
             QCOMPARE(glColour(eFace, GL_AMBIENT), boxTexts(values.ambient) + " 1");
             QCOMPARE(glColour(eFace, GL_DIFFUSE), boxTexts(values.diffuse) + " 1");
             QCOMPARE(glColour(eFace, GL_SPECULAR), boxTexts(values.specular) + " 1");

@@ -608,8 +608,16 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QTRY_VERIFY(nAnswers >= 0);
     QCOMPARE(nAnswers, 16);
     QTRY_COMPARE(m_app.m_opened.size(), 17);
-    QTest::qWait(kNothingComesMs);
-    QCOMPARE(m_app.m_opened.size(), 17);
+    // Openings come in the order they were asked for: once one more, asked for now, has come,
+    // anything the full queue had let in would have come before it.
+    const QByteArray last = makeFile(*m_pFiles, QStringLiteral("last.mat"));
+    {
+        HandOverThread handOver(last);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_VERIFY(m_app.m_opened.contains(QFile::decodeName(last)));
+    QCOMPARE(m_app.m_opened.size(), 18);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_app.m_opened.at(i + 1),
                  m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));
