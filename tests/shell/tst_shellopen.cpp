@@ -575,6 +575,12 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QVERIFY(server.Listen());
     const QByteArray first = makeFile(*m_pFiles, QStringLiteral("first.mat"));
     std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    const auto answers = [&sockets] {
+        int n = 0;
+        for (const std::unique_ptr<QLocalSocket> &pSocket : sockets)
+            n += pSocket->bytesAvailable() >= qint64(sizeof(kOpenRequestAck)) ? 1 : 0;
+        return n;
+    };
     int nAnswers = -1;
     // The first opening runs a loop of its own, as a message box does, while 20 more come.
     m_app.m_onOpen = [&] {
@@ -590,14 +596,7 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
             pSocket->flush();
             sockets.push_back(std::move(pSocket));
         }
-        const auto answers = [&sockets] {
-            int n = 0;
-            for (const std::unique_ptr<QLocalSocket> &pSocket : sockets)
-                n += pSocket->bytesAvailable() >= qint64(sizeof(kOpenRequestAck)) ? 1 : 0;
-            return n;
-        };
         QTRY_COMPARE_WITH_TIMEOUT(answers(), 16, 5000);
-        QTest::qWait(kNothingComesMs); // and no more come
         nAnswers = answers();
     };
     {
@@ -618,6 +617,8 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     }
     QTRY_VERIFY(m_app.m_opened.contains(QFile::decodeName(last)));
     QCOMPARE(m_app.m_opened.size(), 18);
+    // Nor did any of the four the queue turned away get an answer meanwhile.
+    QCOMPARE(answers(), 16);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_app.m_opened.at(i + 1),
                  m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));
