@@ -4,7 +4,7 @@
 #include "platform/docview/FrameWnd.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/MessageBox.h"
-#include "platform/window/ModalOwner.h"
+#include "platform/window/ModalOwner_p.h"
 #include "platform/docview/PrintModule_p.h"
 #include "platform/docview/Printer_p.h"
 #include "platform/window/QtHandle.h"
