@@ -70,33 +70,34 @@ void CMainFrame::ChangeSetting(int &nSetting, int nValue)
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CMainFrame::ChooseDisplaySetting(UINT nID)
+namespace {
+
+// The member that holds a display group's value.
+int CMainFrame::*memberOf(DisplayGroup eGroup)
 {
-    const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID));
-    if (!pSetting)
-        return;
-    switch (pSetting->eGroup) {
+    switch (eGroup) {
     case DisplayGroup::Shading:
-        ChangeSetting(m_bSmooth, pSetting->nValue);
-        break;
+        return &CMainFrame::m_bSmooth;
     case DisplayGroup::Shape:
-        ChangeSetting(m_nShape, pSetting->nValue);
-        break;
+        return &CMainFrame::m_nShape;
     case DisplayGroup::Background:
-        ChangeSetting(m_nBackground, pSetting->nValue);
         break;
     }
+    return &CMainFrame::m_nBackground;
+}
+
+} // namespace
+
+void CMainFrame::ChooseDisplaySetting(UINT nID)
+{
+    if (const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID)))
+        ChangeSetting(this->*memberOf(pSetting->eGroup), pSetting->nValue);
 }
 
 void CMainFrame::CheckDisplaySetting(CCmdUI *pCmdUI, UINT nID) const
 {
-    const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID));
-    if (!pSetting)
-        return;
-    const int nMember = pSetting->eGroup == DisplayGroup::Shading ? m_bSmooth
-        : pSetting->eGroup == DisplayGroup::Shape                 ? m_nShape
-                                                                  : m_nBackground;
-    pCmdUI->SetCheck(nMember == pSetting->nValue ? 1 : 0);
+    if (const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID)))
+        pCmdUI->SetCheck(this->*memberOf(pSetting->eGroup) == pSetting->nValue ? 1 : 0);
 }
 
 void CMainFrame::OnSphere() { ChooseDisplaySetting(ID_SPHERE); }
