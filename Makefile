@@ -1,5 +1,7 @@
 # make run:  install what the build needs, build, start the editor
 # make test: install what the build and the tests need, build, run every test
+# make test-clang: the same build with clang and the same warnings, into $(CLANG_BUILD), and
+#                 every test again
 # make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                    but for the soak session (make soak is the sanitizers' soak)
 # make bench: the benchmarks, each beside its baseline
@@ -15,6 +17,7 @@
 # builds with a newer compiler that warns of more, and shows the warnings.
 
 BUILD ?= build
+CLANG_BUILD ?= build-clang
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 COVERAGE_BUILD ?= build-coverage
@@ -42,8 +45,8 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize-build test-sanitize coverage bench package fuzz soak tidy \
-        format-check clean
+.PHONY: all deps build run test clang-build test-clang sanitize-build test-sanitize coverage bench \
+        package fuzz soak tidy format-check clean
 
 all: build
 
@@ -69,6 +72,15 @@ run: build
 
 test: build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Each compiler warns of what the other lets pass: both build everything with the same flags.
+clang-build: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR) \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+test-clang: clang-build
+	$(XVFB) ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
 # Leaks are checked: the suppressions name only system libraries that keep what they
 # allocated until the process ends, so a leak in the program's own code fails the run.
@@ -172,4 +184,4 @@ format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)
+	rm -rf $(BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

@@ -13,6 +13,7 @@
 #include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
 #include "platform/offscreen/Picture.h"
+#include "preview/DisplaySettings.h"
 #include "render/MaterialRenderer.h"
 #include "render/PresetSheet.h"
 
@@ -26,7 +27,8 @@
 
 namespace {
 
-// %d %d: the default picture size.
+// %d, %d: the preset count and the last index; %d, %d, %d: the count and the sheet's columns
+// and rows; %s: the display settings' options; %d %d: the default picture size.
 const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
@@ -42,10 +44,10 @@ const char kUsage[]
       "  FILE         a document to open in the editor\n"
       "  --print FILE\n"
       "               print the document on the default printer, then end\n"
-      "  --list       print the names of the 28 predefined materials, one a line;\n"
+      "  --list       print the names of the %d predefined materials, one a line;\n"
       "               with --from FILE, the names of FILE's materials\n"
       "  --code NAME  print the C code of a predefined material, given by its name\n"
-      "               (any case) or its index 0..27\n"
+      "               (any case) or its index 0..%d\n"
       "  -h, --help   print this text\n"
       "  --version    print the version\n"
       "\n"
@@ -63,7 +65,7 @@ const char kUsage[]
       "  --render NAME -o FILE.png\n"
       "               draw a predefined material as the editor's preview shows it\n"
       "  --sheet FILE.png\n"
-      "               draw all 28 predefined materials with their names, 7 by 4, or\n"
+      "               draw all %d predefined materials with their names, %d by %d, or\n"
       "               with --from FILE every material of FILE\n"
       "  --from FILE  in place of NAME: the material of FILE (- for standard input),\n"
       "               as C code, the JSON export, a Wavefront .mtl, or an .obj's own\n"
@@ -73,9 +75,7 @@ const char kUsage[]
       "               that reads)\n"
       "\n"
       "Picture options:\n"
-      "  --shape sphere|box|surface      the test object (sphere)\n"
-      "  --shading smooth|flat           (smooth)\n"
-      "  --background black|gray|white   (gray)\n"
+      "%s"
       "  --pipeline fixed|shader         OpenGL 1.1, or the exported shaders (fixed)\n"
       "  --size WxH    each scene picture in pixels, 1..8192 a side (%dx%d, the\n"
       "                editor's preview); a whole sheet stays within 8192x8192, a\n"
@@ -463,13 +463,41 @@ RequestOutcome runPicture(const CommandRequest &request)
     return WriteOutputFile(strOutput.c_str(), strBytes);
 }
 
+// "  --shape sphere|box|surface      the test object (sphere)": the words in the display
+// settings' order, the start's in parentheses.
+std::string displayOptionLine(const char *pszOption, DisplayGroup eGroup, int nStart,
+                              const char *pszNote)
+{
+    constexpr std::size_t kNoteColumn = 34;
+    std::string strLine = std::string("  ") + pszOption + " ";
+    std::string strStart;
+    const char *pszBar = "";
+    for (const DisplaySetting &setting : g_displaySettings) {
+        if (setting.eGroup != eGroup)
+            continue;
+        strLine += pszBar;
+        strLine += setting.pszWord;
+        pszBar = "|";
+        if (setting.nValue == nStart)
+            strStart = setting.pszWord;
+    }
+    strLine.resize(std::max(strLine.size() + 1, kNoteColumn), ' ');
+    return strLine + pszNote + "(" + strStart + ")\n";
+}
+
 std::string usageText()
 {
     int cx = 0;
     int cy = 0;
     GetEditorPreviewSize(cx, cy);
-    std::vector<char> usage(sizeof(kUsage) + 32);
-    std::snprintf(usage.data(), usage.size(), kUsage, cx, cy);
+    const std::string strDisplay
+        = displayOptionLine("--shape", DisplayGroup::Shape, kStartShape, "the test object ")
+        + displayOptionLine("--shading", DisplayGroup::Shading, kStartSmooth, "")
+        + displayOptionLine("--background", DisplayGroup::Background, kStartBackground, "");
+    std::vector<char> usage(sizeof(kUsage) + strDisplay.size() + 32);
+    std::snprintf(usage.data(), usage.size(), kUsage, kMaterialCount, kMaterialCount - 1,
+                  kMaterialCount, CPresetSheet::kColumns, CPresetSheet::kRows, strDisplay.c_str(),
+                  cx, cy);
     return usage.data();
 }
 

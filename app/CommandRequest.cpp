@@ -1,6 +1,7 @@
 #include "app/CommandRequest.h"
 
 #include "app/PictureOptions.h"
+#include "preview/DisplaySettings.h"
 #include "render/PresetSheet.h"
 
 #include <cstddef>
@@ -78,14 +79,6 @@ const Choice<GlslVersion> kGlslVersions[] = {
     { "330", GlslVersion::Glsl330 },
     { "300es", GlslVersion::Glsl300es },
 };
-const Choice<PreviewShape> kShapes[] = { { "sphere", PreviewShape::Sphere },
-                                         { "box", PreviewShape::Box },
-                                         { "surface", PreviewShape::Surface } };
-const Choice<PreviewShading> kShadings[]
-    = { { "smooth", PreviewShading::Smooth }, { "flat", PreviewShading::Flat } };
-const Choice<PreviewBackground> kBackgrounds[] = { { "black", PreviewBackground::Black },
-                                                   { "gray", PreviewBackground::Gray },
-                                                   { "white", PreviewBackground::White } };
 const Choice<RenderPipeline> kPipelines[]
     = { { "fixed", RenderPipeline::Fixed }, { "shader", RenderPipeline::Shader } };
 
@@ -99,6 +92,41 @@ template<typename T, std::size_t N> std::string choiceList(const Choice<T> (&cho
         strList += choices[i].pszName;
     }
     return strList;
+}
+
+// A display setting's word of eGroup, as the display settings' table lists it, into settings.
+RequestOutcome chooseDisplay(const std::string &strValue, DisplayGroup eGroup, const char *pszWhat,
+                             PreviewSettings &settings)
+{
+    std::vector<const char *> words;
+    for (const DisplaySetting &setting : g_displaySettings) {
+        if (setting.eGroup != eGroup)
+            continue;
+        if (strValue != setting.pszWord) {
+            words.push_back(setting.pszWord);
+            continue;
+        }
+        switch (eGroup) {
+        case DisplayGroup::Shading:
+            settings.eShading = setting.eShading;
+            break;
+        case DisplayGroup::Shape:
+            settings.eShape = setting.eShape;
+            break;
+        case DisplayGroup::Background:
+            settings.background = setting.background;
+            break;
+        }
+        return RequestOutcome::Done();
+    }
+    std::string strList;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            strList += i + 1 == words.size() ? " or " : ", ";
+        strList += words[i];
+    }
+    return RequestOutcome::Wrong(std::string("unknown ") + pszWhat + " '" + strValue + "' ("
+                                 + strList + ")");
 }
 
 template<typename T, std::size_t N>
@@ -347,11 +375,11 @@ RequestOutcome CRequestReader::readPictureValue(OptionId eId, const std::string 
     RenderOptions &picture = m_request.picture;
     switch (eId) {
     case OptionId::Shape:
-        return choose(strValue, kShapes, "shape", picture.settings.eShape);
+        return chooseDisplay(strValue, DisplayGroup::Shape, "shape", picture.settings);
     case OptionId::Shading:
-        return choose(strValue, kShadings, "shading", picture.settings.eShading);
+        return chooseDisplay(strValue, DisplayGroup::Shading, "shading", picture.settings);
     case OptionId::Background:
-        return choose(strValue, kBackgrounds, "background", picture.settings.eBackground);
+        return chooseDisplay(strValue, DisplayGroup::Background, "background", picture.settings);
     case OptionId::Pipeline:
         return choose(strValue, kPipelines, "pipeline", picture.ePipeline);
     case OptionId::Size:

@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 
-#include "res/resource.h"
+#include "preview/DisplaySettings.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -23,12 +23,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_GRAY_BACKG, OnUpdateGrayBackg)
     ON_COMMAND(ID_WHITE_BACKG, OnWhiteBackg)
     ON_UPDATE_COMMAND_UI(ID_WHITE_BACKG, OnUpdateWhiteBackg)
+    ON_COMMAND_RANGE(FirstDisplayCommand(), LastDisplayCommand(), OnDisplaySetting)
+    ON_UPDATE_COMMAND_UI_RANGE(FirstDisplayCommand(), LastDisplayCommand(), OnUpdateDisplaySetting)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
-    : m_nShape(0),
-      m_bSmooth(1),
-      m_nBackground(1)
+    : m_nShape(kStartShape),
+      m_bSmooth(kStartSmooth),
+      m_nBackground(kStartBackground)
 {
 }
 
@@ -53,10 +55,11 @@ void CMainFrame::OnInitMenuPopup(CMenu *pPopupMenu, UINT nIndex, BOOL bSysMenu)
     CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
     if (!pPopupMenu)
         return;
-    // A menu without one of these ids is left as it is.
-    for (const int nID : { ID_SMOOTH, ID_FLAT, ID_SPHERE, ID_BOX, ID_SURFACE, ID_BLACK_BACKG,
-                           ID_GRAY_BACKG, ID_WHITE_BACKG })
-        EnableMenuItem(pPopupMenu->m_hMenu, static_cast<UINT>(nID), MF_BYCOMMAND | MF_ENABLED);
+    // In the table's order: Smooth, Flat, Sphere, Box, Surface, Black, Gray, White. A menu
+    // without one of these ids is left as it is.
+    for (const DisplaySetting &setting : g_displaySettings)
+        EnableMenuItem(pPopupMenu->m_hMenu, static_cast<UINT>(setting.nCommandId),
+                       MF_BYCOMMAND | MF_ENABLED);
 }
 
 void CMainFrame::ChangeSetting(int &nSetting, int nValue)
@@ -67,25 +70,54 @@ void CMainFrame::ChangeSetting(int &nSetting, int nValue)
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CMainFrame::OnSphere() { ChangeSetting(m_nShape, 0); }
-void CMainFrame::OnUpdateSphere(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nShape == 0 ? 1 : 0); }
-void CMainFrame::OnBox() { ChangeSetting(m_nShape, 1); }
-void CMainFrame::OnUpdateBox(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nShape == 1 ? 1 : 0); }
-void CMainFrame::OnSurface() { ChangeSetting(m_nShape, 2); }
-void CMainFrame::OnUpdateSurface(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nShape == 2 ? 1 : 0); }
-void CMainFrame::OnSmooth() { ChangeSetting(m_bSmooth, 1); }
-void CMainFrame::OnUpdateSmooth(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_bSmooth == 1 ? 1 : 0); }
-void CMainFrame::OnFlat() { ChangeSetting(m_bSmooth, 0); }
-void CMainFrame::OnUpdateFlat(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_bSmooth == 0 ? 1 : 0); }
-void CMainFrame::OnBlackBackg() { ChangeSetting(m_nBackground, 0); }
-void CMainFrame::OnUpdateBlackBackg(CCmdUI *pCmdUI)
+namespace {
+
+// The member that holds a display group's value.
+int CMainFrame::*memberOf(DisplayGroup eGroup)
 {
-    pCmdUI->SetCheck(m_nBackground == 0 ? 1 : 0);
+    switch (eGroup) {
+    case DisplayGroup::Shading:
+        return &CMainFrame::m_bSmooth;
+    case DisplayGroup::Shape:
+        return &CMainFrame::m_nShape;
+    case DisplayGroup::Background:
+        break;
+    }
+    return &CMainFrame::m_nBackground;
 }
-void CMainFrame::OnGrayBackg() { ChangeSetting(m_nBackground, 1); }
-void CMainFrame::OnUpdateGrayBackg(CCmdUI *pCmdUI) { pCmdUI->SetCheck(m_nBackground == 1 ? 1 : 0); }
-void CMainFrame::OnWhiteBackg() { ChangeSetting(m_nBackground, 2); }
-void CMainFrame::OnUpdateWhiteBackg(CCmdUI *pCmdUI)
+
+} // namespace
+
+void CMainFrame::ChooseDisplaySetting(UINT nID)
 {
-    pCmdUI->SetCheck(m_nBackground == 2 ? 1 : 0);
+    if (const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID)))
+        ChangeSetting(this->*memberOf(pSetting->eGroup), pSetting->nValue);
+}
+
+void CMainFrame::CheckDisplaySetting(CCmdUI *pCmdUI, UINT nID) const
+{
+    if (const DisplaySetting *pSetting = FindDisplaySetting(static_cast<int>(nID)))
+        pCmdUI->SetCheck(this->*memberOf(pSetting->eGroup) == pSetting->nValue ? 1 : 0);
+}
+
+void CMainFrame::OnSphere() { ChooseDisplaySetting(ID_SPHERE); }
+void CMainFrame::OnUpdateSphere(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_SPHERE); }
+void CMainFrame::OnBox() { ChooseDisplaySetting(ID_BOX); }
+void CMainFrame::OnUpdateBox(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_BOX); }
+void CMainFrame::OnSurface() { ChooseDisplaySetting(ID_SURFACE); }
+void CMainFrame::OnUpdateSurface(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_SURFACE); }
+void CMainFrame::OnSmooth() { ChooseDisplaySetting(ID_SMOOTH); }
+void CMainFrame::OnUpdateSmooth(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_SMOOTH); }
+void CMainFrame::OnFlat() { ChooseDisplaySetting(ID_FLAT); }
+void CMainFrame::OnUpdateFlat(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_FLAT); }
+void CMainFrame::OnBlackBackg() { ChooseDisplaySetting(ID_BLACK_BACKG); }
+void CMainFrame::OnUpdateBlackBackg(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_BLACK_BACKG); }
+void CMainFrame::OnGrayBackg() { ChooseDisplaySetting(ID_GRAY_BACKG); }
+void CMainFrame::OnUpdateGrayBackg(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_GRAY_BACKG); }
+void CMainFrame::OnWhiteBackg() { ChooseDisplaySetting(ID_WHITE_BACKG); }
+void CMainFrame::OnUpdateWhiteBackg(CCmdUI *pCmdUI) { CheckDisplaySetting(pCmdUI, ID_WHITE_BACKG); }
+void CMainFrame::OnDisplaySetting(UINT nID) { ChooseDisplaySetting(nID); }
+void CMainFrame::OnUpdateDisplaySetting(CCmdUI *pCmdUI)
+{
+    CheckDisplaySetting(pCmdUI, pCmdUI->m_nID);
 }

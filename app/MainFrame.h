@@ -46,10 +46,17 @@ protected:
     void OnUpdateGrayBackg(CCmdUI *pCmdUI);
     void OnWhiteBackg();
     void OnUpdateWhiteBackg(CCmdUI *pCmdUI);
+    // The display settings' rows that have no handler above.
+    void OnDisplaySetting(UINT nID);
+    void OnUpdateDisplaySetting(CCmdUI *pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     // Stores nValue and repaints the whole frame, preview included, unless it is there already.
     void ChangeSetting(int &nSetting, int nValue);
+    // Stores the display command's value in its member, as ChangeSetting does; checks the item
+    // when the member holds it. An id the display settings do not list does nothing.
+    void ChooseDisplaySetting(UINT nID);
+    void CheckDisplaySetting(CCmdUI *pCmdUI, UINT nID) const;
 };

@@ -11,7 +11,7 @@
 #include <string>
 
 inline constexpr float kMaxColour = 1.0f;
-inline constexpr float kMaxShininess = 128.0f;
+inline constexpr float kMaxShininess = static_cast<float>(kShininessLimit);
 
 // The material's properties in the order the readers keep them.
 enum MaterialProperty { kAmbient, kDiffuse, kSpecular, kShininess, kPropertyCount };

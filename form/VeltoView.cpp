@@ -9,6 +9,7 @@
 #include "platform/window/ScrollBar.h"
 #include "platform/gl/Wgl.h"
 #include "preview/PreviewWnd.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include <cmath>
@@ -35,6 +36,13 @@ BEGIN_MESSAGE_MAP(CVeltoView, CFormView)
 END_MESSAGE_MAP()
 
 namespace {
+
+// A colour slider has a position for each hundredth of 0..1; the shininess slider's range is
+// the exponent's own (kShininessLimit). A page is ten positions on either.
+constexpr int kColourPositions = 100;
+constexpr float kColourStep = 0.01f;
+static_assert(kColourStep == 1.0f / kColourPositions, "a colour position is one step");
+constexpr int kPageStep = 10;
 
 // Truncates toward zero; a value beyond int saturates at the limit instead of overflowing.
 int truncateToInt(double dValue)
@@ -73,7 +81,7 @@ CVeltoView::~CVeltoView()
 int CVeltoView::ColourPosFromValue(float fValue)
 {
     // The product is exact in double: 0.29f, just below 0.29, gives 28, not 29.
-    return truncateToInt(static_cast<double>(fValue) * 100.0);
+    return truncateToInt(static_cast<double>(fValue) * kColourPositions);
 }
 
 int CVeltoView::ShinePosFromValue(float fValue)
@@ -83,7 +91,7 @@ int CVeltoView::ShinePosFromValue(float fValue)
 
 float CVeltoView::ColourValueFromPos(int nPos)
 {
-    return static_cast<float>(static_cast<double>(nPos) * static_cast<double>(0.01f));
+    return static_cast<float>(static_cast<double>(nPos) * static_cast<double>(kColourStep));
 }
 
 float CVeltoView::ShineValueFromPos(int nPos) { return static_cast<float>(nPos); }
@@ -110,7 +118,7 @@ void CVeltoView::DoDataExchange(CDataExchange *pDX)
     DDX_Text(pDX, IDC_SPEC_R, m_fSpecR);
     DDV_MinMaxFloat(pDX, m_fSpecR, 0.0f, 1.0f);
     DDX_Text(pDX, IDC_SHINE, m_fShine);
-    DDV_MinMaxFloat(pDX, m_fShine, 0.0f, 128.0f);
+    DDV_MinMaxFloat(pDX, m_fShine, 0.0f, static_cast<float>(kShininessLimit));
     DDX_Scroll(pDX, IDC_AMB_B_BAR, m_nAmbBPos);
     DDX_Scroll(pDX, IDC_AMB_G_BAR, m_nAmbGPos);
     DDX_Scroll(pDX, IDC_AMB_R_BAR, m_nAmbRPos);
@@ -147,10 +155,10 @@ void CVeltoView::OnInitialUpdate()
     for (int nID : { IDC_AMB_R_BAR, IDC_AMB_G_BAR, IDC_AMB_B_BAR, IDC_DIFF_R_BAR, IDC_DIFF_G_BAR,
                      IDC_DIFF_B_BAR, IDC_SPEC_R_BAR, IDC_SPEC_G_BAR, IDC_SPEC_B_BAR }) {
         if (CWnd *pBar = GetDlgItem(nID))
-            pBar->SetScrollRange(SB_CTL, 0, 100, TRUE);
+            pBar->SetScrollRange(SB_CTL, 0, kColourPositions, TRUE);
     }
     if (CWnd *pBar = GetDlgItem(IDC_SHINE_BAR))
-        pBar->SetScrollRange(SB_CTL, 0, 128, TRUE);
+        pBar->SetScrollRange(SB_CTL, 0, kShininessLimit, TRUE);
 
     ApplyPreset(0);
     UpdateData(FALSE);
@@ -205,10 +213,10 @@ void CVeltoView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar)
         nNew = nCurrent + 1 > nMax ? nMax : nCurrent + 1;
         break;
     case SB_PAGELEFT:
-        nNew = nCurrent - 10 < nMin ? nMin : nCurrent - 10;
+        nNew = nCurrent - kPageStep < nMin ? nMin : nCurrent - kPageStep;
         break;
     case SB_PAGERIGHT:
-        nNew = nCurrent + 10 > nMax ? nMax : nCurrent + 10;
+        nNew = nCurrent + kPageStep > nMax ? nMax : nCurrent + kPageStep;
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:

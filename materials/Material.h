@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The shininess exponent's range is 0..kShininessLimit, OpenGL 1.1's; its slider has one
+// position for each whole exponent.
+inline constexpr int kShininessLimit = 128;
+
 struct Material
 {
     float ambient[3] = {};  // red, green, blue, each 0..1

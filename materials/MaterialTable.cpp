@@ -1,7 +1,9 @@
 #include "materials/MaterialTable.h"
 
 // Each literal is the single-precision number nearest to it; the longer ones need every digit.
-const MaterialPreset g_materialTable[kMaterialCount] = {
+// constexpr so that the compiler sees the rows: a row too many does not compile, and a row
+// too few leaves the last one all zeros, which the check below refuses.
+constexpr MaterialPreset g_materialTable[kMaterialCount] = {
     { { 0.0215f, 0.1745f, 0.0215f },
       { 0.07568f, 0.61424f, 0.07568f },
       { 0.633f, 0.727811f, 0.633f },
@@ -67,6 +69,9 @@ const MaterialPreset g_materialTable[kMaterialCount] = {
     { { 0.3f, 0.2f, 0.2f }, { 1.0f, 0.9f, 0.8f }, { 0.4f, 0.2f, 0.2f }, 0.35f },
     { { 0.2f, 0.2f, 0.3f }, { 0.8f, 0.9f, 1.0f }, { 0.2f, 0.2f, 0.4f }, 0.35f },
 };
+
+static_assert(g_materialTable[kMaterialCount - 1].shininess > 0.0f,
+              "g_materialTable holds fewer rows than kMaterialCount");
 
 const CString g_materialNames[kMaterialCount] = {
     "EMERALD",       "JADE",

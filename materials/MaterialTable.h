@@ -19,8 +19,8 @@ constexpr int kMaterialCount = 28;
 extern const MaterialPreset g_materialTable[kMaterialCount];
 extern const CString g_materialNames[kMaterialCount];
 
-// Each look-up first brings nIndex into 0..27 and hands the clamped index back, then writes its
-// outputs red first.
+// Each look-up first brings nIndex into 0..kMaterialCount - 1 and hands the clamped index back,
+// then writes its outputs red first.
 void GetPresetAmbient(int &nIndex, float &fRed, float &fGreen, float &fBlue);
 void GetPresetDiffuse(int &nIndex, float &fRed, float &fGreen, float &fBlue);
 void GetPresetSpecular(int &nIndex, float &fRed, float &fGreen, float &fBlue);

@@ -12,7 +12,7 @@ Material GetPresetMaterial(int nIndex)
     GetPresetDiffuse(nIndex, material.diffuse[0], material.diffuse[1], material.diffuse[2]);
     GetPresetSpecular(nIndex, material.specular[0], material.specular[1], material.specular[2]);
     GetPresetShininess(nIndex, material.shininess);
-    material.shininess *= 128.0f;
+    material.shininess *= static_cast<float>(kShininessLimit);
     material.strName = g_materialNames[nIndex].GetStdString();
     return material;
 }

@@ -9,7 +9,7 @@
 #include "preview/DisplaySource.h"
 #include "preview/MaterialSource.h"
 #include "preview/Scene.h"
-#include "res/resource.h"
+#include "res/MenuIds.h"
 
 #include <GL/gl.h>
 

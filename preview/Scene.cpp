@@ -30,26 +30,6 @@ void DrawBox()
     }
 }
 
-PreviewSettings PreviewSettingsFromFrame(int nShape, int bSmooth, int nBackground)
-{
-    return { nShape == 1       ? PreviewShape::Box
-                 : nShape == 2 ? PreviewShape::Surface
-                               : PreviewShape::Sphere,
-             bSmooth ? PreviewShading::Smooth : PreviewShading::Flat,
-             nBackground == 1       ? PreviewBackground::Gray
-                 : nBackground == 2 ? PreviewBackground::White
-                                    : PreviewBackground::Black };
-}
-
-void GetPreviewBackground(PreviewBackground eBackground, float (&rgba)[4])
-{
-    const float fLevel = eBackground == PreviewBackground::Gray ? 0.8f
-        : eBackground == PreviewBackground::White               ? 1.0f
-                                                                : 0.0f;
-    rgba[0] = rgba[1] = rgba[2] = fLevel;
-    rgba[3] = 0.0f;
-}
-
 void InitPreviewGL()
 {
     glEnable(GL_DEPTH_TEST);
@@ -83,9 +63,7 @@ void DrawPreviewScene(const Material &material, const PreviewSettings &settings,
     glMatrixMode(GL_MODELVIEW);
 
     glShadeModel(settings.eShading == PreviewShading::Smooth ? GL_SMOOTH : GL_FLAT);
-    float background[4];
-    GetPreviewBackground(settings.eBackground, background);
-    glClearColor(background[0], background[1], background[2], background[3]);
+    glClearColor(settings.background.r, settings.background.g, settings.background.b, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glLoadIdentity();

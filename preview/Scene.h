@@ -8,20 +8,33 @@
 
 enum class PreviewShape { Sphere, Box, Surface };
 enum class PreviewShading { Flat, Smooth };
-enum class PreviewBackground { Black, Gray, White };
+
+// A clear colour; its alpha is always 0.
+struct PreviewColour
+{
+    float r;
+    float g;
+    float b;
+};
 
 // What the preview shows the material on.
 struct PreviewSettings
 {
     PreviewShape eShape;
     PreviewShading eShading;
-    PreviewBackground eBackground;
+    PreviewColour background;
 };
 
-// The main frame's three settings as the preview draws them: a shape other than 1 box and 2
-// surface is the sphere, a nonzero bSmooth smooth, a background other than 1 gray and 2 white
-// black.
+// The main frame's three settings as the preview draws them, by the display settings' table
+// (preview/DisplaySettings.h): a shape it does not list is the sphere, a nonzero bSmooth
+// smooth, a background it does not list black.
 PreviewSettings PreviewSettingsFromFrame(int nShape, int bSmooth, int nBackground);
+
+// The main frame's settings at start, a smooth sphere on gray: the command line's pictures
+// start from them too.
+constexpr int kStartShape = 0;
+constexpr int kStartSmooth = 1;
+constexpr int kStartBackground = 1;
 
 // Light 0 as InitPreviewGL sets it: directional, its position given under the identity
 // modelview, so (x, y, z) is the direction towards the light in eye space.
@@ -44,9 +57,6 @@ extern const PreviewBoxFace g_boxFaces[6];
 
 // The six faces of g_boxFaces, one polygon each.
 void DrawBox();
-
-// The clear colour of a background setting.
-void GetPreviewBackground(PreviewBackground eBackground, float (&rgba)[4]);
 
 // The state that lasts for the context's life: depth test, light 0, lighting, the surface's
 // evaluator and grid. Call once, with the context current and the modelview the identity.

@@ -28,7 +28,7 @@ struct RenderOptions
 {
     // The editor's start.
     PreviewSettings settings
-        = { PreviewShape::Sphere, PreviewShading::Smooth, PreviewBackground::Gray };
+        = PreviewSettingsFromFrame(kStartShape, kStartSmooth, kStartBackground);
     RenderPipeline ePipeline = RenderPipeline::Fixed;
     int cx = 0; // the scene's picture, in pixels
     int cy = 0;

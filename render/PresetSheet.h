@@ -4,6 +4,7 @@
 // material and its name under the picture: the 28 presets 7 columns by 4 rows, or a
 // library's materials in the grid ChooseLibrarySheet finds for their count.
 
+#include "materials/MaterialTable.h"
 #include "render/MaterialRenderer.h"
 
 #include <string>
@@ -18,7 +19,7 @@ class CPresetSheet
 {
 public:
     static constexpr int kColumns = 7;
-    static constexpr int kRows = 4;
+    static constexpr int kRows = (kMaterialCount + kColumns - 1) / kColumns;
 
     // The presets' layout for scene pictures of cxPicture x cyPicture pixels.
     CPresetSheet(int cxPicture, int cyPicture);

@@ -237,9 +237,7 @@ bool CShaderScene::Create(GlslVersion eVersion, CString &strError)
 void CShaderScene::Draw(const Material &material, const PreviewSettings &settings, float fAngleX,
                         float fAngleY)
 {
-    float background[4];
-    GetPreviewBackground(settings.eBackground, background);
-    glClearColor(background[0], background[1], background[2], background[3]);
+    glClearColor(settings.background.r, settings.background.g, settings.background.b, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Matrix4 projection = ortho(-1.5f, 1.5f, -1.5f, 1.5f, 0.0f, 100.0f);

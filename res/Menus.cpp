@@ -1,10 +1,12 @@
 // The program's menus and its accelerator table.
 
-#include "res/resource.h"
+#include "res/MenuIds.h"
 
 #include "platform/core/FrameworkIds.h"
 #include "platform/core/Resource.h"
+#include "preview/DisplaySettings.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -25,22 +27,39 @@ const MENUITEMDATA g_mainMenu[] = {
     { MenuItemKind::Popup, "&Help", 0, g_helpItems, static_cast<int>(std::size(g_helpItems)) },
 };
 
-// The identifiers are not in menu order.
-const MENUITEMDATA g_displayItems[] = {
-    { MenuItemKind::Command, "Smooth", ID_SMOOTH, nullptr, 0 },
-    { MenuItemKind::Command, "Flat", ID_FLAT, nullptr, 0 },
-    { MenuItemKind::Separator, nullptr, 0, nullptr, 0 },
-    { MenuItemKind::Command, "Box", ID_BOX, nullptr, 0 },
-    { MenuItemKind::Command, "Sphere", ID_SPHERE, nullptr, 0 },
-    { MenuItemKind::Command, "Surface", ID_SURFACE, nullptr, 0 },
-    { MenuItemKind::Separator, nullptr, 0, nullptr, 0 },
-    { MenuItemKind::Command, "Black Backg", ID_BLACK_BACKG, nullptr, 0 },
-    { MenuItemKind::Command, "Gray Backg", ID_GRAY_BACKG, nullptr, 0 },
-    { MenuItemKind::Command, "White Backg", ID_WHITE_BACKG, nullptr, 0 },
-};
+// The display settings' rows at their positions, separators between; the identifiers are
+// not in menu order.
+using DisplayItems = std::array<MENUITEMDATA, DisplayMenuLength()>;
+constexpr DisplayItems displayItems()
+{
+    DisplayItems items{};
+    for (MENUITEMDATA &item : items)
+        item = { MenuItemKind::Separator, nullptr, 0, nullptr, 0 };
+    for (const DisplaySetting &setting : g_displaySettings) {
+        items[static_cast<std::size_t>(setting.nMenuPosition)]
+            = { MenuItemKind::Command, setting.pszMenuText, static_cast<UINT>(setting.nCommandId),
+                nullptr, 0 };
+    }
+    return items;
+}
+
+constexpr bool positionsDiffer()
+{
+    for (const DisplaySetting &first : g_displaySettings) {
+        for (const DisplaySetting &second : g_displaySettings) {
+            if (&first != &second && first.nMenuPosition == second.nMenuPosition)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(positionsDiffer(), "two display settings at one menu position");
+
+constexpr DisplayItems g_displayItems = displayItems();
 // The title is never shown: the preview opens the pop-up's item list alone.
 const MENUITEMDATA g_displayMenu[] = {
-    { MenuItemKind::Popup, "tull", 0, g_displayItems, static_cast<int>(std::size(g_displayItems)) },
+    { MenuItemKind::Popup, "tull", 0, g_displayItems.data(),
+      static_cast<int>(g_displayItems.size()) },
 };
 
 const MENUTEMPLATEDATA g_menus[] = {

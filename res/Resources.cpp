@@ -1,5 +1,6 @@
 // The program's dialog templates, string table, icons and version.
 
+#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include "platform/core/FrameworkIds.h"

@@ -1,27 +1,14 @@
 #pragma once
 
-// Symbolic ids of the program's resources and the form's controls.
+// Symbolic ids of the program's dialogs and their controls; the menus' ids are in
+// res/MenuIds.h, the display commands' in preview/DisplaySettings.h.
 
-constexpr int IDR_MAINFRAME = 128;
-constexpr int IDR_VELTOTYPE = 129;
-constexpr int IDR_DISPLAY_MENU = 131;
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_VELTO_FORM = 101;
 constexpr int IDD_MATERIAL = 130;
 
 // The material dialog's list of names.
 constexpr int IDC_MATERIAL_COMBO = 1001;
-
-// The display menu's commands; 32775 is the main menu's "Select predefined...".
-constexpr int ID_SELECT_PREDEFINED = 32775;
-constexpr int ID_SPHERE = 32776;
-constexpr int ID_BOX = 32777;
-constexpr int ID_FLAT = 32778;
-constexpr int ID_SMOOTH = 32779;
-constexpr int ID_SURFACE = 32784;
-constexpr int ID_BLACK_BACKG = 32785;
-constexpr int ID_GRAY_BACKG = 32786;
-constexpr int ID_WHITE_BACKG = 32787;
 
 constexpr int IDC_STATIC = -1;
 constexpr int IDC_PREVIEW_PLACE = 1009;

@@ -6,7 +6,7 @@ const CRuntimeClass *CCmdTarget::GetRuntimeClass() const { return RUNTIME_CLASS(
 
 const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP_ENTRY messageEntries[] = { { 0, 0, 0, nullptr } };
+    static const AFX_MSGMAP_ENTRY messageEntries[] = { { 0, 0, 0, 0, nullptr } };
     static const AFX_MSGMAP messageMap = { nullptr, &messageEntries[0] };
     return &messageMap;
 }
@@ -18,7 +18,8 @@ const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
     for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap;
          pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY *pEntry = pMap->lpEntries; pEntry->nMessage != 0; ++pEntry) {
-            if (pEntry->nMessage == nMessage && pEntry->nCode == nCode && pEntry->nID == nID)
+            if (pEntry->nMessage == nMessage && pEntry->nCode == nCode && pEntry->nID <= nID
+                && nID <= pEntry->nLastID)
                 return pEntry;
         }
     }
@@ -33,6 +34,6 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO 
     if (pHandlerInfo)
         pHandlerInfo->pTarget = this;
     else
-        pEntry->pfn(this, 0, reinterpret_cast<LPARAM>(pExtra));
+        pEntry->pfn(this, nID, reinterpret_cast<LPARAM>(pExtra));
     return TRUE;
 }

@@ -2,7 +2,9 @@
 
 // CCmdTarget and message maps: per-class tables of handlers, each chained to its base's, and
 // the root of the run-time classes.
-// Leaves out: command ranges (ON_COMMAND_RANGE), OLE and automation dispatch.
+// Offers: command ranges (ON_COMMAND_RANGE, and ON_UPDATE_COMMAND_UI_RANGE in CmdUI.h), the
+// handler given the command's id; an entry for one id earlier in the map wins over a range.
+// Leaves out: OLE and automation dispatch.
 
 #include "platform/core/RuntimeClass.h"
 #include "platform/core/WinTypes.h"
@@ -27,7 +29,8 @@ struct AFX_MSGMAP_ENTRY
     UINT nMessage; // WM_COMMAND for commands and control notifications; 0 ends the table
     UINT nCode;    // notification code, 0 for a command
     UINT nID;      // command or control id, 0 for other messages
-    AFX_PMSG pfn;
+    UINT nLastID;  // the range's last id; nID for one id
+    AFX_PMSG pfn;  // a command's handler gets its id in wParam
 };
 
 struct AFX_MSGMAP
@@ -77,7 +80,7 @@ protected:
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 #define END_MESSAGE_MAP() \
     { \
-        0, 0, 0, nullptr \
+        0, 0, 0, 0, nullptr \
     } \
     } \
     ; \
@@ -87,8 +90,10 @@ protected:
 
 // An entry whose handler returns nothing: call is the handler with its arguments, which it
 // makes of wParam and lParam.
-#define AFX_MSGMAP_CALL(message, code, id, call) \
+#define AFX_MSGMAP_CALL(message, code, id, call) AFX_MSGMAP_RANGE_CALL(message, code, id, id, call)
+#define AFX_MSGMAP_RANGE_CALL(message, code, id, lastId, call) \
     { static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id), \
+      static_cast<UINT>(lastId), \
       [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, \
          [[maybe_unused]] LPARAM lParam) -> LRESULT { \
           static_cast<ThisClass *>(pTarget)->call; \
@@ -99,4 +104,6 @@ protected:
     AFX_MSGMAP_CALL(WM_COMMAND, wNotifyCode, id, memberFxn())
 
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
+#define ON_COMMAND_RANGE(id, lastId, memberFxn) \
+    AFX_MSGMAP_RANGE_CALL(WM_COMMAND, 0, id, lastId, memberFxn(static_cast<UINT>(wParam)))
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

@@ -3,7 +3,7 @@
 #include "platform/docview/FrameWnd.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/MessageBox.h"
-#include "platform/window/ModalOwner.h"
+#include "platform/window/ModalOwner_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/docview/SingleDocTemplate.h"
 #include "platform/docview/View.h"

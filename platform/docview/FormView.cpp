@@ -1,6 +1,6 @@
 #include "platform/docview/FormView.h"
 
-#include "platform/window/DialogTemplate.h"
+#include "platform/window/DialogTemplate_p.h"
 #include "platform/window/QtHandle.h"
 
 #include <QMainWindow>

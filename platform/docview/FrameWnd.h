@@ -82,7 +82,7 @@ private:
 };
 
 #define ON_WM_CREATE() \
-    { WM_CREATE, 0, 0, \
+    { WM_CREATE, 0, 0, 0, \
       [](CCmdTarget *pTarget, [[maybe_unused]] WPARAM wParam, LPARAM lParam) -> LRESULT { \
           return static_cast<ThisClass *>(pTarget)->OnCreate( \
               reinterpret_cast<LPCREATESTRUCT>(lParam)); \

@@ -1,4 +1,4 @@
-#include "platform/docview/PrintModule.h"
+#include "platform/docview/PrintModule_p.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

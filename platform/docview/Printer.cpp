@@ -1,7 +1,7 @@
-#include "platform/docview/Printer.h"
+#include "platform/docview/Printer_p.h"
 
 #include "platform/core/Printf.h"
-#include "platform/docview/PrintModule.h"
+#include "platform/docview/PrintModule_p.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "platform/docview/FrameWnd.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/MessageBox.h"
-#include "platform/window/ModalOwner.h"
-#include "platform/docview/PrintModule.h"
-#include "platform/docview/Printer.h"
+#include "platform/window/ModalOwner_p.h"
+#include "platform/docview/PrintModule_p.h"
+#include "platform/docview/Printer_p.h"
 #include "platform/window/QtHandle.h"
 
 #include <QPainter>

@@ -6,7 +6,7 @@
 // and the framework's printing: OnFilePrint (ID_FILE_PRINT with the print dialog,
 // ID_FILE_PRINT_DIRECT without it) and OnFilePrintPreview, which run the printing steps
 // OnPreparePrinting, OnBeginPrinting, OnPrint for the one page and OnEndPrinting on the
-// application's printer (Printer.h). Leaves out: drawing on screen through OnDraw,
+// application's printer (Printer_p.h). Leaves out: drawing on screen through OnDraw,
 // several pages, printer device contexts that can draw.
 
 #include "platform/core/DC.h"

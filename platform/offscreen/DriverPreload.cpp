@@ -1,4 +1,4 @@
-#include "platform/offscreen/DriverPreload.h"
+#include "platform/offscreen/DriverPreload_p.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

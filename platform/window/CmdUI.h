@@ -31,3 +31,6 @@ public:
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \
     AFX_MSGMAP_CALL(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, \
                     memberFxn(reinterpret_cast<CCmdUI *>(lParam)))
+#define ON_UPDATE_COMMAND_UI_RANGE(id, lastId, memberFxn) \
+    AFX_MSGMAP_RANGE_CALL(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, lastId, \
+                          memberFxn(reinterpret_cast<CCmdUI *>(lParam)))

@@ -1,7 +1,7 @@
 #include "platform/window/Dialog.h"
 
-#include "platform/window/DialogTemplate.h"
-#include "platform/window/ModalOwner.h"
+#include "platform/window/DialogTemplate_p.h"
+#include "platform/window/ModalOwner_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window/DialogTemplate.h"
+#include "platform/window/DialogTemplate_p.h"
 
 #include "platform/window/Icon.h"
 #include "platform/window/ComboBox_p.h"

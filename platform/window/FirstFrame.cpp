@@ -1,4 +1,4 @@
-#include "platform/window/FirstFrame.h"
+#include "platform/window/FirstFrame_p.h"
 
 #include "platform/window/ChildWindow.h"
 

@@ -1,6 +1,6 @@
 #include "platform/window/MessageBox.h"
 
-#include "platform/window/ModalOwner.h"
+#include "platform/window/ModalOwner_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 

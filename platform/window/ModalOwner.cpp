@@ -1,4 +1,4 @@
-#include "platform/window/ModalOwner.h"
+#include "platform/window/ModalOwner_p.h"
 
 namespace {
 CWnd *const *g_ppMainWnd = nullptr;

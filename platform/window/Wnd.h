@@ -157,7 +157,7 @@ BOOL ReleaseCapture();
 #define ON_WM_TIMER() AFX_ON_MESSAGE_CALL(WM_TIMER, OnTimer(static_cast<UINT_PTR>(wParam)))
 
 #define ON_WM_ERASEBKGND() \
-    { WM_ERASEBKGND, 0, 0, \
+    { WM_ERASEBKGND, 0, 0, 0, \
       [](CCmdTarget *pTarget, WPARAM wParam, [[maybe_unused]] LPARAM lParam) -> LRESULT { \
           CDC dc(reinterpret_cast<HDC>(wParam)); \
           return static_cast<ThisClass *>(pTarget)->OnEraseBkgnd(&dc); \

@@ -5,7 +5,7 @@
 
 #include "platform/window/ChildWindow.h"
 #include "platform/window/CmdUI.h"
-#include "platform/window/FirstFrame.h"
+#include "platform/window/FirstFrame_p.h"
 #include "platform/window/Icon_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/window/WndDispatch_p.h"

@@ -2,6 +2,7 @@
 #include "platform/docview/Document.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/QtHandle.h"
+#include "preview/DisplaySettings.h"
 #include "res/resource.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"

@@ -1,5 +1,4 @@
 #include "tests/support/AppFixture.h"
-#include "tests/support/BoxText.h"
 #include "tests/support/CommandWords.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/PreviewFrame.h"
@@ -8,8 +7,6 @@
 
 #include "app/CommandLine.h"
 #include "app/StartupMaterial.h"
-#include "codegen/MaterialCode.h"
-#include "materials/PresetValues.h"
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/QtHandle.h"
 #include "preview/PreviewWnd.h"
@@ -28,8 +25,6 @@ const QByteArray kTeal
     = "{\n  \"name\": \"Teal\",\n  \"ambient\": [0.05, 0.2, 0.25, 1],\n"
       "  \"diffuse\": [0.1, 0.6, 0.55, 1],\n  \"specular\": [0.9, 0.85, 0.4, 1],\n"
       "  \"shininess\": 12.5\n}\n";
-const Material kTealValues
-    = { { 0.05f, 0.2f, 0.25f }, { 0.1f, 0.6f, 0.55f }, { 0.9f, 0.85f, 0.4f }, 12.5f, "Teal" };
 
 const int kColourBoxes[9] = { IDC_AMB_R,  IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G,
                               IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B };
@@ -64,11 +59,10 @@ QString boxesOf(const AppFixture &app)
     return texts.join(' ');
 }
 
-QString boxesOf(const Material &values)
-{
-    return boxTexts(values.ambient) + ' ' + boxTexts(values.diffuse) + ' '
-        + boxTexts(values.specular) + ' ' + boxText(values.shininess);
-}
+// What the boxes show of kTeal and of the start-up material, EMERALD.
+const QString kTealBoxes = QStringLiteral("0.05 0.2 0.25 0.1 0.6 0.55 0.9 0.85 0.4 12.5");
+const QString kEmeraldBoxes
+    = QStringLiteral("0.0215 0.1745 0.0215 0.07568 0.61424 0.07568 0.633 0.727811 0.633 76.8");
 
 } // namespace
 
@@ -100,15 +94,21 @@ void TestFromMaterial::showsTheFilesMaterial()
     QVERIFY(app.started());
     CVeltoView *pView = app.view();
     QVERIFY(pView);
-    QCOMPARE(boxesOf(app), boxesOf(kTealValues));
+    QCOMPARE(boxesOf(app), kTealBoxes);
     QCOMPARE(pView->m_nDiffGPos, 60);
     QCOMPARE(pView->m_nShinePos, 12);
     auto *pCode = qobject_cast<QPlainTextEdit *>(AfxWidget(pView->GetDlgItem(IDC_CODE)));
     QVERIFY(pCode);
-    QCOMPARE(
-        pCode->toPlainText(),
-        QString::fromLatin1(static_cast<const char *>(MakeMaterialCode(MakeCodeInput(kTealValues))))
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(pCode->toPlainText(),
+             QStringLiteral("/* comment the material*/\n"
+                            "GLfloat amb[]={0.05f,0.2f,0.25f,1.0f};\n"
+                            "GLfloat diff[]={0.1f,0.6f,0.55f,1.0f};\n"
+                            "GLfloat spec[]={0.9f,0.85f,0.4f,1.0f};\n"
+                            "GLfloat shine=12.5f;\n"
+                            "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\n"
+                            "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\n"
+                            "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\n"
+                            "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);"));
     // The dialog still offers what it offered: the file's material is no preset.
     QCOMPARE(pView->m_dlgMaterial.GetSelected(), 0);
 
@@ -135,11 +135,11 @@ void TestFromMaterial::fileNewReturnsToEmerald()
     QVERIFY(startFromCommandLine({ QStringLiteral("--from=") + strFile }, start));
     AppFixture app(editorArguments(start));
     QVERIFY(app.started());
-    QCOMPARE(boxesOf(app), boxesOf(kTealValues));
+    QCOMPARE(boxesOf(app), kTealBoxes);
 
     app.app().OnCmdMsg(ID_FILE_NEW, CN_COMMAND);
 
-    QCOMPARE(boxesOf(app), boxesOf(GetPresetMaterial(0)));
+    QCOMPARE(boxesOf(app), kEmeraldBoxes);
 }
 
 // After -- a document may be called like an option; the editor's own reading, which takes

@@ -1,5 +1,5 @@
 #include "platform/core/FrameworkIds.h"
-#include "platform/docview/Printer.h"
+#include "platform/docview/Printer_p.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/MessageBoxCloser.h"

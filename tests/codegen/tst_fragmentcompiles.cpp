@@ -1,7 +1,6 @@
 #include "codegen/MaterialCode.h"
-#include "form/VeltoView.h"
 #include "materials/MaterialTable.h"
-#include "tests/support/Expected.h"
+#include "materials/PresetValues.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -42,10 +41,8 @@ void TestFragmentCompiles::everyFragmentCompiles()
     };
 
     for (int i = 0; i < kMaterialCount; ++i) {
-        CVeltoView view;
-        view.ApplyPreset(i);
         const QString strName = QString::fromLatin1(static_cast<const char *>(g_materialNames[i]));
-        QVERIFY(addUnit(strName.toLower(), MakeMaterialCode(inputFromView(view))));
+        QVERIFY(addUnit(strName.toLower(), MakeMaterialCode(MakeCodeInput(GetPresetMaterial(i)))));
     }
 
     // Values that a box can show after an out-of-range or extreme entry, in every box at once.
@@ -68,13 +65,12 @@ void TestFragmentCompiles::everyFragmentCompiles()
         { "smallest_denormal", std::nextafter(0.0f, 1.0f) },
     };
     for (const auto &edge : edges) {
-        CVeltoView view;
-        view.m_fAmbR = view.m_fAmbG = view.m_fAmbB = edge.fValue;
-        view.m_fDiffR = view.m_fDiffG = view.m_fDiffB = edge.fValue;
-        view.m_fSpecR = view.m_fSpecG = view.m_fSpecB = edge.fValue;
-        view.m_fShine = edge.fValue;
+        Material material;
+        for (int i = 0; i < 3; ++i)
+            material.ambient[i] = material.diffuse[i] = material.specular[i] = edge.fValue;
+        material.shininess = edge.fValue;
         QVERIFY(addUnit(QStringLiteral("edge_") + QLatin1String(edge.pszName),
-                        MakeMaterialCode(inputFromView(view))));
+                        MakeMaterialCode(MakeCodeInput(material))));
     }
 
     // One compiler run for all units keeps the test quick.

@@ -129,8 +129,8 @@ void TestMaterialCode::overlongTextsStayInTheirLines()
 
     QVERIFY(code.startsWith("/* comment the material*/\r\nGLfloat amb[]={777"));
     QVERIFY(code.endsWith(kCalls));
-    const qsizetype nDeclarations
-        = code.size() - qstrlen("/* comment the material*/\r\n") - qstrlen(kCalls);
+    const qsizetype nDeclarations = code.size()
+        - qsizetype(qstrlen("/* comment the material*/\r\n")) - qsizetype(qstrlen(kCalls));
     QVERIFY2(nDeclarations <= 4 * 100, QByteArray::number(nDeclarations));
 }
 

@@ -55,12 +55,17 @@ QByteArray readResult(const QByteArray &input, QByteArrayList *pValueFaults = nu
         }
         materials.append(described(material));
         // Every value is the one its box shows: read back from its text, it is the same float.
-        const float *pValues = &material.ambient[0];
-        for (int i = 0; i < 10 && pValueFaults; ++i) {
+        const float values[] = { material.ambient[0],  material.ambient[1],  material.ambient[2],
+                                 material.diffuse[0],  material.diffuse[1],  material.diffuse[2],
+                                 material.specular[0], material.specular[1], material.specular[2],
+                                 material.shininess };
+        for (const float &fValue : values) {
+            if (!pValueFaults)
+                break;
             float fShown = 0.0f;
-            AfxTextToFloat(AfxFloatToText(pValues[i]), fShown);
-            if (std::memcmp(&fShown, &pValues[i], sizeof(float)) != 0)
-                pValueFaults->append(exactFloat(pValues[i]));
+            AfxTextToFloat(AfxFloatToText(fValue), fShown);
+            if (std::memcmp(&fShown, &fValue, sizeof(float)) != 0)
+                pValueFaults->append(exactFloat(fValue));
         }
     }
     return materials.join("\n\n");

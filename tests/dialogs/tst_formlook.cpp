@@ -1,5 +1,4 @@
 #include "platform/window/QtHandle.h"
-#include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/TestMain.h"
 

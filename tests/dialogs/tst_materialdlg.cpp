@@ -1,6 +1,6 @@
 #include "materials/MaterialTable.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
-#include "tests/support/Expected.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/FormState.h"
 #include "tests/support/ModalDriver.h"
@@ -71,43 +71,77 @@ void openFromMenu(FormFixture &form)
     form.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0);
 }
 
+// A preset as the form shows it once applied: its ten values (the table's, the shininess its
+// fraction times 128 in single precision), their boxes' texts and the sliders' positions
+// (truncated, colours times 100).
+struct PresetForm
+{
+    int nRow;
+    QList<double> values;
+    QStringList boxTexts;
+    QList<int> positions;
+};
+
+const PresetForm kPresetForms[] = {
+    { 0,
+      { 0.0215f, 0.1745f, 0.0215f, 0.07568f, 0.61424f, 0.07568f, 0.633f, 0.727811f, 0.633f,
+        76.8000031f },
+      { "0.0215", "0.1745", "0.0215", "0.07568", "0.61424", "0.07568", "0.633", "0.727811", "0.633",
+        "76.8" },
+      { 2, 17, 2, 7, 61, 7, 63, 72, 63, 76 } },
+    { 2,
+      { 0.05375f, 0.05f, 0.06625f, 0.18275f, 0.17f, 0.22525f, 0.332741f, 0.328634f, 0.346435f,
+        38.4000015f },
+      { "0.05375", "0.05", "0.06625", "0.18275", "0.17", "0.22525", "0.332741", "0.328634",
+        "0.346435", "38.4" },
+      { 5, 5, 6, 18, 17, 22, 33, 32, 34, 38 } },
+    { 6,
+      { 0.329412f, 0.223529f, 0.027451f, 0.780392f, 0.568627f, 0.113725f, 0.992157f, 0.941176f,
+        0.807843f, 27.8974361f },
+      { "0.329412", "0.223529", "0.027451", "0.780392", "0.568627", "0.113725", "0.992157",
+        "0.941176", "0.807843", "27.8974" },
+      { 32, 22, 2, 78, 56, 11, 99, 94, 80, 27 } },
+    { 10,
+      { 0.24725f, 0.1995f, 0.0745f, 0.75164f, 0.60648f, 0.22648f, 0.628281f, 0.555802f, 0.366065f,
+        51.2000008f },
+      { "0.24725", "0.1995", "0.0745", "0.75164", "0.60648", "0.22648", "0.628281", "0.555802",
+        "0.366065", "51.2" },
+      { 24, 19, 7, 75, 60, 22, 62, 55, 36, 51 } },
+};
+
+// The code text of those boxes with the view's own names, CR LF between its nine lines.
+QString codeOf(const QStringList &boxes)
+{
+    return QStringLiteral("/* comment the material*/\r\n"
+                          "GLfloat amb[]={%1f,%2f,%3f,1.0f};\r\n"
+                          "GLfloat diff[]={%4f,%5f,%6f,1.0f};\r\n"
+                          "GLfloat spec[]={%7f,%8f,%9f,1.0f};\r\n"
+                          "GLfloat shine=%10f;\r\n"
+                          "glMaterialfv(GL_FRONT_AND_BACK,GL_AMBIENT,amb);\r\n"
+                          "glMaterialfv(GL_FRONT_AND_BACK,GL_DIFFUSE,diff);\r\n"
+                          "glMaterialfv(GL_FRONT_AND_BACK,GL_SPECULAR,spec);\r\n"
+                          "glMaterialf(GL_FRONT_AND_BACK,GL_SHININESS,shine);")
+        .arg(boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6], boxes[7],
+             boxes[8])
+        .arg(boxes[9]);
+}
+
 // The form as it is once preset nRow has been applied to the start-up form.
 FormState stateWithPreset(const FormFixture &form, int nRow)
 {
     FormState state = formState(form);
-    CVeltoView view;
-    view.ApplyPreset(nRow);
-    state.members = { view.m_fAmbR,
-                      view.m_fAmbG,
-                      view.m_fAmbB,
-                      view.m_fDiffR,
-                      view.m_fDiffG,
-                      view.m_fDiffB,
-                      view.m_fSpecR,
-                      view.m_fSpecG,
-                      view.m_fSpecB,
-                      view.m_fShine,
-                      double(view.m_nAmbRPos),
-                      double(view.m_nAmbGPos),
-                      double(view.m_nAmbBPos),
-                      double(view.m_nDiffRPos),
-                      double(view.m_nDiffGPos),
-                      double(view.m_nDiffBPos),
-                      double(view.m_nSpecRPos),
-                      double(view.m_nSpecGPos),
-                      double(view.m_nSpecBPos),
-                      double(view.m_nShinePos) };
-    const MaterialCodeInput input = inputFromView(view);
-    state.boxTexts = QStringList();
-    for (const CString *pText :
-         { &input.strAmbient[0], &input.strAmbient[1], &input.strAmbient[2], &input.strDiffuse[0],
-           &input.strDiffuse[1], &input.strDiffuse[2], &input.strSpecular[0], &input.strSpecular[1],
-           &input.strSpecular[2], &input.strShininess })
-        state.boxTexts << QString::fromUtf8(static_cast<const char *>(*pText));
-    state.sliderPositions.clear();
-    for (int i = 10; i < 20; ++i)
-        state.sliderPositions << qBound(0, int(state.members[i]), i == 19 ? 128 : 100);
-    state.strCode = QString::fromUtf8(static_cast<const char *>(MakeMaterialCode(input)));
+    for (const PresetForm &preset : kPresetForms) {
+        if (preset.nRow != nRow)
+            continue;
+        state.members = preset.values;
+        for (int nPos : preset.positions)
+            state.members << nPos;
+        state.boxTexts = preset.boxTexts;
+        state.sliderPositions = preset.positions;
+        state.strCode = codeOf(preset.boxTexts);
+        return state;
+    }
+    qFatal("no expected form for preset %d", nRow);
     return state;
 }
 

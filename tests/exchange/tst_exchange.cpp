@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -31,38 +30,28 @@ struct BarStep
 
 // The order in which the view exchanges its boxes, then its sliders: a read that fails stops
 // at its step, and what comes after it is not read.
-const std::array<BoxStep, 10> kBoxSteps = { {
-    { IDC_AMB_B, &CVeltoView::m_fAmbB },
-    { IDC_AMB_G, &CVeltoView::m_fAmbG },
-    { IDC_AMB_R, &CVeltoView::m_fAmbR },
-    { IDC_DIFF_B, &CVeltoView::m_fDiffB },
-    { IDC_DIFF_G, &CVeltoView::m_fDiffG },
-    { IDC_DIFF_R, &CVeltoView::m_fDiffR },
-    { IDC_SPEC_B, &CVeltoView::m_fSpecB },
-    { IDC_SPEC_G, &CVeltoView::m_fSpecG },
-    { IDC_SPEC_R, &CVeltoView::m_fSpecR },
-    { IDC_SHINE, &CVeltoView::m_fShine },
-} };
+const BoxStep kBoxSteps[10] = {
+    { IDC_AMB_B, &CVeltoView::m_fAmbB },   { IDC_AMB_G, &CVeltoView::m_fAmbG },
+    { IDC_AMB_R, &CVeltoView::m_fAmbR },   { IDC_DIFF_B, &CVeltoView::m_fDiffB },
+    { IDC_DIFF_G, &CVeltoView::m_fDiffG }, { IDC_DIFF_R, &CVeltoView::m_fDiffR },
+    { IDC_SPEC_B, &CVeltoView::m_fSpecB }, { IDC_SPEC_G, &CVeltoView::m_fSpecG },
+    { IDC_SPEC_R, &CVeltoView::m_fSpecR }, { IDC_SHINE, &CVeltoView::m_fShine },
+};
 
 // The boxes' names in exchange order, and the text just past each end of their ranges: the
 // least step that reads as another float, so that a range widened by any amount fails a row.
-const std::array<const char *, 10> kBoxNames
-    = { { "ambient blue", "ambient green", "ambient red", "diffuse blue", "diffuse green",
-          "diffuse red", "specular blue", "specular green", "specular red", "shininess" } };
+const char *const kBoxNames[10]
+    = { "ambient blue", "ambient green", "ambient red",    "diffuse blue", "diffuse green",
+        "diffuse red",  "specular blue", "specular green", "specular red", "shininess" };
 constexpr char kJustBelowZero[] = "-0.000001";
 
-const std::array<BarStep, 10> kBarSteps = { {
-    { IDC_AMB_B_BAR, &CVeltoView::m_nAmbBPos },
-    { IDC_AMB_G_BAR, &CVeltoView::m_nAmbGPos },
-    { IDC_AMB_R_BAR, &CVeltoView::m_nAmbRPos },
-    { IDC_DIFF_B_BAR, &CVeltoView::m_nDiffBPos },
-    { IDC_DIFF_G_BAR, &CVeltoView::m_nDiffGPos },
-    { IDC_DIFF_R_BAR, &CVeltoView::m_nDiffRPos },
-    { IDC_SPEC_B_BAR, &CVeltoView::m_nSpecBPos },
-    { IDC_SPEC_G_BAR, &CVeltoView::m_nSpecGPos },
-    { IDC_SPEC_R_BAR, &CVeltoView::m_nSpecRPos },
-    { IDC_SHINE_BAR, &CVeltoView::m_nShinePos },
-} };
+const BarStep kBarSteps[10] = {
+    { IDC_AMB_B_BAR, &CVeltoView::m_nAmbBPos },   { IDC_AMB_G_BAR, &CVeltoView::m_nAmbGPos },
+    { IDC_AMB_R_BAR, &CVeltoView::m_nAmbRPos },   { IDC_DIFF_B_BAR, &CVeltoView::m_nDiffBPos },
+    { IDC_DIFF_G_BAR, &CVeltoView::m_nDiffGPos }, { IDC_DIFF_R_BAR, &CVeltoView::m_nDiffRPos },
+    { IDC_SPEC_B_BAR, &CVeltoView::m_nSpecBPos }, { IDC_SPEC_G_BAR, &CVeltoView::m_nSpecGPos },
+    { IDC_SPEC_R_BAR, &CVeltoView::m_nSpecRPos }, { IDC_SHINE_BAR, &CVeltoView::m_nShinePos },
+};
 
 // Ten valid texts, in exchange order, that differ from the start-up material in every box, so
 // that a box the read skipped is told from one it read.
@@ -156,8 +145,8 @@ void TestExchange::readStopsAtFailure()
     QWidget *pWindow = form.codeBox()->window();
     QTRY_VERIFY(pWindow->isActiveWindow());
 
-    std::array<float, 10> valuesBefore{};
-    std::array<int, 10> positionsBefore{};
+    float valuesBefore[10] = {};
+    int positionsBefore[10] = {};
     for (int nStep = 0; nStep < 10; ++nStep) {
         valuesBefore[nStep] = pView->*kBoxSteps[nStep].pValue;
         positionsBefore[nStep] = pView->*kBarSteps[nStep].pPos;
@@ -218,12 +207,12 @@ void TestExchange::writeShowsEveryMember()
 
     // Values and positions that do not belong together: a change handler run by the write
     // would re-derive a position from its value and give itself away.
-    const std::array<float, 10> values
+    const float values[10]
         = { 0.0215f, 0.125f, 1.0f, 0.0f, 0.727811f, 2.0f, 1e-5f, 0.3f, -0.0f, 76.8f };
     const QStringList texts
         = { "0.0215", "0.125", "1", "0", "0.727811", "2", "1e-05", "0.3", "-0", "76.8" };
-    const std::array<int, 10> positions = { 1, 2, 3, 4, 5, 6, 7, 200, -5, 120 };
-    const std::array<int, 10> shown = { 1, 2, 3, 4, 5, 6, 7, 100, 0, 120 };
+    const int positions[10] = { 1, 2, 3, 4, 5, 6, 7, 200, -5, 120 };
+    const int shown[10] = { 1, 2, 3, 4, 5, 6, 7, 100, 0, 120 };
     for (int nStep = 0; nStep < 10; ++nStep) {
         pView->*kBoxSteps[nStep].pValue = values[nStep];
         pView->*kBarSteps[nStep].pPos = positions[nStep];

@@ -132,7 +132,7 @@ void TestCFunction::twoMaterialsInOneFile()
         QVERIFY2(pApply, pszFunction);
         pApply();
         const Material values = GetPresetMaterial(nIndex);
-        for (const GLenum eFace : { GL_FRONT, GL_BACK }) {
+        for (const GLenum eFace : { GLenum(GL_FRONT), GLenum(GL_BACK) }) {
             QCOMPARE(glColour(eFace, GL_AMBIENT), shown(values.ambient));
             QCOMPARE(glColour(eFace, GL_DIFFUSE), shown(values.diffuse));
             QCOMPARE(glColour(eFace, GL_SPECULAR), shown(values.specular));

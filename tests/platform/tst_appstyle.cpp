@@ -1,4 +1,4 @@
-#include "platform/docview/AppStyle.h"
+#include "platform/docview/AppStyle_p.h"
 
 #include <QApplication>
 #include <QIcon>

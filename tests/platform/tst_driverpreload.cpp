@@ -1,7 +1,7 @@
 // The GL driver's preload: it loads libraries on a thread of its own, leaves no thread behind,
 // and starts none where there is only one processor to run it.
 
-#include "platform/offscreen/DriverPreload.h"
+#include "platform/offscreen/DriverPreload_p.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,7 +5,8 @@
 #include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
-#include "res/resource.h"
+#include "preview/DisplaySettings.h"
+#include "res/MenuIds.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 

@@ -13,6 +13,10 @@ constexpr UINT kSharedCommand = 103;
 constexpr UINT kBaseCommand = 104;
 constexpr UINT kUnknownCommand = 105;
 constexpr int kBoxId = 200;
+// The frame's range, with a command of its own inside it.
+constexpr UINT kRangeFirst = 110;
+constexpr UINT kRangeOwnCommand = 111;
+constexpr UINT kRangeLast = 113;
 
 // Who handled the last message; the handlers below only write their name here.
 QString g_strHandler;
@@ -54,6 +58,8 @@ class TestFrame : public CFrameWnd
 protected:
     void OnFrameCommand() { g_strHandler = QStringLiteral("frame"); }
     void OnShared() { g_strHandler = QStringLiteral("frame shared"); }
+    void OnRangeOwn() { g_strHandler = QStringLiteral("frame range's own"); }
+    void OnRange(UINT nID) { g_strHandler = QStringLiteral("frame range %1").arg(nID); }
     void PostNcDestroy() override {}
 
     DECLARE_MESSAGE_MAP()
@@ -62,6 +68,8 @@ protected:
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_COMMAND(kFrameCommand, OnFrameCommand)
     ON_COMMAND(kSharedCommand, OnShared)
+    ON_COMMAND(kRangeOwnCommand, OnRangeOwn)
+    ON_COMMAND_RANGE(kRangeFirst, kRangeLast, OnRange)
 END_MESSAGE_MAP()
 
 class TestApp : public CWinApp
@@ -106,6 +114,13 @@ void TestMessageMaps::commandRouting_data()
     QTest::newRow("a command only the application knows")
         << kAppCommand << QStringLiteral("app") << true;
     QTest::newRow("a command nobody handles") << kUnknownCommand << QString() << false;
+    QTest::newRow("a range's first command, with its id")
+        << kRangeFirst << QStringLiteral("frame range 110") << true;
+    QTest::newRow("a range's last command, with its id")
+        << kRangeLast << QStringLiteral("frame range 113") << true;
+    QTest::newRow("an entry of its own before the range wins over it")
+        << kRangeOwnCommand << QStringLiteral("frame range's own") << true;
+    QTest::newRow("just past the range") << kRangeLast + 1 << QString() << false;
 }
 
 void TestMessageMaps::commandRouting()

@@ -214,27 +214,6 @@ QProcessEnvironment serverEnvironment(const XServer &server)
     return environment;
 }
 
-struct ChildRun
-{
-    bool bPassed = false;
-    QByteArray err;
-    QString strOutput;
-};
-
-ChildRun runChild(const char *pszOption, const QProcessEnvironment &environment)
-{
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(pszOption) });
-    ChildRun run;
-    if (!child.waitForFinished(100000))
-        child.kill();
-    run.err = child.readAllStandardError();
-    run.strOutput = QString::fromLocal8Bit(child.readAllStandardOutput() + run.err);
-    run.bPassed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    return run;
-}
-
 } // namespace
 
 void ScaleTest::previewAtScale()
@@ -243,7 +222,7 @@ void ScaleTest::previewAtScale()
     QProcessEnvironment environment = serverEnvironment(*m_pServer);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     const ChildRun run = runChild(kChildOption, environment);
-    QVERIFY2(run.bPassed, qPrintable(run.strOutput));
+    QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
 }
 
 void ScaleTest::noPreviewSaysSoAndTheFormAnswers()
@@ -252,7 +231,7 @@ void ScaleTest::noPreviewSaysSoAndTheFormAnswers()
     QProcessEnvironment environment = serverEnvironment(*m_pServer);
     environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral("/nonexistent"));
     const ChildRun run = runChild(kNoPreviewOption, environment);
-    QVERIFY2(run.bPassed, qPrintable(run.strOutput));
+    QVERIFY2(run.nExitCode == 0, qPrintable(run.strOutput));
     QCOMPARE(run.err.count("velto: the preview cannot draw: "), 1);
 }
 

@@ -194,7 +194,7 @@ void SceneTest::materialReachesGl()
         { GL_DIFFUSE, { 0.4f, 0.5f, 0.6f, 1.0f } },
         { GL_SPECULAR, { 0.7f, 0.8f, 0.9f, 1.0f } },
     };
-    for (GLenum nFace : { GL_FRONT, GL_BACK }) {
+    for (GLenum nFace : { GLenum(GL_FRONT), GLenum(GL_BACK) }) {
         for (const auto &colour : colours) {
             GLfloat values[4] = { -1, -1, -1, -1 };
             glGetMaterialfv(nFace, colour.nName, values);

@@ -30,27 +30,6 @@ QProcessEnvironment sessionEnvironment(const Weston &weston)
     return environment;
 }
 
-struct ChildRun
-{
-    int nExitCode = -1;
-    QString strOutput;
-    QByteArray err;
-};
-
-ChildRun runChild(const char *pszOption, const QProcessEnvironment &environment)
-{
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(pszOption) });
-    ChildRun run;
-    if (!child.waitForFinished(100000))
-        child.kill();
-    run.err = child.readAllStandardError();
-    run.strOutput = QString::fromLocal8Bit(child.readAllStandardOutput() + run.err);
-    run.nExitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    return run;
-}
-
 } // namespace
 
 class WaylandTest : public QObject

@@ -2,6 +2,7 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "platform/shell/ShellOpen.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HandOverThread.h"

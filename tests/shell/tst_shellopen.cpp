@@ -676,6 +676,12 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QVERIFY(server.Listen());
     const QByteArray first = makeFile(*m_pFiles, QStringLiteral("first.mat"));
     std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    const auto answers = [&sockets] {
+        int n = 0;
+        for (const std::unique_ptr<QLocalSocket> &pSocket : sockets)
+            n += pSocket->bytesAvailable() >= qint64(sizeof(kOpenRequestAck)) ? 1 : 0;
+        return n;
+    };
     int nAnswers = -1;
     // The first opening runs a loop of its own, as a message box does, while 20 more come.
     m_app.m_onOpen = [&] {
@@ -691,14 +697,7 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
             pSocket->flush();
             sockets.push_back(std::move(pSocket));
         }
-        const auto answers = [&sockets] {
-            int n = 0;
-            for (const std::unique_ptr<QLocalSocket> &pSocket : sockets)
-                n += pSocket->bytesAvailable() >= qint64(sizeof(kOpenRequestAck)) ? 1 : 0;
-            return n;
-        };
         QTRY_COMPARE_WITH_TIMEOUT(answers(), 16, 5000);
-        QTest::qWait(kNothingComesMs); // and no more come
         nAnswers = answers();
     };
     {
@@ -709,8 +708,18 @@ void TestShellOpen::queueHoldsSixteenWhileAnOpeningBlocks()
     QTRY_VERIFY(nAnswers >= 0);
     QCOMPARE(nAnswers, 16);
     QTRY_COMPARE(m_app.m_opened.size(), 17);
-    QTest::qWait(kNothingComesMs);
-    QCOMPARE(m_app.m_opened.size(), 17);
+    // Openings come in the order they were asked for: once one more, asked for now, has come,
+    // anything the full queue had let in would have come before it.
+    const QByteArray last = makeFile(*m_pFiles, QStringLiteral("last.mat"));
+    {
+        HandOverThread handOver(last);
+        QTRY_VERIFY(handOver.done());
+        QVERIFY(handOver.result());
+    }
+    QTRY_VERIFY(m_app.m_opened.contains(QFile::decodeName(last)));
+    QCOMPARE(m_app.m_opened.size(), 18);
+    // Nor did any of the four the queue turned away get an answer meanwhile.
+    QCOMPARE(answers(), 16);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_app.m_opened.at(i + 1),
                  m_pFiles->filePath(QStringLiteral("queued-%1.mat").arg(i)));

@@ -61,8 +61,3 @@ QList<double> materialMembers(const CVeltoView *pView)
 }
 
 QString exactFloat(float fValue) { return QString::number(static_cast<double>(fValue), 'g', 9); }
-
-float colourValueOfPosition(int nPos)
-{
-    return static_cast<float>(static_cast<double>(nPos) * static_cast<double>(0.01f));
-}

@@ -35,6 +35,3 @@ QList<double> materialMembers(const CVeltoView *pView);
 // A float written with every digit it takes to tell it from its neighbours, so that two texts
 // are equal exactly when the floats are.
 QString exactFloat(float fValue);
-
-// The value a colour slider's position stands for: the position times the single-precision 0.01.
-float colourValueOfPosition(int nPos);

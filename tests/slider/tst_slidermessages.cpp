@@ -81,11 +81,11 @@ void SliderMessageTest::scrollCodeMovesSlider_data()
     const float fShine = 33.5f;
     const QStringList none;
 
-    QTest::newRow("line right from 50") << red << 50 << fRed << SB_LINERIGHT << 0u << 51
-                                        << colourValueOfPosition(51) << 51 << "0.51"
-                                        << "0.51f" << none;
+    QTest::newRow("line right from 50")
+        << red << 50 << fRed << SB_LINERIGHT << 0u << 51 << 0.50999999f << 51 << "0.51"
+        << "0.51f" << none;
     QTest::newRow("line left from 50")
-        << red << 50 << fRed << SB_LINELEFT << 0u << 49 << colourValueOfPosition(49) << 49 << "0.49"
+        << red << 50 << fRed << SB_LINELEFT << 0u << 49 << 0.48999998f << 49 << "0.49"
         << "0.49f" << none;
     QTest::newRow("line left at the left end stays")
         << red << 0 << fRed << SB_LINELEFT << 0u << 0 << 0.0f << 0 << "0"
@@ -94,26 +94,25 @@ void SliderMessageTest::scrollCodeMovesSlider_data()
         << red << 100 << fRed << SB_LINERIGHT << 0u << 100 << 1.0f << 100 << "1"
         << "1.0f" << none;
     QTest::newRow("page right from 50")
-        << red << 50 << fRed << SB_PAGERIGHT << 0u << 60 << colourValueOfPosition(60) << 60 << "0.6"
+        << red << 50 << fRed << SB_PAGERIGHT << 0u << 60 << 0.599999964f << 60 << "0.6"
         << "0.6f" << none;
     QTest::newRow("page right from 95 stops at the right end")
         << red << 95 << fRed << SB_PAGERIGHT << 0u << 100 << 1.0f << 100 << "1"
         << "1.0f" << none;
     QTest::newRow("page left from 50")
-        << red << 50 << fRed << SB_PAGELEFT << 0u << 40 << colourValueOfPosition(40) << 40 << "0.4"
+        << red << 50 << fRed << SB_PAGELEFT << 0u << 40 << 0.399999976f << 40 << "0.4"
         << "0.4f" << none;
     QTest::newRow("page left from 5 stops at the left end")
         << red << 5 << fRed << SB_PAGELEFT << 0u << 0 << 0.0f << 0 << "0"
         << "0.0f" << none;
-    QTest::newRow("thumb position") << red << 50 << fRed << SB_THUMBPOSITION << 33u << 33
-                                    << colourValueOfPosition(33) << 33 << "0.33"
-                                    << "0.33f" << none;
-    QTest::newRow("thumb track") << red << 50 << fRed << SB_THUMBTRACK << 77u << 77
-                                 << colourValueOfPosition(77) << 77 << "0.77"
+    QTest::newRow("thumb position")
+        << red << 50 << fRed << SB_THUMBPOSITION << 33u << 33 << 0.329999983f << 33 << "0.33"
+        << "0.33f" << none;
+    QTest::newRow("thumb track") << red << 50 << fRed << SB_THUMBTRACK << 77u << 77 << 0.769999981f
+                                 << 77 << "0.77"
                                  << "0.77f" << none;
     QTest::newRow("thumb position beyond the range is taken as it comes")
-        << red << 50 << fRed << SB_THUMBPOSITION << 150u << 150 << colourValueOfPosition(150) << 100
-        << "1.5"
+        << red << 50 << fRed << SB_THUMBPOSITION << 150u << 150 << 1.5f << 100 << "1.5"
         << "1.5f" << none;
     QTest::newRow("left edge from 50")
         << red << 50 << fRed << SB_LEFT << 0u << 0 << 0.0f << 0 << "0"
@@ -125,7 +124,7 @@ void SliderMessageTest::scrollCodeMovesSlider_data()
         << red << 29 << 0.77f << SB_ENDSCROLL << 0u << 29 << 0.29f << 29 << "0.29"
         << "0.29f" << none;
     QTest::newRow("code above the table asks, then takes the thumb")
-        << red << 50 << fRed << 9u << 40u << 40 << colourValueOfPosition(40) << 40 << "0.4"
+        << red << 50 << fRed << 9u << 40u << 40 << 0.399999976f << 40 << "0.4"
         << "0.4f" << QStringList{ kWhatIsThis };
 
     QTest::newRow("shininess line right from 120")

@@ -14,6 +14,7 @@
 #include "preview/PreviewWnd.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/FrameworkIds.h"
+#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>

@@ -1,11 +1,6 @@
 #pragma once
 
-// Figures that several tests compare against: EMERALD's code text, an exact float text and
-// the code input of boxes filled from a view's values.
-
-#include "codegen/MaterialCode.h"
-#include "form/VeltoView.h"
-#include "platform/core/NumberText.h"
+// Figures that several tests compare against: EMERALD's code text and an exact float text.
 
 #include <QByteArray>
 
@@ -29,25 +24,4 @@ inline QByteArray exactFloat(float fValue)
     std::memcpy(&nBits, &fValue, sizeof(nBits));
     return QByteArray::number(static_cast<double>(fValue), 'g', 9) + " (0x"
         + QByteArray::number(nBits, 16) + ')';
-}
-
-// The boxes as the exchange fills them from pView's values, with the view's names.
-inline MaterialCodeInput inputFromView(const CVeltoView &view)
-{
-    MaterialCodeInput input;
-    input.strAmbient[0] = AfxFloatToText(view.m_fAmbR);
-    input.strAmbient[1] = AfxFloatToText(view.m_fAmbG);
-    input.strAmbient[2] = AfxFloatToText(view.m_fAmbB);
-    input.strDiffuse[0] = AfxFloatToText(view.m_fDiffR);
-    input.strDiffuse[1] = AfxFloatToText(view.m_fDiffG);
-    input.strDiffuse[2] = AfxFloatToText(view.m_fDiffB);
-    input.strSpecular[0] = AfxFloatToText(view.m_fSpecR);
-    input.strSpecular[1] = AfxFloatToText(view.m_fSpecG);
-    input.strSpecular[2] = AfxFloatToText(view.m_fSpecB);
-    input.strShininess = AfxFloatToText(view.m_fShine);
-    input.strAmbName = view.m_strAmbName;
-    input.strDiffName = view.m_strDiffName;
-    input.strSpecName = view.m_strSpecName;
-    input.strShineName = view.m_strShineName;
-    return input;
 }

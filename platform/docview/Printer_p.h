@@ -8,7 +8,7 @@
 class QPrinter;
 struct AfxPrintModule;
 
-// The printing module (PrintModule.h), loaded on first use; null, said on stderr once, when
+// The printing module (PrintModule_p.h), loaded on first use; null, said on stderr once, when
 // it cannot be loaded.
 const AfxPrintModule *AfxPrintFunctions();
 
