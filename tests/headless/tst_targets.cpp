@@ -149,13 +149,14 @@ QMap<QByteArray, QByteArray> attributesOf(const QString &strPath)
     QMap<QByteArray, QByteArray> attributes;
     const QByteArray path = QFile::encodeName(strPath);
     QByteArray names(65536, '\0');
-    const ssize_t nNames = ::llistxattr(path.constData(), names.data(), names.size());
+    const ssize_t nNames
+        = ::llistxattr(path.constData(), names.data(), static_cast<size_t>(names.size()));
     for (const QByteArray &name : names.left(nNames > 0 ? nNames : 0).split('\0')) {
         if (name.isEmpty())
             continue;
         QByteArray value(65536, '\0');
-        const ssize_t nValue
-            = ::lgetxattr(path.constData(), name.constData(), value.data(), value.size());
+        const ssize_t nValue = ::lgetxattr(path.constData(), name.constData(), value.data(),
+                                           static_cast<size_t>(value.size()));
         attributes.insert(name, value.left(nValue > 0 ? nValue : 0));
     }
     return attributes;
