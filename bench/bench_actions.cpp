@@ -18,7 +18,7 @@
 // its share of a core while idle and while the object spins.
 
 #include "bench/Bound.h"
-#include "platform/docview/AppStyle.h"
+#include "platform/docview/AppStyle_p.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"

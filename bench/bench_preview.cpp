@@ -13,7 +13,7 @@
 #include "bench/Bound.h"
 
 #include "app/VeltoApp.h"
-#include "platform/docview/AppStyle.h"
+#include "platform/docview/AppStyle_p.h"
 #include "platform/window/ChildWindow.h"
 #include "platform/window/QtHandle.h"
 #include "platform/gl/Wgl.h"
