@@ -100,6 +100,14 @@ struct Context
 
 // A function's body, or the statements of the text outside any: one material where it calls
 // glMaterial.
+// "/* NAME */" as the exports write it: NAME, without the blanks that pad it.
+std::string CommentText(const std::string &strComment)
+{
+    if (strComment.size() >= 2 && strComment.front() == ' ' && strComment.back() == ' ')
+        return strComment.substr(1, strComment.size() - 2);
+    return strComment;
+}
+
 struct Unit
 {
     std::string strName;        // the function's; empty for the text's own statements
@@ -154,6 +162,7 @@ private:
     bool function(const std::string &strName);
     bool namedBlockAhead(std::string &strName) const;
     bool namedBlock(const std::string &strName);
+    bool unitBlock(Unit body);
     bool fileLevel();
     bool statement(int nDepth);
     bool keywordStatement(int nDepth);
@@ -308,9 +317,7 @@ bool CCodeMaterialParser::function(const std::string &strName)
     body.strName = strName;
     body.nLine = first.nLine;
     // The cfunc export writes "/* NAME */" above "void apply_NAME(void)": the name comes back.
-    std::string strComment = first.strComment;
-    if (strComment.size() >= 2 && strComment.front() == ' ' && strComment.back() == ' ')
-        strComment = strComment.substr(1, strComment.size() - 2);
+    const std::string strComment = CommentText(first.strComment);
     // Of a library's functions, a name that clashed got "_2", "_3", ...
     const std::string strExported = MakeCFunctionName(strComment.c_str());
     const bool bSuffixed = strName.size() > strExported.size() + 1
@@ -320,6 +327,12 @@ bool CCodeMaterialParser::function(const std::string &strName)
         body.strCommentName = strComment;
     while (!is("{"))
         ++m_nAt;
+    return unitBlock(std::move(body));
+}
+
+// The block ahead as the body of one material of the text's library.
+bool CCodeMaterialParser::unitBlock(Unit body)
+{
     m_units.push_back(std::move(body));
     m_nUnit = m_units.size() - 1;
     m_bAnything = true;
@@ -339,9 +352,7 @@ bool CCodeMaterialParser::namedBlockAhead(std::string &strName) const
     strInside.erase(0, strInside.find_first_not_of(' '));
     if (strInside != "comment the material")
         return false;
-    strName = peek().strComment;
-    if (strName.size() >= 2 && strName.front() == ' ' && strName.back() == ' ')
-        strName = strName.substr(1, strName.size() - 2);
+    strName = CommentText(peek().strComment);
     return true;
 }
 
@@ -351,13 +362,7 @@ bool CCodeMaterialParser::namedBlock(const std::string &strName)
     body.strName = strName;
     body.strCommentName = strName;
     body.nLine = peek().nLine;
-    m_units.push_back(std::move(body));
-    m_nUnit = m_units.size() - 1;
-    m_bAnything = true;
-    if (!block(0))
-        return false;
-    m_nUnit = 0;
-    return true;
+    return unitBlock(std::move(body));
 }
 
 // A block's statements to its '}'; false at the end of the text without one.
