@@ -2,10 +2,10 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "platform/shell/ShellOpen.h"
-#include "res/MenuIds.h"
 #include "res/resource.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HandOverThread.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Wait.h"
@@ -132,8 +132,8 @@ void TestHandOver::waitsForTheModalLoop()
         QTRY_VERIFY(!pFile->menu()->isVisible());
     } else if (bMenu) {
         CMenu display;
-        display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
-                                 MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
+        display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kDisplayMenu), RT_MENU),
+                                 MAKEINTRESOURCE(kDisplayMenu)));
         const QPoint where = app.window()->mapToGlobal(QPoint(50, 50));
         QVERIFY(whilePopupOpen(
             [&]() {
@@ -143,7 +143,7 @@ void TestHandOver::waitsForTheModalLoop()
             handOverUnderIt));
     } else {
         const ModalRun run
-            = runModal([&]() { app.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+            = runModal([&]() { app.frame()->SendMessage(WM_COMMAND, kSelectPredefined, 0); },
                        [&](QDialog *pDialog) {
                            handOverUnderIt(pDialog);
                            QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);
