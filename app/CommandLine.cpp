@@ -423,10 +423,13 @@ RequestOutcome pictureMaterials(const CommandRequest &request, Material &chosen,
     const RequestOutcome requested = requestedLibrary(request, false, library);
     if (!requested.IsDone())
         return requested;
-    std::string strRefusal;
-    if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize, options.cx,
-                            options.cy, nColumns, strRefusal))
-        return RequestOutcome::Wrong(shownFile(request) + ": " + strRefusal);
+    const LibrarySheetGrid grid = ChooseLibrarySheet(static_cast<int>(library.materials.size()),
+                                                     !request.bSize, options.cx, options.cy);
+    if (!grid.Fits())
+        return RequestOutcome::Wrong(shownFile(request) + ": " + grid.Refusal());
+    nColumns = grid.Columns();
+    options.cx = grid.PictureWidth();
+    options.cy = grid.PictureHeight();
     sayNotes(request, library);
     return RequestOutcome::Done();
 }
