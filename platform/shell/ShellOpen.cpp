@@ -1,6 +1,7 @@
 #include "platform/shell/ShellOpen.h"
 
 #include "platform/shell/OpenRequest.h"
+#include "platform/shell/ShellOpen_p.h"
 #include "platform/shell/ShellSocket_p.h"
 #include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -99,6 +101,10 @@ std::string shortened(const std::string &strKind, const std::string &strKey)
     return strKind + "-h" + digest.toStdString();
 }
 
+// Read by the tests through ShellOpen_p.h; the hand-over counts on its own thread.
+std::atomic<int> g_nWaitTicks{ 0 };
+std::atomic<int> g_nFullBacklogTries{ 0 };
+
 // A function's own static: the application object, a global itself, sets it before main().
 CShellOpenServer::OpenHandler &openHandler()
 {
@@ -148,6 +154,8 @@ CDescriptor connectWithin(const sockaddr_un &address, const QDeadlineTimer &dead
             return socket;
         if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
             return CDescriptor();
+        if (errno == EAGAIN)
+            ++g_nFullBacklogTries;
         QThread::msleep(10);
     }
 }
@@ -437,6 +445,7 @@ void CShellOpenServer::Impl::OpenPending()
 
 void CShellOpenServer::Impl::WaitTick()
 {
+    ++g_nWaitTicks;
     const int nLevel = QThread::currentThread()->loopLevel();
     if (userIsInModalLoop()) {
         nWaitLevel = qMax(nWaitLevel, nLevel);
@@ -453,6 +462,10 @@ void CShellOpenServer::Impl::WaitTick()
     wait.stop();
     OpenPending();
 }
+
+int AfxShellOpenWaitTicks() { return g_nWaitTicks; }
+
+int AfxShellOpenFullBacklogTries() { return g_nFullBacklogTries; }
 
 CShellOpenServer::CShellOpenServer()
     : m_pImpl(new Impl)
