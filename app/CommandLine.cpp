@@ -27,8 +27,8 @@
 
 namespace {
 
-// %d, %d: the preset count and the last index; %d, %d, %d: the count and the sheet's columns
-// and rows; %s: the display settings' options; %d %d: the default picture size.
+// %d, %d: the preset count and the last index; %d: the count; %d, %d, %d: the count and the
+// sheet's columns and rows; %s: the display settings' options; %d %d: the default picture size.
 const char kUsage[]
     = "Usage: velto [FILE]\n"
       "       velto --from FILE [--material NAME]\n"
@@ -57,7 +57,7 @@ const char kUsage[]
       "               (a C function), glsl (constants), mtl (a Wavefront material)\n"
       "               or json\n"
       "  --export FORMAT --all\n"
-      "               every material of --from FILE, or the 28 presets, in one text:\n"
+      "               every material of --from FILE, or the %d presets, in one text:\n"
       "               for cfunc also a table velto_materials[] of names and functions\n"
       "  --export vert|frag NAME [--glsl 120|330|300es]\n"
       "               print the vertex or fragment shader that lights a mesh as the\n"
@@ -423,10 +423,13 @@ RequestOutcome pictureMaterials(const CommandRequest &request, Material &chosen,
     const RequestOutcome requested = requestedLibrary(request, false, library);
     if (!requested.IsDone())
         return requested;
-    std::string strRefusal;
-    if (!ChooseLibrarySheet(static_cast<int>(library.materials.size()), !request.bSize, options.cx,
-                            options.cy, nColumns, strRefusal))
-        return RequestOutcome::Wrong(shownFile(request) + ": " + strRefusal);
+    const LibrarySheetGrid grid = ChooseLibrarySheet(static_cast<int>(library.materials.size()),
+                                                     !request.bSize, options.cx, options.cy);
+    if (!grid.Fits())
+        return RequestOutcome::Wrong(shownFile(request) + ": " + grid.Refusal());
+    nColumns = grid.Columns();
+    options.cx = grid.PictureWidth();
+    options.cy = grid.PictureHeight();
     sayNotes(request, library);
     return RequestOutcome::Done();
 }
@@ -494,10 +497,12 @@ std::string usageText()
         = displayOptionLine("--shape", DisplayGroup::Shape, kStartShape, "the test object ")
         + displayOptionLine("--shading", DisplayGroup::Shading, kStartSmooth, "")
         + displayOptionLine("--background", DisplayGroup::Background, kStartBackground, "");
-    std::vector<char> usage(sizeof(kUsage) + strDisplay.size() + 32);
+    // The eight numbers at their widest, "-2147483648" each.
+    constexpr std::size_t kNumberRoom = 8 * 11;
+    std::vector<char> usage(sizeof(kUsage) + strDisplay.size() + kNumberRoom);
     std::snprintf(usage.data(), usage.size(), kUsage, kMaterialCount, kMaterialCount - 1,
-                  kMaterialCount, CPresetSheet::kColumns, CPresetSheet::kRows, strDisplay.c_str(),
-                  cx, cy);
+                  kMaterialCount, kMaterialCount, CPresetSheet::kColumns, CPresetSheet::kRows,
+                  strDisplay.c_str(), cx, cy);
     return usage.data();
 }
 

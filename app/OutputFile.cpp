@@ -1,5 +1,7 @@
 #include "app/OutputFile.h"
 
+#include "platform/core/Descriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,55 +29,15 @@ constexpr int kRefused = -1;
 
 const char kSharedFolder[] = "in a sticky folder that every user may write to";
 
-// Owns one descriptor.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor &&other) noexcept
-        : m_fd(other.release())
-    {
-    }
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        reset(other.release());
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
 // Where a name led: the folder that holds its last part (not known when the system's own
 // process files led there) and what that part holds (nothing when it is missing).
 struct Target
 {
-    Descriptor folder;
+    CDescriptor folder;
     struct stat folderStatus
     {};
     std::string strName;
-    Descriptor node; // O_PATH
+    CDescriptor node; // O_PATH
     struct stat status
     {};
 };
@@ -109,30 +71,30 @@ void pushParts(const std::string &strPath, std::deque<std::string> &parts)
     parts.insert(parts.begin(), found.begin(), found.end());
 }
 
-int openRoot(const std::string &strPath, Descriptor &folder)
+int openRoot(const std::string &strPath, CDescriptor &folder)
 {
-    folder.reset(::open(!strPath.empty() && strPath[0] == '/' ? "/" : ".",
+    folder.Reset(::open(!strPath.empty() && strPath[0] == '/' ? "/" : ".",
                         O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return folder.isOpen() ? 0 : errno;
+    return folder.IsValid() ? 0 : errno;
 }
 
 // One walk along a name: the parts still to go and the folder reached so far.
 struct Walk
 {
     std::deque<std::string> parts;
-    Descriptor folder;
+    CDescriptor folder;
     bool bFolderMeant = false; // the name ends in '/' or "/.": only a folder will do
     int nLinks = 0;
 };
 
 // The walk ends at strPart of its folder: node is what it holds, or nothing when missing.
-int arrive(Walk &walk, const std::string &strPart, Descriptor node, const struct stat &status,
+int arrive(Walk &walk, const std::string &strPart, CDescriptor node, const struct stat &status,
            Target &target)
 {
     if (walk.bFolderMeant)
-        return node.isOpen() ? ENOTDIR : EISDIR;
+        return node.IsValid() ? ENOTDIR : EISDIR;
     target.strName = strPart;
-    if (walk.folder.isOpen() && ::fstat(walk.folder.get(), &target.folderStatus) != 0)
+    if (walk.folder.IsValid() && ::fstat(walk.folder.Get(), &target.folderStatus) != 0)
         return errno;
     target.folder = std::move(walk.folder);
     target.node = std::move(node);
@@ -146,7 +108,7 @@ bool linkRefused(const Walk &walk, const struct stat &link, std::string &strReas
 {
     struct stat folder
     {};
-    if (::fstat(walk.folder.get(), &folder) != 0 || !isSharedFolder(folder)
+    if (::fstat(walk.folder.Get(), &folder) != 0 || !isSharedFolder(folder)
         || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid)
         return false;
     strReason = std::string("a link of another user ") + kSharedFolder + " is not followed";
@@ -158,10 +120,10 @@ bool linkRefused(const Walk &walk, const struct stat &link, std::string &strReas
 int followProcessLink(Walk &walk, const std::string &strPart, bool bLast, Target &target,
                       bool &bArrived)
 {
-    Descriptor node(::openat(walk.folder.get(), strPart.c_str(), O_PATH | O_CLOEXEC));
+    CDescriptor node(::openat(walk.folder.Get(), strPart.c_str(), O_PATH | O_CLOEXEC));
     struct stat status
     {};
-    if (!node.isOpen() || ::fstat(node.get(), &status) != 0)
+    if (!node.IsValid() || ::fstat(node.Get(), &status) != 0)
         return errno;
     if (S_ISDIR(status.st_mode)) {
         walk.folder = std::move(node);
@@ -170,15 +132,15 @@ int followProcessLink(Walk &walk, const std::string &strPart, bool bLast, Target
     if (!bLast)
         return ENOTDIR;
     bArrived = true;
-    walk.folder.reset(); // the file's folder is not known
+    walk.folder.Reset(); // the file's folder is not known
     return arrive(walk, strPart, std::move(node), status, target);
 }
 
 // Puts the link's text in front of the parts still to go.
-int readLink(Walk &walk, const Descriptor &node)
+int readLink(Walk &walk, const CDescriptor &node)
 {
     char szLink[PATH_MAX];
-    const ssize_t nLength = ::readlinkat(node.get(), "", szLink, sizeof(szLink));
+    const ssize_t nLength = ::readlinkat(node.Get(), "", szLink, sizeof(szLink));
     if (nLength < 0)
         return errno;
     if (nLength == 0)
@@ -200,23 +162,23 @@ int step(Walk &walk, Target &target, std::string &strReason, bool &bArrived)
     const std::string strPart = walk.parts.front();
     walk.parts.pop_front();
     const bool bLast = walk.parts.empty();
-    Descriptor node(::openat(walk.folder.get(), strPart.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    CDescriptor node(::openat(walk.folder.Get(), strPart.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {};
-    if (!node.isOpen()) {
+    if (!node.IsValid()) {
         if (errno != ENOENT || !bLast)
             return errno;
         bArrived = true;
-        return arrive(walk, strPart, Descriptor(), status, target);
+        return arrive(walk, strPart, CDescriptor(), status, target);
     }
-    if (::fstat(node.get(), &status) != 0)
+    if (::fstat(node.Get(), &status) != 0)
         return errno;
     if (S_ISLNK(status.st_mode)) {
         if (++walk.nLinks > kMostLinks)
             return ELOOP;
         if (linkRefused(walk, status, strReason))
             return kRefused;
-        if (onProcessFiles(walk.folder.get()))
+        if (onProcessFiles(walk.folder.Get()))
             return followProcessLink(walk, strPart, bLast, target, bArrived);
         return readLink(walk, node);
     }
@@ -287,11 +249,11 @@ bool closeKeepingError(int fd, bool bOk)
 int reopen(const Target &target, int nFlags)
 {
     int fd = -1;
-    if (target.folder.isOpen()) {
-        fd = ::openat(target.folder.get(), target.strName.c_str(), nFlags | O_NOFOLLOW | O_CLOEXEC);
+    if (target.folder.IsValid()) {
+        fd = ::openat(target.folder.Get(), target.strName.c_str(), nFlags | O_NOFOLLOW | O_CLOEXEC);
     } else {
         // Reached through the process files: the walk's own descriptor names the inode.
-        const std::string strSelf = "/proc/self/fd/" + std::to_string(target.node.get());
+        const std::string strSelf = "/proc/self/fd/" + std::to_string(target.node.Get());
         fd = ::open(strSelf.c_str(), nFlags | O_CLOEXEC);
     }
     if (fd < 0)
@@ -308,12 +270,12 @@ int reopen(const Target &target, int nFlags)
 }
 
 // Writes the bytes over the file's start and cuts it to their length; 0, or the errno.
-int writeInPlace(Descriptor file, const std::string &strBytes)
+int writeInPlace(CDescriptor file, const std::string &strBytes)
 {
-    bool bOk = writeAll(file.get(), strBytes)
-        && ::ftruncate(file.get(), static_cast<off_t>(strBytes.size())) == 0
-        && ::fsync(file.get()) == 0;
-    bOk = closeKeepingError(file.release(), bOk);
+    bool bOk = writeAll(file.Get(), strBytes)
+        && ::ftruncate(file.Get(), static_cast<off_t>(strBytes.size())) == 0
+        && ::fsync(file.Get()) == 0;
+    bOk = closeKeepingError(file.Release(), bOk);
     return bOk ? 0 : errno;
 }
 
@@ -321,16 +283,16 @@ int writeInPlace(Descriptor file, const std::string &strBytes)
 // that cannot be read for its flags is taken to allow it.
 bool folderIsAppendOnly(const Target &target)
 {
-    const Descriptor folder(
-        ::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    const CDescriptor folder(
+        ::openat(target.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     int nFlags = 0;
-    return folder.isOpen() && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &nFlags) == 0
+    return folder.IsValid() && ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &nFlags) == 0
         && (nFlags & FS_APPEND_FL) != 0;
 }
 
 bool folderIsWritable(const Target &target)
 {
-    return ::faccessat(target.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    return ::faccessat(target.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // ACLs are extended attributes too ("system.posix_acl_access").
@@ -357,7 +319,7 @@ int replaceAtomically(const Target &target, int nMode, long nGroup, const std::s
         std::snprintf(szSuffix, sizeof(szSuffix), ".%08x", random(s_device));
         // Hidden and without the .png ending, so that no viewer picks up a half-written file.
         strTemporary = "." + target.strName.substr(0, 200) + szSuffix;
-        fd = ::openat(target.folder.get(), strTemporary.c_str(),
+        fd = ::openat(target.folder.Get(), strTemporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
             return errno;
@@ -371,19 +333,19 @@ int replaceAtomically(const Target &target, int nMode, long nGroup, const std::s
             || (status.st_gid != static_cast<gid_t>(nGroup)
                 && ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(nGroup)) != 0))) {
         ::close(fd);
-        ::unlinkat(target.folder.get(), strTemporary.c_str(), 0);
+        ::unlinkat(target.folder.Get(), strTemporary.c_str(), 0);
         return kGroupNotKept;
     }
     bool bOk = ::fchmod(fd, static_cast<mode_t>(nMode)) == 0 && writeAll(fd, strBytes)
         && ::fsync(fd) == 0;
     bOk = closeKeepingError(fd, bOk)
-        && ::renameat(target.folder.get(), strTemporary.c_str(), target.folder.get(),
+        && ::renameat(target.folder.Get(), strTemporary.c_str(), target.folder.Get(),
                       target.strName.c_str())
             == 0;
     if (bOk)
         return 0;
     const int nError = errno;
-    ::unlinkat(target.folder.get(), strTemporary.c_str(), 0);
+    ::unlinkat(target.folder.Get(), strTemporary.c_str(), 0);
     return nError;
 }
 
@@ -392,9 +354,9 @@ int writeNewFile(const Target &target, const std::string &strBytes)
 {
     if (!folderIsAppendOnly(target))
         return replaceAtomically(target, -1, -1, strBytes);
-    Descriptor file(::openat(target.folder.get(), target.strName.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file.isOpen())
+    CDescriptor file(::openat(target.folder.Get(), target.strName.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.IsValid())
         return errno;
     return writeInPlace(std::move(file), strBytes);
 }
@@ -429,7 +391,7 @@ bool modeAllowsWriting(const struct stat &status)
 // write: their file, or a link to a file somewhere else.
 bool refusedInSharedFolder(const Target &target, std::string &strReason)
 {
-    if (!target.folder.isOpen() || !isSharedFolder(target.folderStatus))
+    if (!target.folder.IsValid() || !isSharedFolder(target.folderStatus))
         return false;
     if (target.status.st_nlink > 1)
         strReason = std::string("it has other links, ") + kSharedFolder;
@@ -448,12 +410,12 @@ int writeRegularFile(const Target &target, const std::string &strBytes, std::str
     // mount; root, whom the system lets write anything, by the bits.
     if (::geteuid() == 0 && !modeAllowsWriting(target.status))
         return EACCES;
-    Descriptor file(reopen(target, O_WRONLY | O_NOCTTY));
-    if (!file.isOpen())
+    CDescriptor file(reopen(target, O_WRONLY | O_NOCTTY));
+    if (!file.IsValid())
         return errno;
     const struct stat &status = target.status;
-    const bool bReplaced = target.folder.isOpen() && status.st_uid == ::geteuid()
-        && status.st_nlink == 1 && !hasAttributes(file.get()) && folderIsWritable(target)
+    const bool bReplaced = target.folder.IsValid() && status.st_uid == ::geteuid()
+        && status.st_nlink == 1 && !hasAttributes(file.Get()) && folderIsWritable(target)
         && !folderIsAppendOnly(target);
     if (bReplaced) {
         // No copy gains a set-id bit: the system drops them when such a file is written.
@@ -481,7 +443,7 @@ int writeTarget(const std::string &strPath, const std::string &strBytes, std::st
     Target target;
     if (const int nError = findTarget(strPath, target, strReason))
         return nError;
-    if (!target.node.isOpen())
+    if (!target.node.IsValid())
         return writeNewFile(target, strBytes);
     const mode_t nMode = target.status.st_mode;
     if (S_ISREG(nMode))

@@ -9,7 +9,7 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/Icon.h"
 #include "platform/docview/SingleDocTemplate.h"
-#include "res/MenuIds.h"
+#include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CVeltoApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

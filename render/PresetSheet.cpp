@@ -207,40 +207,36 @@ std::string sizeText(int cx, int cy) { return std::to_string(cx) + "x" + std::to
 
 } // namespace
 
-bool ChooseLibrarySheet(int nCount, bool bShrink, int &cx, int &cy, int &nColumns,
-                        std::string &strRefusal)
+LibrarySheetGrid ChooseLibrarySheet(int nCount, bool bShrink, int cx, int cy)
 {
-    const int cxStart = cx;
-    const int cyStart = cy;
     if (bShrink) {
+        const int cxStart = cx;
+        const int cyStart = cy;
         // Every width down from the start, the height keeping the pictures' shape.
         for (int cxTry = cxStart; cxTry >= 1; --cxTry) {
             const int cyTry
                 = static_cast<int>(std::lround(static_cast<double>(cxTry) * cyStart / cxStart));
             if (cxTry < kLeastSheetPicture || cyTry < kLeastSheetPicture)
                 break;
-            nColumns = squarestColumns(nCount, cxTry, cyTry, true);
-            if (nColumns > 0) {
-                cx = cxTry;
-                cy = cyTry;
-                return true;
-            }
+            const int nColumns = squarestColumns(nCount, cxTry, cyTry, true);
+            if (nColumns > 0)
+                return LibrarySheetGrid::Fitting(nColumns, cxTry, cyTry);
             cx = cxTry;
             cy = cyTry;
         }
-        strRefusal = std::to_string(nCount) + " materials need pictures smaller than "
-            + sizeText(cx, cy) + " to fit a sheet within 8192x8192: at most "
-            + std::to_string(mostThatFit(cx, cy)) + " fit";
-        return false;
+        return LibrarySheetGrid::Refused(
+            std::to_string(nCount) + " materials need pictures smaller than " + sizeText(cx, cy)
+            + " to fit a sheet within 8192x8192: at most " + std::to_string(mostThatFit(cx, cy))
+            + " fit");
     }
-    nColumns = squarestColumns(nCount, cx, cy, true);
+    const int nColumns = squarestColumns(nCount, cx, cy, true);
     if (nColumns > 0)
-        return true;
+        return LibrarySheetGrid::Fitting(nColumns, cx, cy);
     const CPresetSheet squarest(cx, cy, nCount, squarestColumns(nCount, cx, cy, false));
-    strRefusal = "--size " + sizeText(cx, cy) + " makes a sheet of "
+    return LibrarySheetGrid::Refused(
+        "--size " + sizeText(cx, cy) + " makes a sheet of "
         + sizeText(squarest.GetWidth(), squarest.GetHeight()) + " for " + std::to_string(nCount)
-        + " materials, above 8192x8192: at most " + std::to_string(mostThatFit(cx, cy)) + " fit";
-    return false;
+        + " materials, above 8192x8192: at most " + std::to_string(mostThatFit(cx, cy)) + " fit");
 }
 
 bool RenderLibrarySheet(const std::vector<Material> &materials, int nColumns,

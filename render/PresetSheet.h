@@ -5,6 +5,7 @@
 // library's materials in the grid ChooseLibrarySheet finds for their count.
 
 #include "materials/MaterialTable.h"
+#include "render/LibrarySheetGrid.h"
 #include "render/MaterialRenderer.h"
 
 #include <string>
@@ -62,13 +63,10 @@ private:
 // The presets' sheet for pictures of options.cx x options.cy pixels.
 bool RenderPresetSheet(const RenderOptions &options, CPicture &picture, CString &strError);
 
-// The columns and the pictures' size (cx x cy in, and out where they shrink) of nCount
-// materials' sheet within kMaxSheetSide a side: of the grids that fit, the one whose sheet is
-// nearest a square. With bShrink the pictures shrink, keeping their shape, until one fits,
-// down to kLeastSheetPicture a side; false when none fits, with the line that says so and how
-// many materials would.
-bool ChooseLibrarySheet(int nCount, bool bShrink, int &cx, int &cy, int &nColumns,
-                        std::string &strRefusal);
+// The grid of nCount materials' sheet within kMaxSheetSide a side for pictures of cx x cy: of
+// the grids that fit, the one whose sheet is nearest a square. With bShrink the pictures
+// shrink, keeping their shape, until one fits, down to kLeastSheetPicture a side.
+LibrarySheetGrid ChooseLibrarySheet(int nCount, bool bShrink, int cx, int cy);
 
 // materials' sheet as ChooseLibrarySheet lays it out for options.cx x options.cy pictures.
 bool RenderLibrarySheet(const std::vector<Material> &materials, int nColumns,

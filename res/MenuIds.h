@@ -1,11 +1,9 @@
 #pragma once
 
-// The ids of the main frame's resources (its menu, keys, icon and title: 128; the document's
-// icon: 129), of the display menu and of the main menu's own command. The display menu's
-// commands follow 32775, in preview/DisplaySettings.h.
+// The ids of the menu resources and of the main menu's own command: what the menus, the form
+// and the preview agree on. The display menu's commands follow 32775, in
+// preview/DisplaySettings.h; the main menu's id, 128, is the main frame's in res/resource.h.
 
-constexpr int IDR_MAINFRAME = 128;
-constexpr int IDR_VELTOTYPE = 129;
 constexpr int IDR_DISPLAY_MENU = 131;
 
 constexpr int ID_SELECT_PREDEFINED = 32775;

@@ -1,6 +1,7 @@
-// The program's menus and its accelerator table.
+// The program's menus.
 
 #include "res/MenuIds.h"
+#include "res/resource.h"
 
 #include "platform/core/FrameworkIds.h"
 #include "platform/core/Resource.h"
@@ -67,27 +68,6 @@ const MENUTEMPLATEDATA g_menus[] = {
     { IDR_DISPLAY_MENU, g_displayMenu, static_cast<int>(std::size(g_displayMenu)) },
 };
 
-const ACCEL g_mainKeys[] = {
-    { FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW },
-    { FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN },
-    { FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE },
-    { FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT },
-    { FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO },
-    { FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT },
-    { FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY },
-    { FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE },
-    { FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO },
-    { FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT },
-    { FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY },
-    { FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE },
-    { FVIRTKEY, VK_F6, ID_NEXT_PANE },
-    { FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE },
-};
-
-const ACCELTABLEDATA g_accelerators[] = {
-    { IDR_MAINFRAME, g_mainKeys, static_cast<int>(std::size(g_mainKeys)) },
-};
-
 } // namespace
 
 const MENUTEMPLATEDATA *AfxFindMenuTemplate(UINT nID)
@@ -95,15 +75,6 @@ const MENUTEMPLATEDATA *AfxFindMenuTemplate(UINT nID)
     for (const MENUTEMPLATEDATA &menu : g_menus) {
         if (menu.nID == nID)
             return &menu;
-    }
-    return nullptr;
-}
-
-const ACCELTABLEDATA *AfxFindAcceleratorTable(UINT nID)
-{
-    for (const ACCELTABLEDATA &table : g_accelerators) {
-        if (table.nID == nID)
-            return &table;
     }
     return nullptr;
 }

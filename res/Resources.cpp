@@ -1,12 +1,13 @@
-// The program's dialog templates, string table, icons and version.
+// The program's dialog templates, accelerator table, string table, icons and version; the
+// menus are in res/Menus.cpp.
 
-#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include "platform/core/FrameworkIds.h"
 #include "platform/core/Resource.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -123,6 +124,27 @@ const VERSIONINFODATA g_version = {
     "1, 0, 0, 1",
 };
 
+const ACCEL g_mainKeys[] = {
+    { FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW },
+    { FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN },
+    { FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE },
+    { FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT },
+    { FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO },
+    { FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT },
+    { FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY },
+    { FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE },
+    { FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO },
+    { FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT },
+    { FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY },
+    { FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE },
+    { FVIRTKEY, VK_F6, ID_NEXT_PANE },
+    { FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE },
+};
+
+const ACCELTABLEDATA g_accelerators[] = {
+    { IDR_MAINFRAME, g_mainKeys, static_cast<int>(std::size(g_mainKeys)) },
+};
+
 const STRINGTABLEENTRY g_strings[] = {
     { IDR_MAINFRAME, "velto\n\nVelto\nVelto Files (*.mat)\n.mat\nVelto.Document\nVelto Document" },
     { AFX_IDS_APP_TITLE, "velto" },
@@ -191,4 +213,13 @@ const STRINGTABLEENTRY *AfxStringTable(int *pnCount)
     if (pnCount)
         *pnCount = static_cast<int>(sizeof(g_strings) / sizeof(g_strings[0]));
     return g_strings;
+}
+
+const ACCELTABLEDATA *AfxFindAcceleratorTable(UINT nID)
+{
+    for (const ACCELTABLEDATA &table : g_accelerators) {
+        if (table.nID == nID)
+            return &table;
+    }
+    return nullptr;
 }

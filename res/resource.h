@@ -1,7 +1,13 @@
 #pragma once
 
-// Symbolic ids of the program's dialogs and their controls; the menus' ids are in
-// res/MenuIds.h, the display commands' in preview/DisplaySettings.h.
+// Symbolic ids of the program's dialogs and their controls, and of the main frame's and the
+// document's resources; the other menus' ids are in res/MenuIds.h, the display commands' in
+// preview/DisplaySettings.h.
+
+// The main frame's menu, keys, icon and title share 128; 129 is the document's icon. Every
+// executable holds the icons and the string table, so these two are not menu ids alone.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_VELTOTYPE = 129;
 
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_VELTO_FORM = 101;

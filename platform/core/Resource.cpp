@@ -25,10 +25,3 @@ HINSTANCE AfxFindResourceHandle([[maybe_unused]] LPCSTR lpszName, [[maybe_unused
 {
     return &g_programModule;
 }
-
-const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName)
-{
-    if (hInstance != &g_programModule || !IS_INTRESOURCE(lpszName))
-        return nullptr;
-    return AfxFindMenuTemplate(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpszName)));
-}

@@ -137,9 +137,10 @@ struct STRINGTABLEENTRY
 // Defined by the program's resources.
 const DLGTEMPLATEDATA *AfxFindDialogTemplate(UINT nID);
 const STRINGTABLEENTRY *AfxStringTable(int *pnCount);
-// Null when the resources hold no such menu or table.
-const MENUTEMPLATEDATA *AfxFindMenuTemplate(UINT nID);
+// Null when the resources hold no such table or menu. The menus come with the program's
+// windows that show them, not with the seam: only LoadMenuA asks for one.
 const ACCELTABLEDATA *AfxFindAcceleratorTable(UINT nID);
+const MENUTEMPLATEDATA *AfxFindMenuTemplate(UINT nID);
 
 // The text of string nID, or the empty text when the table has none.
 const char *AfxLoadString(UINT nID);
@@ -147,8 +148,6 @@ const char *AfxLoadString(UINT nID);
 // The module whose resources hold lpszName of type lpszType; the program's own module when
 // none does, as the resources are all in it.
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
-// The menu template that lpszName names in hInstance's resources, or null.
-const MENUTEMPLATEDATA *AfxFindMenuResource(HINSTANCE hInstance, LPCSTR lpszName);
 
 // The sizes every icon has an image of, each drawn from the one source: from the caption's
 // 16 and the standard 32 up to what task switchers show on a screen scaled 2 or more.

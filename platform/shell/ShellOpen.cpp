@@ -1,6 +1,7 @@
 #include "platform/shell/ShellOpen.h"
 
 #include "platform/shell/OpenRequest.h"
+#include "platform/shell/ShellOpen_p.h"
 #include "platform/shell/ShellSocket_p.h"
 #include "platform/core/Printf.h"
 #include "platform/core/Resource.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -45,7 +47,7 @@ bool isPrivateFolder(const std::string &strPath)
 }
 
 // The peer's uid must be ours: the folder's mode keeps others out, this checks it again.
-bool peerIsSameUser(const CShellSocket &socket)
+bool peerIsSameUser(const CDescriptor &socket)
 {
     struct ucred credentials
     {};
@@ -99,6 +101,10 @@ std::string shortened(const std::string &strKind, const std::string &strKey)
     return strKind + "-h" + digest.toStdString();
 }
 
+// Read by the tests through ShellOpen_p.h; the hand-over counts on its own thread.
+std::atomic<int> g_nWaitTicks{ 0 };
+std::atomic<int> g_nFullBacklogTries{ 0 };
+
 // A function's own static: the application object, a global itself, sets it before main().
 CShellOpenServer::OpenHandler &openHandler()
 {
@@ -106,12 +112,12 @@ CShellOpenServer::OpenHandler &openHandler()
     return handler;
 }
 
-CShellSocket newSocket()
+CDescriptor newSocket()
 {
-    return CShellSocket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    return CDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
 }
 
-bool connectTo(const CShellSocket &socket, const sockaddr_un &address)
+bool connectTo(const CDescriptor &socket, const sockaddr_un &address)
 {
     return ::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address))
         == 0;
@@ -133,21 +139,23 @@ bool socketAddress(const std::string &strPath, sockaddr_un &address)
 // yes: the file at address may be a running editor's, which a no would remove.
 bool probeListener(const sockaddr_un &address)
 {
-    const CShellSocket socket = newSocket();
+    const CDescriptor socket = newSocket();
     return !socket.IsValid() || connectTo(socket, address) || errno == EAGAIN
         || errno == EINPROGRESS;
 }
 
 // A connection to the listener at address within the deadline; none when none is had. A full
 // backlog is waited out, as a busy editor takes its connections soon.
-CShellSocket connectWithin(const sockaddr_un &address, const QDeadlineTimer &deadline)
+CDescriptor connectWithin(const sockaddr_un &address, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        CShellSocket socket = newSocket();
+        CDescriptor socket = newSocket();
         if (!socket.IsValid() || connectTo(socket, address))
             return socket;
         if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
-            return CShellSocket();
+            return CDescriptor();
+        if (errno == EAGAIN)
+            ++g_nFullBacklogTries;
         QThread::msleep(10);
     }
 }
@@ -220,13 +228,13 @@ std::string socketPath(bool bMakeFolder, std::string &strRefused)
 // One peer's connection: its descriptor, its watcher, its reader and its idle clock.
 struct CShellOpenConnection
 {
-    explicit CShellOpenConnection(CShellSocket peer)
+    explicit CShellOpenConnection(CDescriptor peer)
         : socket(std::move(peer)),
           notifier(socket.Get(), QSocketNotifier::Read)
     {
     }
 
-    CShellSocket socket; // closes after the notifier that watches it has gone
+    CDescriptor socket; // closes after the notifier that watches it has gone
     QSocketNotifier notifier;
     QTimer idle;
     COpenRequestReader reader;
@@ -237,7 +245,7 @@ struct CShellOpenServer::Impl
     Impl();
     ~Impl() { StopListening(); }
 
-    CShellSocket listener;
+    CDescriptor listener;
     std::string strListenPath;
     std::unique_ptr<QSocketNotifier> pListenNotifier;
     bool bServing = false; // Open() succeeded and Close() has not come since
@@ -253,7 +261,7 @@ struct CShellOpenServer::Impl
     bool Open();
     void StopListening();
     void Accept();
-    CShellOpenConnection *AddConnection(CShellSocket peer);
+    CShellOpenConnection *AddConnection(CDescriptor peer);
     void Serve(CShellOpenConnection *pConnection);
     // Queues the requests that the connection has read in full; false when its peer has gone.
     bool TakeRequests(CShellOpenConnection *pConnection);
@@ -291,7 +299,7 @@ bool CShellOpenServer::Impl::Open()
     // Nobody answers: what lies there is a killed editor's socket, in our private folder.
     ::unlink(strSocketPath.c_str());
 
-    CShellSocket socket = newSocket();
+    CDescriptor socket = newSocket();
     if (!socket.IsValid()
         || ::bind(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
         || ::chmod(strSocketPath.c_str(), 0600) != 0 || ::listen(socket.Get(), kBacklog) != 0)
@@ -319,8 +327,7 @@ void CShellOpenServer::Impl::StopListening()
 void CShellOpenServer::Impl::Accept()
 {
     while (listener.IsValid()) {
-        CShellSocket peer(
-            ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        CDescriptor peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!peer.IsValid()) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -335,7 +342,7 @@ void CShellOpenServer::Impl::Accept()
     }
 }
 
-CShellOpenConnection *CShellOpenServer::Impl::AddConnection(CShellSocket peer)
+CShellOpenConnection *CShellOpenServer::Impl::AddConnection(CDescriptor peer)
 {
     // Idle connections must not use up the descriptors: the oldest gives way. A start sends
     // its request at once, so the one that waits longest is the least likely one.
@@ -438,6 +445,7 @@ void CShellOpenServer::Impl::OpenPending()
 
 void CShellOpenServer::Impl::WaitTick()
 {
+    ++g_nWaitTicks;
     const int nLevel = QThread::currentThread()->loopLevel();
     if (userIsInModalLoop()) {
         nWaitLevel = qMax(nWaitLevel, nLevel);
@@ -454,6 +462,10 @@ void CShellOpenServer::Impl::WaitTick()
     wait.stop();
     OpenPending();
 }
+
+int AfxShellOpenWaitTicks() { return g_nWaitTicks; }
+
+int AfxShellOpenFullBacklogTries() { return g_nFullBacklogTries; }
 
 CShellOpenServer::CShellOpenServer()
     : m_pImpl(new Impl)
@@ -505,7 +517,7 @@ BOOL CShellOpenServer::HandOver(const std::string &strFileName)
     sockaddr_un address{};
     if (strMessage.empty() || !socketAddress(SocketPath(false), address))
         return FALSE;
-    const CShellSocket socket = connectWithin(address, QDeadlineTimer(kConnectTimeoutMs));
+    const CDescriptor socket = connectWithin(address, QDeadlineTimer(kConnectTimeoutMs));
     if (!peerIsSameUser(socket))
         return FALSE;
     const QDeadlineTimer deadline(kAckTimeoutMs);

@@ -4,12 +4,11 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 // After a call that moved nothing (n < 0): whether to call again, once the socket is ready.
-bool mayTryAgain(const CShellSocket &socket, short nEvents, const QDeadlineTimer &deadline)
+bool mayTryAgain(const CDescriptor &socket, short nEvents, const QDeadlineTimer &deadline)
 {
     if (errno == EINTR)
         return true;
@@ -18,28 +17,7 @@ bool mayTryAgain(const CShellSocket &socket, short nEvents, const QDeadlineTimer
 
 } // namespace
 
-CShellSocket &CShellSocket::operator=(CShellSocket &&other) noexcept
-{
-    if (this != &other)
-        Reset(other.Release());
-    return *this;
-}
-
-void CShellSocket::Reset(int nDescriptor)
-{
-    if (m_nDescriptor >= 0)
-        ::close(m_nDescriptor);
-    m_nDescriptor = nDescriptor;
-}
-
-int CShellSocket::Release()
-{
-    const int nDescriptor = m_nDescriptor;
-    m_nDescriptor = -1;
-    return nDescriptor;
-}
-
-bool WaitForSocket(const CShellSocket &socket, short nEvents, const QDeadlineTimer &deadline)
+bool WaitForSocket(const CDescriptor &socket, short nEvents, const QDeadlineTimer &deadline)
 {
     pollfd entry{ socket.Get(), nEvents, 0 };
     for (;;) {
@@ -50,7 +28,7 @@ bool WaitForSocket(const CShellSocket &socket, short nEvents, const QDeadlineTim
     }
 }
 
-bool SendAll(const CShellSocket &socket, const char *pData, std::size_t nSize,
+bool SendAll(const CDescriptor &socket, const char *pData, std::size_t nSize,
              const QDeadlineTimer &deadline)
 {
     std::size_t nSent = 0;
@@ -64,7 +42,7 @@ bool SendAll(const CShellSocket &socket, const char *pData, std::size_t nSize,
     return true;
 }
 
-bool ReceiveAll(const CShellSocket &socket, char *pBuffer, std::size_t nSize,
+bool ReceiveAll(const CDescriptor &socket, char *pBuffer, std::size_t nSize,
                 const QDeadlineTimer &deadline)
 {
     std::size_t nReceived = 0;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -28,6 +29,15 @@ std::unordered_map<const QMenu *, MenuObjects> &liveMenus()
 }
 
 constexpr UINT kNoItem = 0xFFFFFFFF;
+
+// The menu template that lpszName names in hInstance's resources, or null. Only a menu that is
+// loaded reaches the program's menus, so an executable that never loads one links without them.
+const MENUTEMPLATEDATA *findMenuResource(HINSTANCE hInstance, LPCSTR lpszName)
+{
+    if (!IS_INTRESOURCE(lpszName) || hInstance != AfxFindResourceHandle(lpszName, RT_MENU))
+        return nullptr;
+    return AfxFindMenuTemplate(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(lpszName)));
+}
 
 QMenu *buildMenu(const MENUITEMDATA *pItems, int nItems, const QString &strTitle, QWidget *pParent)
 {
@@ -106,7 +116,7 @@ UINT AfxMenuItemID(const QAction *pAction)
 
 HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName)
 {
-    const MENUTEMPLATEDATA *pTemplate = AfxFindMenuResource(hInstance, lpMenuName);
+    const MENUTEMPLATEDATA *pTemplate = findMenuResource(hInstance, lpMenuName);
     if (!pTemplate)
         return nullptr;
     return AfxMenuHandle(buildMenu(pTemplate->pItems, pTemplate->nItems, QString(), nullptr));

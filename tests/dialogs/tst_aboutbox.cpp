@@ -3,7 +3,6 @@
 #include "platform/core/FrameworkIds.h"
 #include "platform/window/Icon.h"
 #include "platform/window/QtHandle.h"
-#include "res/MenuIds.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/FormState.h"

@@ -1,8 +1,8 @@
 #include "materials/MaterialTable.h"
-#include "res/MenuIds.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/FormState.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
 
@@ -68,7 +68,7 @@ enum class Dismiss { ClickCancel, PressEsc, CloseBox };
 void openFromMenu(FormFixture &form)
 {
     // As the menu item sends it; the frame routes it to the view.
-    form.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0);
+    form.frame()->SendMessage(WM_COMMAND, kSelectPredefined, 0);
 }
 
 // A preset as the form shows it once applied: its ten values (the table's, the shininess its

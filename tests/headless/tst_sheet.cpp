@@ -294,20 +294,21 @@ void TestSheet::libraryGrid()
     QFETCH(int, columns);
     QFETCH(QSize, picture);
 
-    int cx = start.width();
-    int cy = start.height();
-    int nColumns = 0;
-    std::string strRefusal;
-    QVERIFY2(ChooseLibrarySheet(count, shrink, cx, cy, nColumns, strRefusal), strRefusal.c_str());
-    QCOMPARE(nColumns, columns);
+    const LibrarySheetGrid grid = ChooseLibrarySheet(count, shrink, start.width(), start.height());
+    QVERIFY2(grid.Fits(), grid.Refusal().c_str());
+    QCOMPARE(grid.Columns(), columns);
+    const int cx = grid.PictureWidth();
+    const int cy = grid.PictureHeight();
     QCOMPARE(QSize(cx, cy), picture);
-    const CPresetSheet sheet(cx, cy, count, nColumns);
+    const CPresetSheet sheet(cx, cy, count, grid.Columns());
     QVERIFY(sheet.GetWidth() <= 8192 && sheet.GetHeight() <= 8192);
     // Shrunk no further than it takes: a pixel wider, in the same shape, fits no grid.
     if (picture != start) {
-        int cxWider = cx + 1;
-        int cyWider = qRound(double(cxWider) * start.height() / start.width());
-        QVERIFY(!ChooseLibrarySheet(count, false, cxWider, cyWider, nColumns, strRefusal));
+        const int cxWider = cx + 1;
+        const int cyWider = qRound(double(cxWider) * start.height() / start.width());
+        const LibrarySheetGrid wider = ChooseLibrarySheet(count, false, cxWider, cyWider);
+        QVERIFY(!wider.Fits());
+        QVERIFY(!wider.Refusal().empty());
     }
 }
 

@@ -2,9 +2,9 @@
 #include "platform/window/Menu.h"
 #include "platform/window/QtHandle.h"
 #include "preview/DisplaySettings.h"
-#include "res/MenuIds.h"
 #include "tests/support/FormFixture.h"
 #include "preview/PreviewWnd.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/PreviewFrame.h"
 #include "tests/support/TestMain.h"
@@ -40,8 +40,8 @@ const QStringList kDisplayItems
 PopupSnapshot openDisplayMenu(CMainFrame *pFrame, const QString &strChoose = QString())
 {
     CMenu menu;
-    menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
-                          MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
+    menu.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kDisplayMenu), RT_MENU),
+                          MAKEINTRESOURCE(kDisplayMenu)));
     CMenu *pPopup = menu.GetSubMenu(0);
     const QPoint where = AfxWidget(pFrame)->mapToGlobal(QPoint(50, 50));
     return answerPopup(

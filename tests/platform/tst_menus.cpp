@@ -6,7 +6,8 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "preview/DisplaySettings.h"
-#include "res/MenuIds.h"
+#include "res/resource.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/PopupMenu.h"
 #include "tests/support/TestMain.h"
 
@@ -100,7 +101,7 @@ void TestMenus::templatesHoldTheirItems_data()
     QTest::newRow("main menu, Help") << IDR_MAINFRAME << QStringList{ "&File", "Material", "&Help" }
                                      << 2 << QList<uint>{ ID_APP_ABOUT };
     QTest::newRow("display menu, separators as 0")
-        << IDR_DISPLAY_MENU << QStringList{ "tull" } << 0
+        << kDisplayMenu << QStringList{ "tull" } << 0
         << QList<uint>{ 32779, 32778, 0, 32777, 32776, 32784, 0, 32785, 32786, 32787 };
 }
 
@@ -206,7 +207,7 @@ void TestMenus::disabledCommandDoesNotRun()
 void TestMenus::frameOfAMenuWithoutKeys()
 {
     auto *pFrame = new TestFrame;
-    QVERIFY(pFrame->LoadFrame(IDR_DISPLAY_MENU));
+    QVERIFY(pFrame->LoadFrame(kDisplayMenu));
     auto *pWindow = qobject_cast<QMainWindow *>(AfxWidget(pFrame));
     QVERIFY(pWindow);
     QCOMPARE(pWindow->menuBar()->actions().size(), 1);
@@ -217,7 +218,7 @@ void TestMenus::frameOfAMenuWithoutKeys()
 void TestMenus::enableByCommandSearchesThePopupsAndLeavesOtherMenusAlone()
 {
     CMenu display;
-    QVERIFY(display.Attach(loadMenu(IDR_DISPLAY_MENU)));
+    QVERIFY(display.Attach(loadMenu(kDisplayMenu)));
     QAction *pFlat = AfxMenu(display.GetSubMenu(0)->m_hMenu)->actions().at(1);
 
     QCOMPARE(EnableMenuItem(display.m_hMenu, ID_FLAT, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
@@ -281,7 +282,7 @@ void TestMenus::destroyedMenuIsNoMenu()
     QVERIFY(!loadMenu(999));
     QVERIFY(!LoadMenuA(AfxFindResourceHandle("131", RT_MENU), "131"));
 
-    const HMENU hMenu = loadMenu(IDR_DISPLAY_MENU);
+    const HMENU hMenu = loadMenu(kDisplayMenu);
     const HMENU hPopup = GetSubMenu(hMenu, 0);
     QVERIFY(CMenu::FromHandle(hPopup));
     {

@@ -2,10 +2,11 @@
 #include "platform/window/QtHandle.h"
 #include "platform/core/Resource.h"
 #include "platform/shell/ShellOpen.h"
-#include "res/MenuIds.h"
+#include "platform/shell/ShellOpen_p.h"
 #include "res/resource.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HandOverThread.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Wait.h"
@@ -27,6 +28,9 @@
 #include <thread>
 
 namespace {
+
+// A wait tick sees the loop gone and a quiet one after it opens: three looks are past both.
+constexpr int kLooksAtTheHeld = 3;
 
 const int g_boxes[] = { IDC_AMB_R,  IDC_AMB_G,  IDC_AMB_B,  IDC_DIFF_R, IDC_DIFF_G,
                         IDC_DIFF_B, IDC_SPEC_R, IDC_SPEC_G, IDC_SPEC_B, IDC_SHINE };
@@ -111,7 +115,11 @@ void TestHandOver::waitsForTheModalLoop()
         HandOverThread handOver(file);
         QTRY_VERIFY(handOver.done());
         bAnswered = handOver.result();
-        QTest::qWait(kNothingComesMs); // the held opening must not come
+        // Answered, so queued. The held opening must not come, by the time the server has
+        // looked at it again and again, each look one that would open it had the loop gone
+        // (an opening ends the looks).
+        const int nTicks = AfxShellOpenWaitTicks();
+        QTRY_VERIFY(AfxShellOpenWaitTicks() >= nTicks + kLooksAtTheHeld || app.title() != strTitle);
         QCOMPARE(app.title(), strTitle);
         QCOMPARE(boxTexts(app), edited);
         QVERIFY(pModal->isVisible());
@@ -132,8 +140,8 @@ void TestHandOver::waitsForTheModalLoop()
         QTRY_VERIFY(!pFile->menu()->isVisible());
     } else if (bMenu) {
         CMenu display;
-        display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_DISPLAY_MENU), RT_MENU),
-                                 MAKEINTRESOURCE(IDR_DISPLAY_MENU)));
+        display.Attach(LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kDisplayMenu), RT_MENU),
+                                 MAKEINTRESOURCE(kDisplayMenu)));
         const QPoint where = app.window()->mapToGlobal(QPoint(50, 50));
         QVERIFY(whilePopupOpen(
             [&]() {
@@ -143,7 +151,7 @@ void TestHandOver::waitsForTheModalLoop()
             handOverUnderIt));
     } else {
         const ModalRun run
-            = runModal([&]() { app.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+            = runModal([&]() { app.frame()->SendMessage(WM_COMMAND, kSelectPredefined, 0); },
                        [&](QDialog *pDialog) {
                            handOverUnderIt(pDialog);
                            QTest::keyClick(pDialog->focusWidget(), Qt::Key_Escape);

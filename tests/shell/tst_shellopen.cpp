@@ -1,11 +1,13 @@
 #include "platform/shell/OpenRequest.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/shell/ShellOpen_p.h"
 #include "platform/docview/WinApp.h"
 #include "tests/support/HandOverThread.h"
 #include "tests/support/NobodyRun.h"
 #include "tests/support/TempFolders.h"
 #include "tests/support/Wait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
@@ -1030,10 +1032,16 @@ void TestShellOpen::busyEditorIsWaitedFor()
     }
     const QByteArray file = makeFile(*m_pFiles, QStringLiteral("while busy.mat"));
     {
+        const int nTries = AfxShellOpenFullBacklogTries();
         HandOverThread handOver(file);
-        // No events run meanwhile: the editor takes no connection, and the start holds on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kNothingComesMs));
+        // No events run meanwhile: the editor takes no connection, and the start holds on,
+        // trying again after it met the full backlog, and again.
+        const QDeadlineTimer deadline(5000);
+        while (AfxShellOpenFullBacklogTries() < nTries + 2 && !handOver.done()
+               && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QVERIFY(!handOver.done());
+        QVERIFY(AfxShellOpenFullBacklogTries() >= nTries + 2);
         QTRY_VERIFY(handOver.done());
         QVERIFY(handOver.result());
     }

@@ -2,6 +2,7 @@
 #include "tests/slider/ScrollBarInput.h"
 #include "tests/support/ContextMenu.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/MenuNumbers.h"
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PopupMenu.h"
@@ -14,7 +15,6 @@
 #include "preview/PreviewWnd.h"
 #include "platform/window/QtHandle.h"
 #include "platform/core/FrameworkIds.h"
-#include "res/MenuIds.h"
 #include "res/resource.h"
 
 #include <QClipboard>
@@ -765,7 +765,7 @@ bool perform(const Action &action, Session &form)
     case ActionKind::PresetDialog: {
         bool bShown = false;
         const ModalRun run = runModal(
-            [&form]() { form.frame()->SendMessage(WM_COMMAND, ID_SELECT_PREDEFINED, 0); },
+            [&form]() { form.frame()->SendMessage(WM_COMMAND, kSelectPredefined, 0); },
             [&](QDialog *pDialog) {
                 bShown = true;
                 auto *pList = pDialog->findChild<QListWidget *>();
