@@ -33,11 +33,11 @@ SOAK_BLOCK_TIMEOUT ?= 300
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
-            libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
+            libegl-dev libegl-mesa0 libgbm1 libopengl-dev libwayland-dev pkg-config \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
             man-db clang-tidy clang-format \
-            weston qt6-wayland xwayland libwayland-dev gcovr sway grim \
+            weston qt6-wayland xwayland gcovr sway grim \
             mutter dbus-daemon pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools \
             gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-dbus python3-gi
 # An X server resets when its last client leaves, and turns away a client that connects
