@@ -33,7 +33,7 @@ SOAK_BLOCK_TIMEOUT ?= 300
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
-            libegl-dev libegl-mesa0 libgbm1 libopengl-dev \
+            libegl-dev libegl-mesa0 libgbm1 libopengl-dev libwayland-dev pkg-config \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
             man-db clang-tidy clang-format \

@@ -2,6 +2,7 @@
 
 #include "platform/window/CmdUI.h"
 #include "platform/docview/Document.h"
+#include "platform/docview/FrameCaption_p.h"
 #include "platform/window/Menu_p.h"
 #include "platform/window/QtHandle.h"
 #include "platform/window/WndDispatch_p.h"
@@ -265,6 +266,7 @@ BOOL CFrameWnd::Create(const char *pszTitle, UINT nIDResource)
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     pWindow->setWindowTitle(QString::fromUtf8(pszTitle ? pszTitle : ""));
     pWindow->resize(cs.cx, cs.cy);
+    AfxFrameCaption::WatchWindow(pWindow);
     AfxAttachWindow(this, pWindow, 0, AfxOwnership::ObjectOwnsWindow);
 
     if (nIDResource != 0) {

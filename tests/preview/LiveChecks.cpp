@@ -1,7 +1,9 @@
 #include "LiveChecks.h"
 
+#include "platform/docview/FrameCaption_p.h"
 #include "platform/gl/Wgl.h"
 #include "platform/window/ChildWindow.h"
+#include "platform/window/QtHandle.h"
 #include "preview/PreviewWnd.h"
 #include "res/resource.h"
 #include "tests/support/FormFixture.h"
@@ -11,6 +13,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,11 +174,35 @@ void LiveChecks::displayMenuLeavesThePreviewAsDrawn()
     QCOMPARE(PixelsApart(shown, expected), 0);
 }
 
+// Qt's frame (Wayland with GL), the window manager's or none (X11): no bar of ours on top,
+// and the window keeps the frame's size.
+void LiveChecks::framedElsewhereHasNoCaptionOfOurs()
+{
+    QWidget *pWindow = AfxWidget(m_pForm->frame());
+    QVERIFY(!AfxFrameCaption::Of(pWindow));
+    QCOMPARE(pWindow->size(), QSize(680, 520));
+    QCOMPARE(pWindow->contentsMargins(), QMargins());
+}
+
+NoPreviewChecks::NoPreviewChecks(bool bOwnCaption)
+    : m_bOwnCaption(bOwnCaption)
+{
+}
+
+NoPreviewChecks::~NoPreviewChecks() = default;
+
+void NoPreviewChecks::initTestCase()
+{
+    m_pForm = std::make_unique<FormFixture>();
+    QVERIFY(WaitForPreviewExposed(m_pForm->view()->m_pPreview));
+}
+
+void NoPreviewChecks::cleanupTestCase() { m_pForm.reset(); }
+
 void NoPreviewChecks::wordsInThePreviewsPlaceAndTheFormAnswers()
 {
-    FormFixture form;
+    FormFixture &form = *m_pForm;
     CPreviewWnd *pPreview = form.view()->m_pPreview;
-    QVERIFY(WaitForPreviewExposed(pPreview));
     AfxChildWindow *pWindow = AfxChildWindow::FromWnd(pPreview);
     QVERIFY(!wglGetCurrentContext());
     QVERIFY2(pWindow->CannotDraw().startsWith(QLatin1String("The preview cannot be drawn:")),
@@ -197,4 +225,26 @@ void NoPreviewChecks::wordsInThePreviewsPlaceAndTheFormAnswers()
         reinterpret_cast<LPARAM>(form.view()->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd));
     QCOMPARE(form.edit(IDC_AMB_R)->text(), QStringLiteral("0.03"));
     QVERIFY(form.codeText() != strCode);
+}
+
+void NoPreviewChecks::captionAboveTheFormOnlyWhereNobodyDrawsOne()
+{
+    auto *pWindow = qobject_cast<QMainWindow *>(AfxWidget(m_pForm->frame()));
+    QVERIFY(pWindow);
+    const AfxFrameCaption *pCaption = AfxFrameCaption::Of(pWindow);
+    if (!m_bOwnCaption) {
+        QVERIFY(!pCaption);
+        QCOMPARE(pWindow->size(), QSize(680, 520));
+        return;
+    }
+    QVERIFY(pCaption);
+    const int nCaption = pCaption->height();
+    QVERIFY(nCaption > 0);
+    // The window grows by the caption; the menu bar and the form keep their sizes below it.
+    QTRY_COMPARE(pWindow->size(), QSize(680, 520 + nCaption));
+    QTRY_COMPARE(pWindow->menuBar()->geometry().top(), nCaption);
+    QCOMPARE(pCaption->geometry(), QRect(0, 0, 680, nCaption));
+    QCOMPARE(pWindow->centralWidget()->geometry(),
+             QRect(0, pWindow->menuBar()->geometry().bottom() + 1, 680,
+                   520 - pWindow->menuBar()->height()));
 }

@@ -279,7 +279,7 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], kNoPreviewOption) == 0) {
         QApplication application(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        NoPreviewChecks test;
+        NoPreviewChecks test(false);
         return QTest::qExec(&test, QStringList{ QCoreApplication::applicationFilePath() });
     }
     QCoreApplication application(argc, argv);

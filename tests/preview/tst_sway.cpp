@@ -40,7 +40,10 @@ public:
             m_process.kill();
         m_process.waitForFinished(10000);
     }
-    bool Start() { return m_sway.StartClient(m_process, QStringLiteral(VELTO_EXECUTABLE), {}); }
+    bool Start(const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        return m_sway.StartClient(m_process, QStringLiteral(VELTO_EXECUTABLE), {}, extra);
+    }
     QString Output() { return QString::fromLocal8Bit(m_process.readAll()); }
     bool Running() const { return m_process.state() == QProcess::Running; }
 
@@ -107,6 +110,7 @@ private slots:
     void previewAsSwayShowsIt();
     void dragOutOfTheWindowAndBack_data();
     void dragOutOfTheWindowAndBack();
+    void withoutOpenGLNoCaptionOfOursUnderSways();
 
 private:
     // Hands a document to the running editor, as a second start does.
@@ -251,6 +255,26 @@ void SwayTest::dragOutOfTheWindowAndBack()
         QCOMPARE(ShotFault(sway.Shot(), expected, scale), QString());
     QCOMPARE(editor.Output(), QString());
     QVERIFY(editor.Running());
+}
+
+// sway offers to draw the frames (and draws none here): a start without OpenGL, which Qt
+// gives no frame, gets no caption of the editor's own either, and keeps the frame's size.
+void SwayTest::withoutOpenGLNoCaptionOfOursUnderSways()
+{
+    Sway sway(1);
+    if (!sway.Start())
+        QSKIP(qPrintable(QStringLiteral("sway cannot start here: ") + sway.Log().right(600)));
+    Editor editor(sway);
+    QProcessEnvironment noDriver;
+    noDriver.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral("/nonexistent"));
+    QVERIFY(editor.Start(noDriver));
+    // sway lists the window once its first frame came, drawn after the caption's choice.
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowRect(sway)).isEmpty(), 20000);
+    QCOMPARE(window.size(), QSize(680, 520));
+    QString strOutput;
+    QTRY_VERIFY2((strOutput += editor.Output()).contains(QLatin1String("the preview cannot draw")),
+                 qPrintable(strOutput));
 }
 
 QTEST_GUILESS_MAIN(SwayTest)

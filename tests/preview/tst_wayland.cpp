@@ -2,10 +2,12 @@
 
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Weston.h"
+#include "tests/support/XServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -30,6 +32,37 @@ QProcessEnvironment sessionEnvironment(const Weston &weston)
     return environment;
 }
 
+// The window's form, 680 by 520, below a caption.
+constexpr QSize kForm(680, 520);
+
+enum class CaptionUse { Drag, DoubleClick, Minimise, Close };
+
+// What is wrong with the caption band on top of window in shot: empty when it is a bar of
+// one colour across the window, unlike the menu bar below it, with a mark in the close button.
+QString captionFault(const QImage &shot, const QRect &window)
+{
+    const int nCaption = window.height() - kForm.height();
+    if (window.width() != kForm.width() || nCaption < 16 || nCaption > 48)
+        return QStringLiteral("the window is %1x%2").arg(window.width()).arg(window.height());
+    QHash<QRgb, int> counts;
+    for (int y = window.top(); y < window.top() + nCaption; ++y) {
+        for (int x = window.left(); x <= window.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    const auto bar = std::max_element(counts.cbegin(), counts.cend());
+    if (*bar < window.width() * nCaption * 3 / 4)
+        return QStringLiteral("the caption is of no one colour");
+    const QRgb below = shot.pixel(window.left() + 1, window.top() + nCaption + 1);
+    if (below == bar.key())
+        return QStringLiteral("the caption is the colour of the menu bar");
+    const QPoint close(window.right() - nCaption / 2, window.top() + nCaption / 2);
+    for (int d = -2; d <= 2; ++d) {
+        if (shot.pixel(close + QPoint(d, d)) != bar.key())
+            return QString();
+    }
+    return QStringLiteral("no mark in the close button");
+}
+
 } // namespace
 
 class WaylandTest : public QObject
@@ -43,6 +76,8 @@ private slots:
     void noPreviewSaysSoAndTheFormAnswers();
     void editorShowsTheSphereAndASecondStartHandsOver_data();
     void editorShowsTheSphereAndASecondStartHandsOver();
+    void captionWithoutOpenGL_data();
+    void captionWithoutOpenGL();
 
 private:
     QTemporaryDir m_dir;
@@ -164,6 +199,86 @@ void WaylandTest::editorShowsTheSphereAndASecondStartHandsOver()
     QVERIFY(first.waitForFinished(10000));
 }
 
+void WaylandTest::captionWithoutOpenGL_data()
+{
+    QTest::addColumn<CaptionUse>("use");
+    QTest::newRow("a drag on the bar moves the window") << CaptionUse::Drag;
+    QTest::newRow("a double click on the bar maximises") << CaptionUse::DoubleClick;
+    QTest::newRow("minimise hides the window") << CaptionUse::Minimise;
+    QTest::newRow("close ends the editor as the frame's close does") << CaptionUse::Close;
+}
+
+// weston leaves the frame to its clients, and Qt draws none without OpenGL: the caption is
+// the editor's own, used with real pointer input (weston as a window of an X server).
+void WaylandTest::captionWithoutOpenGL()
+{
+    QFETCH(CaptionUse, use);
+    const XServer x;
+    QVERIFY2(!x.display().isEmpty(), qPrintable(x.errorText()));
+    Weston weston(m_dir.filePath(QStringLiteral("caption-%1").arg(static_cast<int>(use))), 1,
+                  false);
+    weston.UseX11Backend(x.display());
+    if (!weston.Start())
+        QSKIP(qPrintable(QStringLiteral("weston cannot start here: ") + weston.Log().right(600)));
+    QProcessEnvironment environment = sessionEnvironment(weston);
+    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral("/nonexistent"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(VELTO_EXECUTABLE), QStringList());
+    QVERIFY(editor.waitForStarted());
+
+    QRect window;
+    QString strFault;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&]() {
+            const QImage shot = weston.Shot();
+            window = WindowOnPlainDesktop(shot);
+            strFault = captionFault(shot, window);
+            return strFault.isEmpty();
+        }(),
+        qPrintable(strFault), 20000);
+    const int nCaption = window.height() - kForm.height();
+    const QPoint bar(window.left() + window.width() / 3, window.top() + nCaption / 2);
+    const QPoint close(window.right() - nCaption / 2, bar.y());
+    const QPoint minimise(close.x() - nCaption, bar.y());
+
+    switch (use) {
+    case CaptionUse::Drag: {
+        // Towards the output's middle, so that the window stays on it.
+        const QPoint by(window.center().x() < 512 ? 80 : -80, window.center().y() < 384 ? 60 : -60);
+        QVERIFY(weston.Drag(bar, bar + by));
+        QTRY_COMPARE_WITH_TIMEOUT(WindowOnPlainDesktop(weston.Shot()), window.translated(by),
+                                  10000);
+        break;
+    }
+    case CaptionUse::DoubleClick:
+        QVERIFY(weston.Click(bar, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(WindowOnPlainDesktop(weston.Shot()), QRect(0, 0, 1024, 768),
+                                  10000);
+        break;
+    case CaptionUse::Minimise:
+        QVERIFY(weston.Click(minimise));
+        QTRY_VERIFY_WITH_TIMEOUT(WindowOnPlainDesktop(weston.Shot()).isEmpty(), 10000);
+        QCOMPARE(editor.state(), QProcess::Running);
+        break;
+    case CaptionUse::Close: {
+        // The application's own end takes its hand-over socket away.
+        const QString strSocket = weston.RuntimeFolder()
+            + QStringLiteral("/velto/shell-open-wayland-") + weston.Socket();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(strSocket), 10000);
+        QVERIFY(weston.Click(close));
+        QVERIFY(editor.waitForFinished(10000));
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY(!QFile::exists(strSocket));
+        return;
+    }
+    }
+    editor.terminate();
+    QVERIFY(editor.waitForFinished(10000));
+}
+
 int main(int argc, char **argv)
 {
     const bool bLive = argc > 1 && qstrcmp(argv[1], kLiveOption) == 0;
@@ -178,7 +293,8 @@ int main(int argc, char **argv)
         }
         const QStringList arguments{ QCoreApplication::applicationFilePath() };
         if (bNoPreview) {
-            NoPreviewChecks checks;
+            // weston leaves the frame to its clients, and Qt draws none without GL.
+            NoPreviewChecks checks(true);
             return QTest::qExec(&checks, arguments);
         }
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

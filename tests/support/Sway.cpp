@@ -144,7 +144,7 @@ QProcessEnvironment Sway::ClientEnvironment() const
 }
 
 bool Sway::StartClient(QProcess &rProcess, const QString &strExecutable,
-                       const QStringList &arguments) const
+                       const QStringList &arguments, const QProcessEnvironment &extra) const
 {
     QString strProgram = strExecutable;
     if (asRoot() && strExecutable.contains(QLatin1Char('/'))) {
@@ -155,6 +155,7 @@ bool Sway::StartClient(QProcess &rProcess, const QString &strExecutable,
             return false;
     }
     QProcessEnvironment environment = ClientEnvironment();
+    environment.insert(extra);
     passSanitizerOn(environment, m_folder.path());
     rProcess.setProcessEnvironment(environment);
     Prepare(rProcess);

@@ -6,7 +6,8 @@
 // test runs as root it and every client of it run as nobody, each in folders of their own.
 //
 // Shot(): grim's screenshot of the whole output, in its device pixels; null when none came.
-// StartClient(rProcess, strExecutable, arguments): a client as the compositor's user.
+// StartClient(rProcess, strExecutable, arguments, extra): a client as the compositor's user,
+// with the variables of extra added to its environment.
 // AddPointer(): a virtual pointer on seat0, which the headless backend lacks; Point(command)
 // then moves it or presses its left button as a mouse does (sway_pointer.py's commands).
 
@@ -39,8 +40,8 @@ public:
     // A folder of the test's that the compositor's user may write.
     QString Folder() const { return m_folder.path(); }
     // strExecutable as a process of the compositor's user (a copy it can reach).
-    bool StartClient(QProcess &rProcess, const QString &strExecutable,
-                     const QStringList &arguments) const;
+    bool StartClient(QProcess &rProcess, const QString &strExecutable, const QStringList &arguments,
+                     const QProcessEnvironment &extra = QProcessEnvironment()) const;
     // swaymsg with arguments; false when it fails. pReply, where given, gets what it printed.
     bool Message(const QStringList &arguments, QByteArray *pReply = nullptr) const;
     bool AddPointer();

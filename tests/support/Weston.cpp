@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -63,11 +64,24 @@ bool Weston::Start()
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_strRuntime);
+    QStringList arguments
+        = { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-gl") };
+    if (!m_strXDisplay.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), m_strXDisplay);
+        const QString strConfig = m_strFolder + QStringLiteral("/weston.ini");
+        QFile config(strConfig);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("[shell]\nbackground-color=0x%1\npanel-position=none\n")
+                         .arg(kPlainDesktop, 8, 16, QLatin1Char('0'))
+                         .toLatin1());
+        config.close();
+        arguments = { QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+                      QStringLiteral("--config=") + strConfig };
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments = { QStringLiteral("--backend=headless-backend.so"),
-                              QStringLiteral("--use-gl"),
-                              QStringLiteral("--debug"),
+    arguments << QStringList{ QStringLiteral("--debug"),
                               QStringLiteral("--idle-time=0"),
                               QStringLiteral("--width=%1").arg(m_size.width()),
                               QStringLiteral("--height=%1").arg(m_size.height()),
@@ -121,6 +135,49 @@ QImage Weston::Shot() const
     return WestonShot(ClientEnvironment(), m_strFolder + QStringLiteral("/shots"));
 }
 
+bool Weston::xdotool(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strXDisplay);
+    process.setProcessEnvironment(environment);
+    // The backend passes X's motion on as moves relative to the last point, clamped at the
+    // output's edges, but takes the point itself when the pointer comes into its window: each
+    // gesture starts from outside it.
+    process.start(QStringLiteral("xdotool"),
+                  QStringList{ QStringLiteral("mousemove"), QString::number(m_size.width() + 10),
+                               QString::number(m_size.height() + 10) }
+                      + arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+bool Weston::Click(const QPoint &point, int nCount) const
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()),
+                     QString::number(point.y()), QStringLiteral("click"),
+                     QStringLiteral("--repeat"), QString::number(nCount), QStringLiteral("--delay"),
+                     QStringLiteral("100"), QStringLiteral("1") });
+}
+
+bool Weston::Drag(const QPoint &from, const QPoint &to) const
+{
+    QStringList arguments{ QStringLiteral("mousemove"), QString::number(from.x()),
+                           QString::number(from.y()), QStringLiteral("mousedown"),
+                           QStringLiteral("1") };
+    // At a hand's pace: the client asks for the move at the first step, and the compositor
+    // moves the window only while the button is still held when that request comes.
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint point = from + (to - from) * i / kSteps;
+        arguments << QStringLiteral("mousemove") << QString::number(point.x())
+                  << QString::number(point.y()) << QStringLiteral("sleep")
+                  << QStringLiteral("0.05");
+    }
+    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(arguments);
+}
+
 QImage WestonShot(const QProcessEnvironment &environment, const QString &strShots)
 {
     QDir().mkpath(strShots);
@@ -172,6 +229,36 @@ int PixelsApart(const QImage &left, const QImage &right, int nTolerance)
         }
     }
     return nApart;
+}
+
+QRect WindowOnPlainDesktop(const QImage &shot)
+{
+    // The pointer's sprite is drawn into the shot where the pointer last was.
+    constexpr int kPointerWidth = 64;
+    QList<int> rowCounts(shot.height(), 0);
+    QList<int> columnCounts(shot.width(), 0);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if ((shot.pixel(x, y) | 0xff000000) != Weston::kPlainDesktop) {
+                ++rowCounts[y];
+                ++columnCounts[x];
+            }
+        }
+    }
+    const auto span = [](const QList<int> &counts) {
+        const auto first = std::find_if(counts.cbegin(), counts.cend(),
+                                        [](int nCount) { return nCount > kPointerWidth; });
+        const auto last = std::find_if(counts.crbegin(), counts.crend(),
+                                       [](int nCount) { return nCount > kPointerWidth; });
+        return first == counts.cend() ? qMakePair(0, -1)
+                                      : qMakePair(static_cast<int>(first - counts.cbegin()),
+                                                  static_cast<int>(counts.crend() - last) - 1);
+    };
+    const auto rows = span(rowCounts);
+    const auto columns = span(columnCounts);
+    if (rows.second < rows.first || columns.second < columns.first)
+        return QRect();
+    return QRect(QPoint(columns.first, rows.first), QPoint(columns.second, rows.second));
 }
 
 // What is wrong with the shot: empty when the preview is there pixel for pixel, with the

@@ -6,6 +6,10 @@
 //
 // Shot(): the compositor's own screenshot of its whole output, in its device pixels; null
 // when none came.
+// UseX11Backend(display): weston runs as a window of that X server instead, on a plain
+// desktop (kPlainDesktop, no panel), and the X server's pointer is weston's: Click and Drag
+// give real pointer input, in the output's pixels at scale 1. The X server's screen must be
+// larger than the output.
 // FindPicture(shot, picture, origin): where picture shows in shot, every fourth pixel in both
 // axes within 2 of the shot's in every channel; PixelsApart then tells how many differ.
 
@@ -35,7 +39,16 @@ public:
 
     QImage Shot() const;
 
+    void UseX11Backend(const QString &strXDisplay) { m_strXDisplay = strXDisplay; }
+    static constexpr QRgb kPlainDesktop = 0xff204060;
+    // nCount clicks of the left button at point; false when xdotool failed.
+    bool Click(const QPoint &point, int nCount = 1) const;
+    // The left button pressed at from, moved to to in steps, released there.
+    bool Drag(const QPoint &from, const QPoint &to) const;
+
 private:
+    bool xdotool(const QStringList &arguments) const;
+
     QString m_strFolder;
     QString m_strRuntime;
     QString m_strLog;
@@ -43,6 +56,7 @@ private:
     int m_nScale;
     bool m_bXWayland;
     QSize m_size;
+    QString m_strXDisplay;
     QProcess m_process;
 };
 
@@ -51,6 +65,9 @@ QImage WestonShot(const QProcessEnvironment &environment, const QString &strFold
 bool FindPicture(const QImage &shot, const QImage &picture, QPoint &rOrigin);
 // How many pixels of two pictures of one size differ by more than nTolerance in a channel.
 int PixelsApart(const QImage &left, const QImage &right, int nTolerance);
+// The window on weston's plain desktop: the rows and columns of shot with more than a
+// pointer's width of pixels unlike the desktop's colour; empty when there are none.
+QRect WindowOnPlainDesktop(const QImage &shot);
 // What is wrong with a compositor's shot of the preview at output scale nScale: empty when
 // expected is there pixel for pixel (within 2 a channel), with the form's own colour in a
 // band of two logical pixels around it (the colour just beyond the band).
