@@ -6,6 +6,7 @@
 #include "platform/core/Resource.h"
 #include "platform/core/RuntimeClass.h"
 #include "platform/docview/View.h"
+#include "platform/offscreen/DriverPreload_p.h"
 
 #include <QStringList>
 
@@ -110,6 +111,9 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName)
             return abandon();
         pDocument->SetPathName(lpszPathName);
     }
+    // The views make their GL in their initial update: a driver still being set up for the same
+    // display on the preload's thread would be set up there a second time.
+    AfxAwaitDriverPreload();
     pFrame->InitialUpdateFrame(pDocument);
     return pDocument;
 }

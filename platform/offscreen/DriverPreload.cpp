@@ -1,9 +1,12 @@
 #include "platform/offscreen/DriverPreload_p.h"
 
+#include <QByteArrayList>
+#include <QGuiApplication>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-
-#include <QByteArrayList>
+// After Qt's headers: Xlib's macros (None, Bool, Status) would break them.
+#include <GL/glx.h>
 
 #include <thread>
 
@@ -46,6 +49,24 @@ bool hasSurfacelessPlatform()
     return pszList && QByteArray(pszList).split(' ').contains("EGL_MESA_platform_surfaceless");
 }
 
+// The X display that the windows' GL will use, where Qt draws through GLX on X11.
+Display *windowGlxDisplay()
+{
+    auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!pX11 || !pX11->display())
+        return nullptr;
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    return integration.isEmpty() || integration == "xcb_glx" ? pX11->display() : nullptr;
+}
+
+// GLX sets up its driver for every screen of a display once, on the display's first call, and
+// keeps it: the window's own GL then finds the driver loaded and its screens made, where an
+// EGL display of its own would have made them a second time.
+void loadThroughGlx(Display *pDisplay)
+{
+    glXQueryExtensionsString(pDisplay, DefaultScreen(pDisplay));
+}
+
 void loadDriver(EGLDisplay *phDisplay)
 {
     // Asking for the client extensions loads only the vendor's small library: the driver
@@ -68,16 +89,26 @@ void AfxBeginDriverPreload()
     if (state.bBegun || !severalProcessors())
         return;
     state.bBegun = true;
-    state.worker = std::thread(loadDriver, &state.hDisplay);
+    // Qt has made Xlib thread-safe (XInitThreads) before it opened the display.
+    if (Display *pDisplay = windowGlxDisplay())
+        state.worker = std::thread(loadThroughGlx, pDisplay);
+    else
+        state.worker = std::thread(loadDriver, &state.hDisplay);
     // Named, so that a look at the process's threads tells what it is.
     pthread_setname_np(state.worker.native_handle(), "gl-preload");
+}
+
+void AfxAwaitDriverPreload()
+{
+    Preload &state = preload();
+    if (state.worker.joinable())
+        state.worker.join();
 }
 
 void AfxEndDriverPreload()
 {
     Preload &state = preload();
-    if (state.worker.joinable())
-        state.worker.join();
+    AfxAwaitDriverPreload();
     if (state.hDisplay != EGL_NO_DISPLAY) {
         eglTerminate(state.hDisplay);
         state.hDisplay = EGL_NO_DISPLAY;
