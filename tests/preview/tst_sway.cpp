@@ -49,24 +49,41 @@ private:
     QProcess m_process;
 };
 
-// The preview at nScale: what --render draws for it, in device pixels, turned by strAngles
-// ("X,Y" in degrees) where given.
-QImage expectedAt(int nScale, const QString &strFolder, const QString &strAngles = QString())
+// The preview at nScale: what --render draws for it, in device pixels, of the material the
+// options name (emerald where none) and turned as they say.
+QImage expectedAt(int nScale, const QString &strFolder, const QStringList &options = {})
 {
     const QString strPath = strFolder + QStringLiteral("/expected-%1.png").arg(nScale);
     const HeadlessResult base = runHeadless(
         { QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"), strPath });
+    const QStringList material = options.contains(QStringLiteral("--from"))
+        ? QStringList()
+        : QStringList{ QStringLiteral("emerald") };
     const QSize size = base.nExitCode == 0 ? QImage(strPath).size() * nScale : QSize();
-    QStringList arguments{
-        QStringLiteral("--render"), QStringLiteral("emerald"),
-        QStringLiteral("-o"),       strPath,
-        QStringLiteral("--size"),   QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
-    };
-    if (!strAngles.isEmpty())
-        arguments << QStringLiteral("--angles") << strAngles;
+    const QStringList arguments = QStringList{ QStringLiteral("--render") } + material
+        + QStringList{ QStringLiteral("-o"), strPath, QStringLiteral("--size"),
+                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) }
+        + options;
     if (size.isEmpty() || runHeadless(arguments).nExitCode != 0)
         return QImage();
     return QImage(strPath).convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList turnedBy(const QString &strAngles) { return { QStringLiteral("--angles"), strAngles }; }
+
+// Emerald with the diffuse red that the form's slider shows at nPosition, as a file for --from.
+QStringList emeraldWithDiffuseRedAt(int nPosition, const QString &strFolder)
+{
+    const QString strPath = strFolder + QStringLiteral("/diffuse-red-%1.json").arg(nPosition);
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("{\"name\": \"EMERALD\", \"ambient\": [0.0215, 0.1745, 0.0215, 1], "
+                              "\"diffuse\": [%1, 0.61424, 0.07568, 1], "
+                              "\"specular\": [0.633, 0.727811, 0.633, 1], \"shininess\": 76.8}\n")
+                   .arg(nPosition / 100.0)
+                   .toUtf8());
+    return { QStringLiteral("--from"), strPath };
 }
 
 // The editor's window in the layout's pixels; null when sway shows none.
@@ -95,6 +112,16 @@ QRect windowRect(const Sway &sway)
     return find(QJsonDocument::fromJson(tree).object());
 }
 
+// Where a click pages the diffuse red slider up, given the preview's place in the layout: 60%
+// along the bar, right of the thumb for any value below 0.5. The form's template lays the
+// preview over 191x180 dialog units from (7,7), the bar over 150x11 from (213,67).
+QPoint diffuseRedPageUp(const QRect &preview)
+{
+    const double dX = preview.width() / 191.0;
+    const double dY = preview.height() / 180.0;
+    return preview.topLeft() + QPoint(qRound((213 + 90 - 7) * dX), qRound((67 + 5.5 - 7) * dY));
+}
+
 } // namespace
 
 class SwayTest : public QObject
@@ -107,11 +134,13 @@ private slots:
     void previewAsSwayShowsIt();
     void dragOutOfTheWindowAndBack_data();
     void dragOutOfTheWindowAndBack();
+    void outputScaleChangedWhileRunning_data();
+    void outputScaleChangedWhileRunning();
 
 private:
     // Hands a document to the running editor, as a second start does.
     void handOver(const Sway &sway);
-    bool shotIsRight(const Sway &sway, int nScale, const QString &strAngles = QString());
+    bool shotIsRight(const Sway &sway, int nScale, const QStringList &options = {});
 
     QTemporaryDir m_dir;
 };
@@ -142,9 +171,9 @@ void SwayTest::handOver(const Sway &sway)
     QCOMPARE(second.exitCode(), 0);
 }
 
-bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QString &strAngles)
+bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QStringList &options)
 {
-    const QImage expected = expectedAt(nScale, m_dir.path(), strAngles);
+    const QImage expected = expectedAt(nScale, m_dir.path(), options);
     if (expected.isNull())
         return false;
     QString strFault;
@@ -156,8 +185,10 @@ bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QString &strAngle
             },
             30000)) {
         const QString strShot
-            = QDir::temp().filePath(QStringLiteral("velto-sway-%1-at-%2.png")
-                                        .arg(QString::fromLatin1(QTest::currentTestFunction()))
+            = QDir::temp().filePath(QStringLiteral("velto-sway-%1-%2-at-%3.png")
+                                        .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag())
+                                                 .replace(QLatin1Char(' '), QLatin1Char('-')))
                                         .arg(nScale));
         shot.save(strShot);
         qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
@@ -239,16 +270,70 @@ void SwayTest::dragOutOfTheWindowAndBack()
     QVERIFY(pointAt(start));
     QVERIFY(sway.Point(QStringLiteral("press")));
     QVERIFY(pointAt(outside));
-    QVERIFY2(shotIsRight(sway, scale, turned(start, outside)), "the move out of the window");
+    QVERIFY2(shotIsRight(sway, scale, turnedBy(turned(start, outside))),
+             "the move out of the window");
     QVERIFY(pointAt(back));
     const QString strAngles = turned(outside, back);
-    QVERIFY2(shotIsRight(sway, scale, strAngles), "the move back into the window");
+    QVERIFY2(shotIsRight(sway, scale, turnedBy(strAngles)), "the move back into the window");
     // One pixel more is inside the dead zone: the release leaves the object still.
     QVERIFY(pointAt(back + QPoint(1, 0)));
     QVERIFY(sway.Point(QStringLiteral("release")));
-    const QImage expected = expectedAt(scale, m_dir.path(), strAngles);
+    const QImage expected = expectedAt(scale, m_dir.path(), turnedBy(strAngles));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ShotFault(sway.Shot(), expected, scale), QString());
+    QCOMPARE(editor.Output(), QString());
+    QVERIFY(editor.Running());
+}
+
+void SwayTest::outputScaleChangedWhileRunning_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("changedTo");
+    QTest::newRow("output scale 1 to 2 and back") << 1 << 2;
+    QTest::newRow("output scale 2 to 1 and back") << 2 << 1;
+}
+
+// The output's scale changed under the running editor, then changed back: each time the
+// preview shows at once at the new device size, pixel for pixel and inside its own place, and
+// a slider step, a real click on the form, draws at that size.
+void SwayTest::outputScaleChangedWhileRunning()
+{
+    QFETCH(int, scale);
+    QFETCH(int, changedTo);
+    Sway sway(scale);
+    if (!sway.Start())
+        QSKIP(qPrintable(QStringLiteral("sway cannot start here: ") + sway.Log().right(600)));
+    QVERIFY2(sway.AddPointer(), qPrintable(sway.PointerLog()));
+    Editor editor(sway);
+    QVERIFY(editor.Start());
+    QVERIFY(shotIsRight(sway, scale));
+
+    // Emerald's diffuse red, 0.07568, on its slider.
+    int nPosition = 7;
+    QStringList material;
+    for (const int nScale : { changedTo, scale }) {
+        QVERIFY(sway.SetScale(nScale));
+        QVERIFY2(shotIsRight(sway, nScale, material),
+                 qPrintable(QStringLiteral("the change to scale %1").arg(nScale)));
+
+        const QImage still = expectedAt(nScale, m_dir.path(), material);
+        const QImage shot = sway.Shot();
+        QPoint origin;
+        QVERIFY(FindPicture(shot, still, origin));
+        const QPoint page = diffuseRedPageUp(QRect(origin / nScale, still.size() / nScale));
+        const QSize layout = shot.size() / nScale;
+        QVERIFY(sway.Point(QStringLiteral("at %1 %2 %3 %4")
+                               .arg(page.x())
+                               .arg(page.y())
+                               .arg(layout.width())
+                               .arg(layout.height())));
+        QVERIFY(sway.Point(QStringLiteral("press")));
+        QVERIFY(sway.Point(QStringLiteral("release")));
+        nPosition += 10;
+        material = emeraldWithDiffuseRedAt(nPosition, m_dir.path());
+        QVERIFY2(shotIsRight(sway, nScale, material),
+                 qPrintable(QStringLiteral("the slider step at %1").arg(nScale)));
+    }
     QCOMPARE(editor.Output(), QString());
     QVERIFY(editor.Running());
 }
