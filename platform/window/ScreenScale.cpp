@@ -1,15 +1,20 @@
 #include "platform/window/ScreenScale_p.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 
 const char kFollowerName[] = "velto-screen-scale";
+// How often a Wayland window asks its screen for its ratio: soon enough to be at once to the
+// eye, and a comparison of two numbers costs nothing an idle editor would show.
+constexpr int kAskEveryMs = 250;
 
 class ScreenScaleFollower : public QObject
 {
@@ -22,6 +27,11 @@ public:
         pTopLevel->installEventFilter(this);
         // A modal window or a pop-up that held the change back has gone.
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &ScreenScaleFollower::Check);
+        // Where only an output's scale changes (mutter's logical monitors in device pixels),
+        // Qt 6.4's Wayland screen takes the new one without a signal or an event to any
+        // window: then only asking finds it.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            m_ask.start(kAskEveryMs, this);
         Check();
     }
 
@@ -32,6 +42,12 @@ protected:
             && (pEvent->type() == QEvent::Show || pEvent->type() == QEvent::WindowStateChange))
             Check();
         return false;
+    }
+
+    void timerEvent(QTimerEvent *pEvent) override
+    {
+        if (pEvent->timerId() == m_ask.timerId())
+            Check();
     }
 
 private:
@@ -115,6 +131,7 @@ private:
     QWidget *m_pTopLevel;
     QPointer<QWindow> m_pHandle;
     QPointer<QScreen> m_pScreen;
+    QBasicTimer m_ask;
     qreal m_dMadeAgainFor = 0.0;
     bool m_bQueued = false;
 };

@@ -6,7 +6,10 @@
 // compositor stretches the old buffer and every size the window derives from its ratio stays
 // the old one. When the screen's ratio no longer equals the window's, the window's platform
 // window is made again, which takes the screen's ratio, and shown as it was: every widget
-// paints afresh at the new ratio. Elsewhere (X11) a window's ratio is its screen's, and nothing
+// paints afresh at the new ratio. The screen's ratio is read when Qt tells of a change to the
+// screen (sway's layout shrinks or grows with the scale) and, on Wayland, four times a second,
+// because a compositor that keeps its layout in device pixels (mutter) changes the scale alone,
+// and Qt 6.4 then tells no one. Elsewhere (X11) a window's ratio is its screen's, and nothing
 // is done.
 //
 // Offers: AfxFollowScreenScale(pTopLevel), as often as wanted for one window; what it sets up

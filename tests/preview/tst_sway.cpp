@@ -1,4 +1,4 @@
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/ExpectedPreview.h"
 #include "tests/support/Sway.h"
 #include "tests/support/Weston.h"
 
@@ -49,42 +49,7 @@ private:
     QProcess m_process;
 };
 
-// The preview at nScale: what --render draws for it, in device pixels, of the material the
-// options name (emerald where none) and turned as they say.
-QImage expectedAt(int nScale, const QString &strFolder, const QStringList &options = {})
-{
-    const QString strPath = strFolder + QStringLiteral("/expected-%1.png").arg(nScale);
-    const HeadlessResult base = runHeadless(
-        { QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"), strPath });
-    const QStringList material = options.contains(QStringLiteral("--from"))
-        ? QStringList()
-        : QStringList{ QStringLiteral("emerald") };
-    const QSize size = base.nExitCode == 0 ? QImage(strPath).size() * nScale : QSize();
-    const QStringList arguments = QStringList{ QStringLiteral("--render") } + material
-        + QStringList{ QStringLiteral("-o"), strPath, QStringLiteral("--size"),
-                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) }
-        + options;
-    if (size.isEmpty() || runHeadless(arguments).nExitCode != 0)
-        return QImage();
-    return QImage(strPath).convertToFormat(QImage::Format_RGB32);
-}
-
 QStringList turnedBy(const QString &strAngles) { return { QStringLiteral("--angles"), strAngles }; }
-
-// Emerald with the diffuse red that the form's slider shows at nPosition, as a file for --from.
-QStringList emeraldWithDiffuseRedAt(int nPosition, const QString &strFolder)
-{
-    const QString strPath = strFolder + QStringLiteral("/diffuse-red-%1.json").arg(nPosition);
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral("{\"name\": \"EMERALD\", \"ambient\": [0.0215, 0.1745, 0.0215, 1], "
-                              "\"diffuse\": [%1, 0.61424, 0.07568, 1], "
-                              "\"specular\": [0.633, 0.727811, 0.633, 1], \"shininess\": 76.8}\n")
-                   .arg(nPosition / 100.0)
-                   .toUtf8());
-    return { QStringLiteral("--from"), strPath };
-}
 
 // The editor's window in the layout's pixels; null when sway shows none.
 QRect windowRect(const Sway &sway)
@@ -110,16 +75,6 @@ QRect windowRect(const Sway &sway)
         return QRect();
     };
     return find(QJsonDocument::fromJson(tree).object());
-}
-
-// Where a click pages the diffuse red slider up, given the preview's place in the layout: 60%
-// along the bar, right of the thumb for any value below 0.5. The form's template lays the
-// preview over 191x180 dialog units from (7,7), the bar over 150x11 from (213,67).
-QPoint diffuseRedPageUp(const QRect &preview)
-{
-    const double dX = preview.width() / 191.0;
-    const double dY = preview.height() / 180.0;
-    return preview.topLeft() + QPoint(qRound((213 + 90 - 7) * dX), qRound((67 + 5.5 - 7) * dY));
 }
 
 } // namespace
@@ -173,7 +128,7 @@ void SwayTest::handOver(const Sway &sway)
 
 bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QStringList &options)
 {
-    const QImage expected = expectedAt(nScale, m_dir.path(), options);
+    const QImage expected = ExpectedPreviewAt(nScale, m_dir.path(), options);
     if (expected.isNull())
         return false;
     QString strFault;
@@ -236,7 +191,7 @@ void SwayTest::dragOutOfTheWindowAndBack()
     QVERIFY(shotIsRight(sway, scale));
 
     // The output is at the layout's origin: its device pixels over the scale are the layout's.
-    const QImage still = expectedAt(scale, m_dir.path());
+    const QImage still = ExpectedPreviewAt(scale, m_dir.path());
     QPoint origin;
     QVERIFY(FindPicture(sway.Shot(), still, origin));
     const QRect preview(origin / scale, still.size() / scale);
@@ -278,7 +233,7 @@ void SwayTest::dragOutOfTheWindowAndBack()
     // One pixel more is inside the dead zone: the release leaves the object still.
     QVERIFY(pointAt(back + QPoint(1, 0)));
     QVERIFY(sway.Point(QStringLiteral("release")));
-    const QImage expected = expectedAt(scale, m_dir.path(), turnedBy(strAngles));
+    const QImage expected = ExpectedPreviewAt(scale, m_dir.path(), turnedBy(strAngles));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ShotFault(sway.Shot(), expected, scale), QString());
     QCOMPARE(editor.Output(), QString());
@@ -308,19 +263,18 @@ void SwayTest::outputScaleChangedWhileRunning()
     QVERIFY(editor.Start());
     QVERIFY(shotIsRight(sway, scale));
 
-    // Emerald's diffuse red, 0.07568, on its slider.
-    int nPosition = 7;
+    int nPosition = kEmeraldDiffuseRedPosition;
     QStringList material;
     for (const int nScale : { changedTo, scale }) {
         QVERIFY(sway.SetScale(nScale));
         QVERIFY2(shotIsRight(sway, nScale, material),
                  qPrintable(QStringLiteral("the change to scale %1").arg(nScale)));
 
-        const QImage still = expectedAt(nScale, m_dir.path(), material);
+        const QImage still = ExpectedPreviewAt(nScale, m_dir.path(), material);
         const QImage shot = sway.Shot();
         QPoint origin;
         QVERIFY(FindPicture(shot, still, origin));
-        const QPoint page = diffuseRedPageUp(QRect(origin / nScale, still.size() / nScale));
+        const QPoint page = DiffuseRedPageUp(QRect(origin / nScale, still.size() / nScale));
         const QSize layout = shot.size() / nScale;
         QVERIFY(sway.Point(QStringLiteral("at %1 %2 %3 %4")
                                .arg(page.x())
@@ -330,7 +284,7 @@ void SwayTest::outputScaleChangedWhileRunning()
         QVERIFY(sway.Point(QStringLiteral("press")));
         QVERIFY(sway.Point(QStringLiteral("release")));
         nPosition += 10;
-        material = emeraldWithDiffuseRedAt(nPosition, m_dir.path());
+        material = EmeraldWithDiffuseRedAt(nPosition, m_dir.path());
         QVERIFY2(shotIsRight(sway, nScale, material),
                  qPrintable(QStringLiteral("the slider step at %1").arg(nScale)));
     }
