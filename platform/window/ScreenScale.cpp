@@ -87,10 +87,11 @@ private:
             m_dMadeAgainFor = 0.0;
             return 0.0;
         }
-        // Hiding the window would end a modal loop on it or over it, or close a menu.
+        // Hiding the window would end a modal loop on it or over it, close a menu, or cut a
+        // drag short.
         if (qFuzzyCompare(dScreen, m_dMadeAgainFor) || !m_pTopLevel->isVisible()
             || m_pTopLevel->isMinimized() || QApplication::activeModalWidget()
-            || QApplication::activePopupWidget())
+            || QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton)
             return 0.0;
         return dScreen;
     }

@@ -15,8 +15,8 @@
 // Offers: AfxFollowScreenScale(pTopLevel), as often as wanted for one window; what it sets up
 // goes with the window.
 // Leaves out:
-// - a window that is hidden or minimised, or while a modal window or a pop-up menu is open,
-//   waits until it is none of these;
+// - a window that is hidden or minimised, or while a modal window or a pop-up menu is open or
+//   a mouse button is held, waits until it is none of these;
 // - where Qt gives the old ratio again once the window is made again, it is left so until the
 //   screen's ratio changes again: a change never repeats itself;
 // - the compositor places the window made again as it places a new one.
