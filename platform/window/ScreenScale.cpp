@@ -117,16 +117,15 @@ private:
         if (dScreen == 0.0)
             return;
         m_dMadeAgainFor = dScreen;
-        const bool bActive = m_pTopLevel->isActiveWindow();
         // Hidden first: a platform window destroyed under a shown widget hides the widget
         // without its own hide, and its show is then taken for one already done. Shown again,
         // the widget makes a new platform window, at the screen's ratio, and keeps its
-        // geometry, state and focus.
+        // geometry, state and focus widget. No activation is asked for: the compositor gives a
+        // new window the focus by its own rules, and a Wayland one without the activation
+        // protocol would only say on stderr that it cannot.
         m_pTopLevel->hide();
         m_pTopLevel->windowHandle()->destroy();
         m_pTopLevel->show();
-        if (bActive)
-            m_pTopLevel->activateWindow();
     }
 
     QWidget *m_pTopLevel;
