@@ -2,6 +2,7 @@
 
 #include "platform/window/PendingMove_p.h"
 #include "platform/window/QtHandle.h"
+#include "platform/window/ScreenScale_p.h"
 #include "platform/window/Wnd.h"
 
 #include <QBackingStore>
@@ -333,6 +334,13 @@ void AfxChildWindow::paintEvent([[maybe_unused]] QPaintEvent *pEvent)
     painter.setWorldTransform(QTransform::fromTranslate(qRound(corner.x()), qRound(corner.y()))
                               * device.inverted());
     painter.drawImage(QPoint(0, 0), m_picture);
+}
+
+void AfxChildWindow::showEvent([[maybe_unused]] QShowEvent *pEvent)
+{
+    // The picture covers device pixels one to one only while the window's ratio is its
+    // screen's.
+    AfxFollowScreenScale(window());
 }
 
 void AfxChildWindow::resizeEvent([[maybe_unused]] QResizeEvent *pEvent) { ReportSize(); }

@@ -20,10 +20,10 @@
 //   glViewport takes: the window's edges in the top-level window times the ratio, each
 //   rounded to the nearest device pixel (as the painter clips the window), so that at a
 //   fractional ratio a move can change it by a pixel; it comes again when the window reaches
-//   a screen of another factor. The picture covers those pixels one to one and is never
-//   resampled. Mouse points, GetClientRect and window
-//   rectangles stay logical, what the user sees, so a drag and a dead zone mean the same at
-//   every scale.
+//   a screen of another factor, or its screen's factor changes while it shows (the top-level
+//   window is made again at the new one, AfxFollowScreenScale). The picture covers those pixels one
+//   to one and is never resampled. Mouse points, GetClientRect and window rectangles stay logical,
+//   what the user sees, so a drag and a dead zone mean the same at every scale.
 // - the paint state that RedrawWindow sets and BeginPaint clears.
 // - its own device context (one per window, for the window's life), which carries the pixel
 //   format once one is set.
@@ -98,6 +98,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
     void moveEvent(QMoveEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;

@@ -1,4 +1,4 @@
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/ExpectedPreview.h"
 #include "tests/support/NobodyCopy.h"
 #include "tests/support/SanitizerPassOn.h"
 #include "tests/support/TempFolders.h"
@@ -164,6 +164,14 @@ public:
         return Run(m_strShooter, { QStringLiteral("scale"), QString::number(nScale) });
     }
 
+    // A left click at point of the monitor's frame, as Shot() takes it.
+    bool Click(const QPoint &point)
+    {
+        return Run(
+            m_strShooter,
+            { QStringLiteral("click"), QString::number(point.x()), QString::number(point.y()) });
+    }
+
     QImage Shot()
     {
         const QString strShot = Runtime() + QStringLiteral("/shot.png");
@@ -196,22 +204,6 @@ private:
     std::unique_ptr<NobodyCopy> m_pCopy;
 };
 
-QImage expectedAt(int nScale, const QString &strFolder)
-{
-    const QString strPath = strFolder + QStringLiteral("/expected-%1.png").arg(nScale);
-    const HeadlessResult base = runHeadless(
-        { QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"), strPath });
-    const QSize size = base.nExitCode == 0 ? QImage(strPath).size() * nScale : QSize();
-    if (size.isEmpty()
-        || runHeadless({ QStringLiteral("--render"), QStringLiteral("emerald"),
-                         QStringLiteral("-o"), strPath, QStringLiteral("--size"),
-                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) })
-                .nExitCode
-            != 0)
-        return QImage();
-    return QImage(strPath).convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 class MutterTest : public QObject
@@ -222,9 +214,11 @@ private slots:
     void initTestCase();
     void previewAsMutterShowsIt_data();
     void previewAsMutterShowsIt();
+    void monitorScaleChangedWhileRunning_data();
+    void monitorScaleChangedWhileRunning();
 
 private:
-    bool shotIsRight(Mutter &mutter, int nScale);
+    bool shotIsRight(Mutter &mutter, int nScale, const QStringList &material = {});
 
     QTemporaryDir m_dir;
 };
@@ -239,9 +233,9 @@ void MutterTest::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-bool MutterTest::shotIsRight(Mutter &mutter, int nScale)
+bool MutterTest::shotIsRight(Mutter &mutter, int nScale, const QStringList &material)
 {
-    const QImage expected = expectedAt(nScale, m_dir.path());
+    const QImage expected = ExpectedPreviewAt(nScale, m_dir.path(), material);
     if (expected.isNull())
         return false;
     QString strFault;
@@ -266,7 +260,11 @@ bool MutterTest::shotIsRight(Mutter &mutter, int nScale)
     };
     if (!QTest::qWaitFor([&]() { return (strFault = fault()).isEmpty(); }, 60000)) {
         const QString strShot
-            = QDir::temp().filePath(QStringLiteral("velto-mutter-at-%1.png").arg(nScale));
+            = QDir::temp().filePath(QStringLiteral("velto-mutter-%1-%2-at-%3.png")
+                                        .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag())
+                                                 .replace(QLatin1Char(' '), QLatin1Char('-')))
+                                        .arg(nScale));
         shot.save(strShot);
         qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
         return false;
@@ -313,6 +311,59 @@ void MutterTest::previewAsMutterShowsIt()
     QCOMPARE(second.readAll(), QByteArray());
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(shotIsRight(mutter, scale));
+    QCOMPARE(editor.state(), QProcess::Running);
+}
+
+void MutterTest::monitorScaleChangedWhileRunning_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("changedTo");
+    QTest::newRow("monitor scale 1 to 2 and back") << 1 << 2;
+    QTest::newRow("monitor scale 2 to 1 and back") << 2 << 1;
+}
+
+// The monitor's scale changed under the running editor, then changed back: each time the
+// preview shows at once at the new device size, opaque, pixel for pixel and inside its own
+// place, and a slider step, a click of mutter's own pointer, draws at that size.
+void MutterTest::monitorScaleChangedWhileRunning()
+{
+    QFETCH(int, scale);
+    QFETCH(int, changedTo);
+    Mutter mutter;
+    if (!mutter.Start())
+        QSKIP(qPrintable(QStringLiteral("mutter cannot start here: ") + mutter.Log().right(600)));
+    if (scale != 1)
+        QVERIFY(mutter.SetScale(scale));
+    QProcess editor;
+    const auto stopEditor = qScopeGuard([&editor]() {
+        if (editor.state() == QProcess::NotRunning)
+            return;
+        editor.terminate();
+        if (!editor.waitForFinished(10000))
+            editor.kill();
+        editor.waitForFinished(10000);
+    });
+    QVERIFY(mutter.StartEditor(editor, {}));
+    QVERIFY(shotIsRight(mutter, scale));
+
+    int nPosition = kEmeraldDiffuseRedPosition;
+    QStringList material;
+    for (const int nScale : { changedTo, scale }) {
+        QVERIFY(mutter.SetScale(nScale));
+        QVERIFY2(shotIsRight(mutter, nScale, material),
+                 qPrintable(QStringLiteral("the change to scale %1").arg(nScale)));
+
+        const QImage still = ExpectedPreviewAt(nScale, m_dir.path(), material);
+        QPoint origin;
+        QVERIFY(FindPicture(mutter.Shot().convertToFormat(QImage::Format_RGB32), still, origin));
+        QVERIFY(mutter.Click(DiffuseRedPageUp(QRect(origin, still.size()))));
+        nPosition += 10;
+        material = EmeraldWithDiffuseRedAt(nPosition, m_dir.path());
+        QVERIFY2(shotIsRight(mutter, nScale, material),
+                 qPrintable(QStringLiteral("the slider step at %1").arg(nScale)));
+    }
+    const QByteArray output = editor.readAll();
+    QCOMPARE(output, QByteArray());
     QCOMPARE(editor.state(), QProcess::Running);
 }
 

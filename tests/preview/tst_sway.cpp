@@ -1,4 +1,4 @@
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/ExpectedPreview.h"
 #include "tests/support/Sway.h"
 #include "tests/support/Weston.h"
 
@@ -52,25 +52,7 @@ private:
     QProcess m_process;
 };
 
-// The preview at nScale: what --render draws for it, in device pixels, turned by strAngles
-// ("X,Y" in degrees) where given.
-QImage expectedAt(int nScale, const QString &strFolder, const QString &strAngles = QString())
-{
-    const QString strPath = strFolder + QStringLiteral("/expected-%1.png").arg(nScale);
-    const HeadlessResult base = runHeadless(
-        { QStringLiteral("--render"), QStringLiteral("emerald"), QStringLiteral("-o"), strPath });
-    const QSize size = base.nExitCode == 0 ? QImage(strPath).size() * nScale : QSize();
-    QStringList arguments{
-        QStringLiteral("--render"), QStringLiteral("emerald"),
-        QStringLiteral("-o"),       strPath,
-        QStringLiteral("--size"),   QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
-    };
-    if (!strAngles.isEmpty())
-        arguments << QStringLiteral("--angles") << strAngles;
-    if (size.isEmpty() || runHeadless(arguments).nExitCode != 0)
-        return QImage();
-    return QImage(strPath).convertToFormat(QImage::Format_RGB32);
-}
+QStringList turnedBy(const QString &strAngles) { return { QStringLiteral("--angles"), strAngles }; }
 
 // The editor's window in the layout's pixels; null when sway shows none.
 QRect windowRect(const Sway &sway)
@@ -111,11 +93,13 @@ private slots:
     void dragOutOfTheWindowAndBack_data();
     void dragOutOfTheWindowAndBack();
     void withoutOpenGLNoCaptionOfOursUnderSways();
+    void outputScaleChangedWhileRunning_data();
+    void outputScaleChangedWhileRunning();
 
 private:
     // Hands a document to the running editor, as a second start does.
     void handOver(const Sway &sway);
-    bool shotIsRight(const Sway &sway, int nScale, const QString &strAngles = QString());
+    bool shotIsRight(const Sway &sway, int nScale, const QStringList &options = {});
 
     QTemporaryDir m_dir;
 };
@@ -146,9 +130,9 @@ void SwayTest::handOver(const Sway &sway)
     QCOMPARE(second.exitCode(), 0);
 }
 
-bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QString &strAngles)
+bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QStringList &options)
 {
-    const QImage expected = expectedAt(nScale, m_dir.path(), strAngles);
+    const QImage expected = ExpectedPreviewAt(nScale, m_dir.path(), options);
     if (expected.isNull())
         return false;
     QString strFault;
@@ -160,8 +144,10 @@ bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QString &strAngle
             },
             30000)) {
         const QString strShot
-            = QDir::temp().filePath(QStringLiteral("velto-sway-%1-at-%2.png")
-                                        .arg(QString::fromLatin1(QTest::currentTestFunction()))
+            = QDir::temp().filePath(QStringLiteral("velto-sway-%1-%2-at-%3.png")
+                                        .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag())
+                                                 .replace(QLatin1Char(' '), QLatin1Char('-')))
                                         .arg(nScale));
         shot.save(strShot);
         qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
@@ -209,7 +195,7 @@ void SwayTest::dragOutOfTheWindowAndBack()
     QVERIFY(shotIsRight(sway, scale));
 
     // The output is at the layout's origin: its device pixels over the scale are the layout's.
-    const QImage still = expectedAt(scale, m_dir.path());
+    const QImage still = ExpectedPreviewAt(scale, m_dir.path());
     QPoint origin;
     QVERIFY(FindPicture(sway.Shot(), still, origin));
     const QRect preview(origin / scale, still.size() / scale);
@@ -243,14 +229,15 @@ void SwayTest::dragOutOfTheWindowAndBack()
     QVERIFY(pointAt(start));
     QVERIFY(sway.Point(QStringLiteral("press")));
     QVERIFY(pointAt(outside));
-    QVERIFY2(shotIsRight(sway, scale, turned(start, outside)), "the move out of the window");
+    QVERIFY2(shotIsRight(sway, scale, turnedBy(turned(start, outside))),
+             "the move out of the window");
     QVERIFY(pointAt(back));
     const QString strAngles = turned(outside, back);
-    QVERIFY2(shotIsRight(sway, scale, strAngles), "the move back into the window");
+    QVERIFY2(shotIsRight(sway, scale, turnedBy(strAngles)), "the move back into the window");
     // One pixel more is inside the dead zone: the release leaves the object still.
     QVERIFY(pointAt(back + QPoint(1, 0)));
     QVERIFY(sway.Point(QStringLiteral("release")));
-    const QImage expected = expectedAt(scale, m_dir.path(), strAngles);
+    const QImage expected = ExpectedPreviewAt(scale, m_dir.path(), turnedBy(strAngles));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ShotFault(sway.Shot(), expected, scale), QString());
     QCOMPARE(editor.Output(), QString());
@@ -275,6 +262,58 @@ void SwayTest::withoutOpenGLNoCaptionOfOursUnderSways()
     QString strOutput;
     QTRY_VERIFY2((strOutput += editor.Output()).contains(QLatin1String("the preview cannot draw")),
                  qPrintable(strOutput));
+}
+
+void SwayTest::outputScaleChangedWhileRunning_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("changedTo");
+    QTest::newRow("output scale 1 to 2 and back") << 1 << 2;
+    QTest::newRow("output scale 2 to 1 and back") << 2 << 1;
+}
+
+// The output's scale changed under the running editor, then changed back: each time the
+// preview shows at once at the new device size, pixel for pixel and inside its own place, and
+// a slider step, a real click on the form, draws at that size.
+void SwayTest::outputScaleChangedWhileRunning()
+{
+    QFETCH(int, scale);
+    QFETCH(int, changedTo);
+    Sway sway(scale);
+    if (!sway.Start())
+        QSKIP(qPrintable(QStringLiteral("sway cannot start here: ") + sway.Log().right(600)));
+    QVERIFY2(sway.AddPointer(), qPrintable(sway.PointerLog()));
+    Editor editor(sway);
+    QVERIFY(editor.Start());
+    QVERIFY(shotIsRight(sway, scale));
+
+    int nPosition = kEmeraldDiffuseRedPosition;
+    QStringList material;
+    for (const int nScale : { changedTo, scale }) {
+        QVERIFY(sway.SetScale(nScale));
+        QVERIFY2(shotIsRight(sway, nScale, material),
+                 qPrintable(QStringLiteral("the change to scale %1").arg(nScale)));
+
+        const QImage still = ExpectedPreviewAt(nScale, m_dir.path(), material);
+        const QImage shot = sway.Shot();
+        QPoint origin;
+        QVERIFY(FindPicture(shot, still, origin));
+        const QPoint page = DiffuseRedPageUp(QRect(origin / nScale, still.size() / nScale));
+        const QSize layout = shot.size() / nScale;
+        QVERIFY(sway.Point(QStringLiteral("at %1 %2 %3 %4")
+                               .arg(page.x())
+                               .arg(page.y())
+                               .arg(layout.width())
+                               .arg(layout.height())));
+        QVERIFY(sway.Point(QStringLiteral("press")));
+        QVERIFY(sway.Point(QStringLiteral("release")));
+        nPosition += 10;
+        material = EmeraldWithDiffuseRedAt(nPosition, m_dir.path());
+        QVERIFY2(shotIsRight(sway, nScale, material),
+                 qPrintable(QStringLiteral("the slider step at %1").arg(nScale)));
+    }
+    QCOMPARE(editor.Output(), QString());
+    QVERIFY(editor.Running());
 }
 
 QTEST_GUILESS_MAIN(SwayTest)

@@ -78,14 +78,15 @@ bool Sway::Start()
     QFile config(strConfig);
     if (!config.open(QIODevice::WriteOnly))
         return false;
-    config.write(QStringLiteral("output %1 resolution 2048x1536 scale %2\n"
-                                "output %1 bg #336699 solid_color\n"
-                                "for_window [app_id=\".*\"] floating enable\n"
-                                "default_border none\n"
-                                "default_floating_border none\n")
-                     .arg(QString::fromLatin1(kOutput))
-                     .arg(m_nScale)
-                     .toUtf8());
+    config.write(
+        QStringLiteral("output %1 resolution 2048x1536 scale %2\n"
+                       "output %1 bg #336699 solid_color\n"
+                       "for_window [app_id=\".*\"] floating enable, move position 200 200\n"
+                       "default_border none\n"
+                       "default_floating_border none\n")
+            .arg(QString::fromLatin1(kOutput))
+            .arg(m_nScale)
+            .toUtf8());
     config.close();
     QFile::setPermissions(strConfig,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
@@ -180,6 +181,13 @@ bool Sway::Message(const QStringList &arguments, QByteArray *pReply) const
     if (pReply)
         *pReply = swaymsg.readAllStandardOutput();
     return bDone;
+}
+
+bool Sway::SetScale(int nScale)
+{
+    m_nScale = nScale;
+    return Message({ QStringLiteral("output"), QString::fromLatin1(kOutput),
+                     QStringLiteral("scale"), QString::number(nScale) });
 }
 
 bool Sway::AddPointer()

@@ -2,8 +2,10 @@
 
 // A compositor of the test's own that composites as a desktop does: sway on wlroots' headless
 // backend with the pixman renderer, which blends each window by its alpha, one output, no bar,
-// every window floating at the size it asks for. sway refuses to run as root, so where the
-// test runs as root it and every client of it run as nobody, each in folders of their own.
+// every window floating at the size it asks for, near the output's corner (a floating window
+// keeps its place in the layout, which shrinks with a larger scale) and clear of the cursor. sway
+// refuses to run as root, so where the test runs as root it and every client of it run as nobody,
+// each in folders of their own.
 //
 // Shot(): grim's screenshot of the whole output, in its device pixels; null when none came.
 // StartClient(rProcess, strExecutable, arguments, extra): a client as the compositor's user,
@@ -44,6 +46,8 @@ public:
                      const QProcessEnvironment &extra = QProcessEnvironment()) const;
     // swaymsg with arguments; false when it fails. pReply, where given, gets what it printed.
     bool Message(const QStringList &arguments, QByteArray *pReply = nullptr) const;
+    // The output's scale, changed while clients run.
+    bool SetScale(int nScale);
     bool AddPointer();
     bool Point(const QString &strCommand);
     // What the pointer's helper said when it could not add one.

@@ -4,6 +4,8 @@
   mutter_shot.py shot FILE.png   one frame of the first monitor through mutter's ScreenCast and
                                  PipeWire, taken with GStreamer's pipewiresrc, alpha kept
   mutter_shot.py scale N         the first monitor at scale N through mutter's DisplayConfig
+  mutter_shot.py click X Y       a left click at X,Y of the first monitor's frame (as shot takes
+                                 it), with a pointer of mutter's RemoteDesktop, as a mouse makes it
 
 Runs on the session bus of DBUS_SESSION_BUS_ADDRESS; exit status 0 when done.
 """
@@ -80,6 +82,57 @@ def shot(bus, path):
     return status
 
 
+def click(bus, x, y):
+    _serial, connector, _mode = first_monitor(display_config(bus))
+    remote = dbus.Interface(bus.get_object(MUTTER + '.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop'),
+                            MUTTER + '.RemoteDesktop')
+    session_path = remote.CreateSession()
+    session_object = bus.get_object(MUTTER + '.RemoteDesktop', session_path)
+    session = dbus.Interface(session_object, MUTTER + '.RemoteDesktop.Session')
+    session_id = session_object.Get(MUTTER + '.RemoteDesktop.Session', 'SessionId',
+                                    dbus_interface='org.freedesktop.DBus.Properties')
+    # Absolute positions are given in a stream's frame: one of the monitor, in the same session.
+    cast = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', '/org/gnome/Mutter/ScreenCast'),
+                          MUTTER + '.ScreenCast')
+    cast_path = cast.CreateSession(dbus.Dictionary({'remote-desktop-session-id': session_id},
+                                                   signature='sv'))
+    cast_session = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', cast_path),
+                                  MUTTER + '.ScreenCast.Session')
+    stream_path = cast_session.RecordMonitor(connector, {'cursor-mode': dbus.UInt32(0)})
+    loop = GLib.MainLoop()
+    started = []
+
+    def added(_node):
+        started.append(True)
+        loop.quit()
+
+    bus.add_signal_receiver(added, 'PipeWireStreamAdded', MUTTER + '.ScreenCast.Stream',
+                            path=stream_path)
+    session.Start()
+    GLib.timeout_add_seconds(20, loop.quit)
+    loop.run()
+    if not started:
+        print('no stream came for the pointer', file=sys.stderr)
+        return 1
+    button_left = 0x110
+    # mutter says nothing once its virtual pointer has reached a window (its input thread
+    # takes the notices in its own time), and a press that comes before the pointer is there, or
+    # a session stopped before the release is through, goes nowhere: each step gets a moment.
+    def pause():
+        GLib.timeout_add(100, loop.quit)
+        loop.run()
+
+    pause()
+    session.NotifyPointerMotionAbsolute(stream_path, dbus.Double(x), dbus.Double(y))
+    pause()
+    session.NotifyPointerButton(dbus.Int32(button_left), True)
+    pause()
+    session.NotifyPointerButton(dbus.Int32(button_left), False)
+    pause()
+    session.Stop()
+    return 0
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
@@ -87,6 +140,8 @@ def main():
         return shot(bus, sys.argv[2])
     if len(sys.argv) == 3 and sys.argv[1] == 'scale':
         return set_scale(bus, float(sys.argv[2]))
+    if len(sys.argv) == 4 and sys.argv[1] == 'click':
+        return click(bus, float(sys.argv[2]), float(sys.argv[3]))
     print(__doc__, file=sys.stderr)
     return 2
 
