@@ -128,12 +128,10 @@ bool AfxAppStyle::drawScrollBarFromPictures(const QStyleOptionSlider &bar, QPain
     const QRect slider = proxy()->subControlRect(CC_ScrollBar, &bar, SC_ScrollBarSlider, pWidget);
     const QRect firstSlider
         = proxy()->subControlRect(CC_ScrollBar, &first, SC_ScrollBarSlider, pWidget);
+    // At a whole ratio the slider moves by whole device pixels.
     const QPoint shift = slider.topLeft() - firstSlider.topLeft();
-    const QPointF deviceShift = QPointF(shift) * dRatio;
     const bool bHorizontal = bar.orientation == Qt::Horizontal;
-    if (slider.size() != firstSlider.size() || (bHorizontal ? shift.y() : shift.x()) != 0
-        || !qFuzzyCompare(deviceShift.x() + 1.0, qreal(qRound(deviceShift.x())) + 1.0)
-        || !qFuzzyCompare(deviceShift.y() + 1.0, qreal(qRound(deviceShift.y())) + 1.0))
+    if (slider.size() != firstSlider.size() || (bHorizontal ? shift.y() : shift.x()) != 0)
         return false;
 
     const QPalette &palette = bar.palette;
