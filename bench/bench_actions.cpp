@@ -499,6 +499,13 @@ int main(int argc, char **argv)
         profiledClicks([&](int i) { actions.front().sample(i); }, 40);
         return 0;
     }
+    // --bare-clicks: the bare program's two frames of a click, in four blocks, for the same
+    // profiler: what the editor's clicks are held against.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--bare-clicks"))) {
+        bareBlock(2);
+        profiledClicks([&](int) { bareBlock(2); }, 4);
+        return 0;
+    }
     // --drag: the fast drag alone.
     const bool bDragOnly = QCoreApplication::arguments().contains(QStringLiteral("--drag"))
         || QCoreApplication::arguments().contains(QStringLiteral("--held"));
