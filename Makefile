@@ -2,7 +2,8 @@
 # make test: install what the build and the tests need, build, run every test
 # make test-clang: the same build with clang and the same warnings, into $(CLANG_BUILD), and
 #                 every test again
-# make test-sanitize: the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# make test-sanitize: the same tests built with clang, AddressSanitizer and
+#                    UndefinedBehaviorSanitizer and the same warnings, into $(SANITIZE_BUILD),
 #                    but for the soak session (make soak is the sanitizers' soak)
 # make bench: the benchmarks, each beside its baseline
 # make package: a Debian package of the editor and its desktop integration, in $(BUILD)
@@ -15,6 +16,7 @@
 #
 # WERROR=ON makes every warning of the builds an error; CI sets it. A clone left at OFF still
 # builds with a newer compiler that warns of more, and shows the warnings.
+# A new build folder is made for Ninja; one made before keeps the generator it has.
 
 BUILD ?= build
 CLANG_BUILD ?= build-clang
@@ -32,7 +34,7 @@ SOAK_SEED ?= $(shell date +%s)
 SOAK_BLOCK_TIMEOUT ?= 300
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
-PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
+PACKAGES := cmake ninja-build gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0 \
             libegl-dev libegl-mesa0 libgbm1 libopengl-dev libwayland-dev pkg-config \
             xvfb xauth locales fonts-dejavu-core desktop-file-utils shared-mime-info dpkg-dev xdotool x11-utils \
             clang libfuzzer-14-dev glslang-tools assimp-utils python3-tinyobjloader lintian appstream \
@@ -44,6 +46,9 @@ PACKAGES := cmake gcc g++ make qt6-base-dev libgl-dev libglu1-mesa-dev libx11-de
 # meanwhile: tests that start editors and tools without a connection of their own would race it.
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Ninja schedules the many small test targets better than make's recursion and checks a built
+# tree in a blink, but CMake refuses to switch the generator of a folder it has configured.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: all deps build run test clang-build test-clang sanitize-build test-sanitize coverage bench \
         package fuzz soak tidy format-check clean
@@ -64,7 +69,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -75,7 +80,7 @@ test: build
 
 # Each compiler warns of what the other lets pass: both build everything with the same flags.
 clang-build: deps
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR) \
+	cmake -S . -B $(CLANG_BUILD) $(call generator,$(CLANG_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_WERROR=$(WERROR) \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
@@ -96,9 +101,12 @@ SANITIZER_ENV := LD_PRELOAD=$(MESA_DRIVER) DBUS_SESSION_BUS_ADDRESS=disabled: \
     UBSAN_OPTIONS=print_stacktrace=1
 
 # One build for both of its runs, so that `make -j2 test-sanitize soak` runs them side by side,
-# each on an X server of its own, and builds once.
+# each on an X server of its own, and builds once. It is a clang build, so that the sanitizers'
+# runs are also the clang build's runs: with WERROR=ON it fails on a clang warning as
+# clang-build does.
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_WERROR=$(WERROR)
+	cmake -S . -B $(SANITIZE_BUILD) $(call generator,$(SANITIZE_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON \
+	    -DVELTO_WERROR=$(WERROR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
@@ -107,7 +115,7 @@ test-sanitize: sanitize-build
 # Counts start afresh each run; the program's folders and the seam's rooms, not the tests nor
 # the tools the build runs to make the resources.
 coverage: deps
-	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON -DVELTO_WERROR=$(WERROR)
+	cmake -S . -B $(COVERAGE_BUILD) $(call generator,$(COVERAGE_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVELTO_COVERAGE=ON -DVELTO_WERROR=$(WERROR)
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	@# A test runs velto as nobody, and some under a file-size limit: the counts go to files
@@ -140,7 +148,7 @@ XVFB_LARGE := xvfb-run -a -s "-screen 0 3840x3200x24 -nolisten tcp -noreset"
 
 # The benchmarks are built here only: CI's builds leave them out.
 bench: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_BENCH=ON
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	mkdir -p -m 700 $(BUILD)/bench-home/runtime
 	$(BENCH_ENV) $(XVFB) $(BENCH_PIN) ./$(BUILD)/bench/bench_form
@@ -158,7 +166,7 @@ package: build
 # New inputs go to $(FUZZ_BUILD)/corpus; the checked-in seeds stay as they are. An input that
 # breaks a property is left as $(FUZZ_BUILD)/fuzz_NAME-crash-*, the run's log beside it.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON -DVELTO_WERROR=$(WERROR) \
+	cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON -DVELTO_WERROR=$(WERROR) \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \

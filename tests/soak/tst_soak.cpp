@@ -55,7 +55,16 @@
 #include <malloc.h>
 #include <sys/prctl.h>
 
+// g++ says it builds with AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VELTO_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTO_SOAK_ASAN 1
+#endif
+#endif
+
+#if defined(VELTO_SOAK_ASAN)
 // The sanitizer runtime's count of the bytes allocated and not yet freed; g++ ships no
 // header for it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -996,7 +1005,7 @@ qint64 residentKilobytes();
 
 qint64 heldKilobytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_SOAK_ASAN)
     return static_cast<qint64>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
     return residentKilobytes();
@@ -1005,7 +1014,7 @@ qint64 heldKilobytes()
 
 const char *heldMeasure()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_SOAK_ASAN)
     return "live heap";
 #else
     return "resident memory";
@@ -1281,7 +1290,7 @@ void TestSoak::session()
           heldMeasure(), nHalfRss, nEndRss, dGrowth, residentKilobytes());
     qInfo("soak: %s every 1,000 actions (MB): %s", heldMeasure(),
           qPrintable(rssSamples.join(QLatin1Char(' '))));
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_SOAK_ASAN)
     // Under the sanitizer the resident memory says nothing, and the live heap still grows by
     // about 1 MB in 1,000 actions for reasons not yet found: a figure here, not a verdict.
     if (dGrowth >= 5.0)
