@@ -52,7 +52,9 @@ bool hasSurfacelessPlatform()
 // The X display that the windows' GL will use, where Qt draws through GLX on X11.
 Display *windowGlxDisplay()
 {
-    auto *pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A guiless start has a QCoreApplication, which qGuiApp would cast to what it is not.
+    auto *pGui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *pX11 = pGui ? pGui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!pX11 || !pX11->display())
         return nullptr;
     const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
