@@ -17,6 +17,7 @@
 // system (xdotool), and what that costs of a core; and the editor started as users start it,
 // its share of a core while idle and while the object spins.
 
+#include "bench/BareWindow.h"
 #include "bench/Bound.h"
 #include "platform/docview/AppStyle_p.h"
 #include "platform/window/ChildWindow.h"
@@ -31,18 +32,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QOpenGLContext>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <GL/gl.h>
 
@@ -342,24 +340,11 @@ int main(int argc, char **argv)
     const LPARAM lBar = reinterpret_cast<LPARAM>(pView->GetDlgItem(IDC_AMB_R_BAR)->m_hWnd);
     CMainFrame *pFrame = form.frame();
 
-    QSurfaceFormat format;
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setDepthBufferSize(24);
-    QWindow native;
-    native.setSurfaceType(QSurface::OpenGLSurface);
-    native.setFormat(format);
-    native.resize((QSizeF(device) / native.devicePixelRatio()).toSize());
-    native.setPosition(AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0));
-    native.show();
-    QOpenGLContext nativeContext;
-    nativeContext.setFormat(format);
-    if (!QTest::qWaitForWindowExposed(&native) || !nativeContext.create()
-        || !nativeContext.makeCurrent(&native)) {
+    BareWindow bareWindow;
+    if (!bareWindow.Open(device, AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0))) {
         std::fputs("bench_actions: no native GL window\n", stderr);
         return 1;
     }
-    InitPreviewGL();
-    glViewport(0, 0, device.width(), device.height());
 
     // The bare frame: the ambient red between two positions, as the slider's steps give it.
     bool bBareRight = true;
@@ -367,13 +352,11 @@ int main(int argc, char **argv)
         Material material = pView->GetPreviewMaterial();
         material.ambient[0] = CVeltoView::ColourValueFromPos(bBareRight ? 21 : 20);
         bBareRight = !bBareRight;
-        DrawPreviewScene(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
+        bareWindow.Frame(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
                          pPreview->m_fAngleY);
-        nativeContext.swapBuffers(&native);
-        glFinish();
     };
     const auto useNative = [&]() {
-        nativeContext.makeCurrent(&native);
+        bareWindow.MakeCurrent();
     };
     // The preview's context comes back at its own next frame.
     const auto settle = [&]() {

@@ -10,6 +10,7 @@
 // counted, so that making a context current is counted in neither; the blocks interleave, so
 // that a machine shared with other work slows both alike, and the medians are compared.
 
+#include "bench/BareWindow.h"
 #include "bench/Bound.h"
 
 #include "app/VeltoApp.h"
@@ -31,8 +32,6 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWindow>
 
@@ -183,24 +182,11 @@ int main(int argc, char **argv)
 
     // The program of its own: a native window beside the form, its own context, the scene's
     // one-time state.
-    QSurfaceFormat format;
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setDepthBufferSize(24);
-    QWindow native;
-    native.setSurfaceType(QSurface::OpenGLSurface);
-    native.setFormat(format);
-    native.resize((QSizeF(device) / native.devicePixelRatio()).toSize());
-    native.setPosition(AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0));
-    native.show();
-    QOpenGLContext nativeContext;
-    nativeContext.setFormat(format);
-    if (!QTest::qWaitForWindowExposed(&native) || !nativeContext.create()
-        || !nativeContext.makeCurrent(&native)) {
+    BareWindow bareWindow;
+    if (!bareWindow.Open(device, AfxWidget(pFrame)->frameGeometry().topRight() + QPoint(10, 0))) {
         std::fputs("bench_preview: no native GL window\n", stderr);
         return 1;
     }
-    InitPreviewGL();
-    glViewport(0, 0, device.width(), device.height());
 
     bool bRight = true;
     bool bBareRight = true;
@@ -222,17 +208,15 @@ int main(int argc, char **argv)
         Material material = pView->GetPreviewMaterial();
         material.ambient[0] = CVeltoView::ColourValueFromPos(bBareRight ? 3 : 2);
         bBareRight = !bBareRight;
-        DrawPreviewScene(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
+        bareWindow.Frame(material, pFrame->GetDisplaySettings(), pPreview->m_fAngleX,
                          pPreview->m_fAngleY);
-        nativeContext.swapBuffers(&native);
-        glFinish();
     };
     // What follows a step once the handler has returned: Qt paints the changed controls.
     const auto widgets = [&]() {
         QCoreApplication::processEvents();
     };
     const auto useNative = [&]() {
-        nativeContext.makeCurrent(&native);
+        bareWindow.MakeCurrent();
     };
 
     // The preview's context comes back by itself at its next frame.

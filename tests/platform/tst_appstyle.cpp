@@ -26,6 +26,26 @@ private slots:
     void scrollBarIsFusions();
 };
 
+namespace {
+
+// The pixels of area that differ by more than one step in a channel between a and b.
+int pixelsApart(const QImage &a, const QImage &b, const QRect &area)
+{
+    int nApart = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixelA = a.pixel(x, y);
+            const QRgb pixelB = b.pixel(x, y);
+            if (qAbs(qRed(pixelA) - qRed(pixelB)) > 1 || qAbs(qGreen(pixelA) - qGreen(pixelB)) > 1
+                || qAbs(qBlue(pixelA) - qBlue(pixelB)) > 1)
+                ++nApart;
+        }
+    }
+    return nApart;
+}
+
+} // namespace
+
 void TestAppStyle::extensionArrowIsFusions_data()
 {
     QTest::addColumn<Qt::LayoutDirection>("direction");
@@ -111,17 +131,7 @@ void TestAppStyle::editPanelIsFusions()
     const QImage expected = draw(*pFusion);
     for (int nTurn = 0; nTurn < 2; ++nTurn) {
         const QImage image = draw(style);
-        int nApart = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb a = image.pixel(x, y);
-                const QRgb b = expected.pixel(x, y);
-                if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1
-                    || qAbs(qBlue(a) - qBlue(b)) > 1)
-                    ++nApart;
-            }
-        }
-        QCOMPARE(nApart, 0);
+        QCOMPARE(pixelsApart(image, expected, image.rect()), 0);
     }
 }
 
@@ -214,17 +224,7 @@ void TestAppStyle::scrollBarIsFusions()
     const QImage expected = draw(*pFusion);
     for (int nTurn = 0; nTurn < 2; ++nTurn) {
         const QImage image = draw(style);
-        int nApart = 0;
-        for (int y = device.top(); y <= device.bottom(); ++y) {
-            for (int x = device.left(); x <= device.right(); ++x) {
-                const QRgb a = image.pixel(x, y);
-                const QRgb b = expected.pixel(x, y);
-                if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1
-                    || qAbs(qBlue(a) - qBlue(b)) > 1)
-                    ++nApart;
-            }
-        }
-        QCOMPARE(nApart, 0);
+        QCOMPARE(pixelsApart(image, expected, device), 0);
     }
 }
 

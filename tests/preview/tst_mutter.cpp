@@ -204,6 +204,19 @@ private:
     std::unique_ptr<NobodyCopy> m_pCopy;
 };
 
+// Ends an editor that a test started, however the test ends.
+auto endedWithTheTest(QProcess &rEditor)
+{
+    return qScopeGuard([&rEditor]() {
+        if (rEditor.state() == QProcess::NotRunning)
+            return;
+        rEditor.terminate();
+        if (!rEditor.waitForFinished(10000))
+            rEditor.kill();
+        rEditor.waitForFinished(10000);
+    });
+}
+
 } // namespace
 
 class MutterTest : public QObject
@@ -259,14 +272,7 @@ bool MutterTest::shotIsRight(Mutter &mutter, int nScale, const QStringList &mate
             : QStringLiteral("%1 pixels of the preview are not opaque").arg(nTranslucent);
     };
     if (!QTest::qWaitFor([&]() { return (strFault = fault()).isEmpty(); }, 60000)) {
-        const QString strShot
-            = QDir::temp().filePath(QStringLiteral("velto-mutter-%1-%2-at-%3.png")
-                                        .arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                             QString::fromLatin1(QTest::currentDataTag())
-                                                 .replace(QLatin1Char(' '), QLatin1Char('-')))
-                                        .arg(nScale));
-        shot.save(strShot);
-        qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
+        KeepFaultyShot(shot, "mutter", nScale, strFault);
         return false;
     }
     return true;
@@ -288,14 +294,7 @@ void MutterTest::previewAsMutterShowsIt()
     if (scale != 1)
         QVERIFY(mutter.SetScale(scale));
     QProcess editor;
-    const auto stopEditor = qScopeGuard([&editor]() {
-        if (editor.state() == QProcess::NotRunning)
-            return;
-        editor.terminate();
-        if (!editor.waitForFinished(10000))
-            editor.kill();
-        editor.waitForFinished(10000);
-    });
+    const auto stopEditor = endedWithTheTest(editor);
     QVERIFY(mutter.StartEditor(editor, {}));
     QVERIFY2(shotIsRight(mutter, scale), qPrintable(QString::fromLocal8Bit(editor.readAll())));
 
@@ -335,14 +334,7 @@ void MutterTest::monitorScaleChangedWhileRunning()
     if (scale != 1)
         QVERIFY(mutter.SetScale(scale));
     QProcess editor;
-    const auto stopEditor = qScopeGuard([&editor]() {
-        if (editor.state() == QProcess::NotRunning)
-            return;
-        editor.terminate();
-        if (!editor.waitForFinished(10000))
-            editor.kill();
-        editor.waitForFinished(10000);
-    });
+    const auto stopEditor = endedWithTheTest(editor);
     QVERIFY(mutter.StartEditor(editor, {}));
     QVERIFY(shotIsRight(mutter, scale));
 

@@ -3,7 +3,6 @@
 #include "tests/support/Weston.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,14 +142,7 @@ bool SwayTest::shotIsRight(const Sway &sway, int nScale, const QStringList &opti
                 return (strFault = ShotFault(shot = sway.Shot(), expected, nScale)).isEmpty();
             },
             30000)) {
-        const QString strShot
-            = QDir::temp().filePath(QStringLiteral("velto-sway-%1-%2-at-%3.png")
-                                        .arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                             QString::fromLatin1(QTest::currentDataTag())
-                                                 .replace(QLatin1Char(' '), QLatin1Char('-')))
-                                        .arg(nScale));
-        shot.save(strShot);
-        qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
+        KeepFaultyShot(shot, "sway", nScale, strFault);
         return false;
     }
     return true;

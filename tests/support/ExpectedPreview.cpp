@@ -2,8 +2,10 @@
 
 #include "HeadlessRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSize>
+#include <QTest>
 
 QImage ExpectedPreviewAt(int nScale, const QString &strFolder, const QStringList &options)
 {
@@ -44,4 +46,18 @@ QPoint DiffuseRedPageUp(const QRect &preview)
     const double dX = preview.width() / 191.0;
     const double dY = preview.height() / 180.0;
     return preview.topLeft() + QPoint(qRound((213 + 90 - 7) * dX), qRound((67 + 5.5 - 7) * dY));
+}
+
+void KeepFaultyShot(const QImage &shot, const char *pszCompositor, int nScale,
+                    const QString &strFault)
+{
+    const QString strShot
+        = QDir::temp().filePath(QStringLiteral("velto-%1-%2-%3-at-%4.png")
+                                    .arg(QString::fromLatin1(pszCompositor),
+                                         QString::fromLatin1(QTest::currentTestFunction()),
+                                         QString::fromLatin1(QTest::currentDataTag())
+                                             .replace(QLatin1Char(' '), QLatin1Char('-')))
+                                    .arg(nScale));
+    shot.save(strShot);
+    qWarning("at scale %d: %s (%s)", nScale, qPrintable(strFault), qPrintable(strShot));
 }

@@ -11,6 +11,9 @@
 // that its slider gives at nPosition.
 // DiffuseRedPageUp(preview): where a click pages the diffuse red slider up, in the units and
 // origin of the preview's rectangle.
+// KeepFaultyShot(shot, pszCompositor, nScale, strFault): saves a shot that failed its check
+// into the temporary folder, named after the compositor, the test, its row and the scale, and
+// says the fault and the file.
 
 #include <QImage>
 #include <QPoint>
@@ -23,3 +26,5 @@ QStringList EmeraldWithDiffuseRedAt(int nPosition, const QString &strFolder);
 // Emerald's diffuse red, 0.07568, on its slider.
 constexpr int kEmeraldDiffuseRedPosition = 7;
 QPoint DiffuseRedPageUp(const QRect &preview);
+void KeepFaultyShot(const QImage &shot, const char *pszCompositor, int nScale,
+                    const QString &strFault);

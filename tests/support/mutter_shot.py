@@ -46,14 +46,20 @@ def set_scale(bus, scale):
     return 0
 
 
-def shot(bus, path):
-    _serial, connector, _mode = first_monitor(display_config(bus))
-    cast = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', '/org/gnome/Mutter/ScreenCast'),
+def screen_cast(bus):
+    return dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', '/org/gnome/Mutter/ScreenCast'),
                           MUTTER + '.ScreenCast')
-    session_path = cast.CreateSession(dbus.Dictionary({}, signature='sv'))
-    session = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', session_path),
-                             MUTTER + '.ScreenCast.Session')
-    stream_path = session.RecordMonitor(connector, {'cursor-mode': dbus.UInt32(0)})
+
+
+def record_first_monitor(bus, cast_path, connector):
+    """The first monitor's stream in the cast session at cast_path."""
+    cast_session = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', cast_path),
+                                  MUTTER + '.ScreenCast.Session')
+    return cast_session, cast_session.RecordMonitor(connector, {'cursor-mode': dbus.UInt32(0)})
+
+
+def started_stream(bus, session, stream_path):
+    """Starts session and waits for stream_path's PipeWire stream: its node, or None."""
     loop = GLib.MainLoop()
     nodes = []
 
@@ -66,12 +72,20 @@ def shot(bus, path):
     session.Start()
     GLib.timeout_add_seconds(20, loop.quit)
     loop.run()
-    if not nodes:
+    return nodes[0] if nodes else None
+
+
+def shot(bus, path):
+    _serial, connector, _mode = first_monitor(display_config(bus))
+    session_path = screen_cast(bus).CreateSession(dbus.Dictionary({}, signature='sv'))
+    session, stream_path = record_first_monitor(bus, session_path, connector)
+    node = started_stream(bus, session, stream_path)
+    if node is None:
         print('no PipeWire stream came', file=sys.stderr)
         return 1
     try:
         # The stream's own frames, BGRx or BGRA as mutter offers them, to PNG unscaled.
-        result = subprocess.run(['gst-launch-1.0', '-q', 'pipewiresrc', 'path=%d' % nodes[0],
+        result = subprocess.run(['gst-launch-1.0', '-q', 'pipewiresrc', 'path=%d' % node,
                                  'num-buffers=1', 'always-copy=true', '!', 'videoconvert', '!',
                                  'pngenc', '!', 'filesink', 'location=' + path], timeout=30)
         status = result.returncode
@@ -92,28 +106,13 @@ def click(bus, x, y):
     session_id = session_object.Get(MUTTER + '.RemoteDesktop.Session', 'SessionId',
                                     dbus_interface='org.freedesktop.DBus.Properties')
     # Absolute positions are given in a stream's frame: one of the monitor, in the same session.
-    cast = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', '/org/gnome/Mutter/ScreenCast'),
-                          MUTTER + '.ScreenCast')
-    cast_path = cast.CreateSession(dbus.Dictionary({'remote-desktop-session-id': session_id},
-                                                   signature='sv'))
-    cast_session = dbus.Interface(bus.get_object(MUTTER + '.ScreenCast', cast_path),
-                                  MUTTER + '.ScreenCast.Session')
-    stream_path = cast_session.RecordMonitor(connector, {'cursor-mode': dbus.UInt32(0)})
-    loop = GLib.MainLoop()
-    started = []
-
-    def added(_node):
-        started.append(True)
-        loop.quit()
-
-    bus.add_signal_receiver(added, 'PipeWireStreamAdded', MUTTER + '.ScreenCast.Stream',
-                            path=stream_path)
-    session.Start()
-    GLib.timeout_add_seconds(20, loop.quit)
-    loop.run()
-    if not started:
+    cast_path = screen_cast(bus).CreateSession(
+        dbus.Dictionary({'remote-desktop-session-id': session_id}, signature='sv'))
+    _cast_session, stream_path = record_first_monitor(bus, cast_path, connector)
+    if started_stream(bus, session, stream_path) is None:
         print('no stream came for the pointer', file=sys.stderr)
         return 1
+    loop = GLib.MainLoop()
     button_left = 0x110
     # mutter says nothing once its virtual pointer has reached a window (its input thread
     # takes the notices in its own time), and a press that comes before the pointer is there, or
